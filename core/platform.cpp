@@ -1,0 +1,183 @@
+#include "core/platform.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+extern char** environ;
+
+namespace zor {
+
+namespace {
+
+// Lexical normalisation: "." and ".." are folded without touching the file
+// system, so a path cannot climb out of the root by "..".
+std::string normalise(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (auto p : parts) {
+    out += '/';
+    out += p;
+  }
+  return out.empty() ? "/" : out;
+}
+
+bool is_path_start(char before) {
+  return std::strchr(" \t\n<>|;&(=", before) != nullptr;
+}
+
+}  // namespace
+
+std::string root() {
+  const char* r = secure_getenv("ZOR_ROOT");
+  if (r == nullptr || *r == '\0') return {};
+  std::string s(r);
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string host_path(std::string_view logical) {
+  if (logical.empty() || logical.front() != '/') return std::string(logical);
+  return root() + std::string(logical);
+}
+
+std::optional<std::string> program_path(std::string_view logical) {
+  std::string r = root();
+  if (r.empty()) return std::string(logical);
+  if (logical.empty() || logical.front() != '/') return std::nullopt;
+  std::string path = r + normalise(logical);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return path;
+}
+
+void exec_child(const char* program, char* const argv[]) {
+  std::string r = root();
+  if (r.empty()) {
+    execv(program, argv);
+    _exit(127);
+  }
+  auto path = program_path(program ? program : "");
+  if (!path) _exit(127);
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PATH=", 5) != 0) env_text.emplace_back(*e);
+  env_text.push_back("PATH=" + r + "/bin:" + r + "/sbin:" + r + "/usr/bin:" + r + "/usr/sbin");
+  std::vector<char*> envp;
+  for (auto& s : env_text) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  execve(path->c_str(), argv, envp.data());
+  _exit(127);
+}
+
+std::string rooted_template(std::string_view command) {
+  std::string r = root();
+  if (r.empty()) return std::string(command);
+  std::string out;
+  for (size_t i = 0; i < command.size(); ++i) {
+    char c = command[i];
+    if (c == '/' && (i == 0 || is_path_start(command[i - 1]))) {
+      size_t end = command.find_first_of(" \t\n<>|;&)'\"", i);
+      if (end == std::string_view::npos) end = command.size();
+      std::string_view path = command.substr(i, end - i);
+      // The null device is harmless and has no stand-in.
+      out += path == "/dev/null" ? std::string(path) : r + normalise(path);
+      i = end - 1;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+int run_template(const std::string& command) {
+  std::string line = rooted_template(command);
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  pid_t pid = fork();
+  if (pid == 0) {
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    char sh[] = "sh", dash_c[] = "-c";
+    char* argv[] = {sh, dash_c, line.data(), nullptr};
+    exec_child("/bin/sh", argv);
+  }
+  int status = -1;
+  if (pid > 0) {
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) {
+        status = -1;
+        break;
+      }
+    }
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  return status;
+}
+
+void vlog(int priority, const char* format, va_list args) {
+  std::string r = root();
+  if (r.empty()) {
+    vsyslog(priority, format, args);
+    return;
+  }
+  char message[2048];
+  vsnprintf(message, sizeof message, format, args);
+  if ((priority & ~LOG_PRIMASK) == 0) priority |= LOG_USER;
+  char stamp[32];
+  time_t now = time(nullptr);
+  struct tm tm;
+  localtime_r(&now, &tm);
+  strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &tm);
+  char line[2200];
+  int n = snprintf(line, sizeof line, "<%d>%s %s[%d]: %s", priority, stamp,
+                   program_invocation_short_name, static_cast<int>(getpid()), message);
+  if (n < 0) return;
+  if (n >= static_cast<int>(sizeof line)) n = sizeof line - 1;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string log_path = r + "/dev/log";
+  if (log_path.size() >= sizeof addr.sun_path) return;
+  std::memcpy(addr.sun_path, log_path.c_str(), log_path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  sendto(fd, line, n, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  close(fd);
+}
+
+void log(int priority, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vlog(priority, format, args);
+  va_end(args);
+}
+
+}  // namespace zor

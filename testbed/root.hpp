@@ -1,0 +1,78 @@
+// A scratch root for one test: the platform's folders, links to a few
+// harmless host tools, and recorder stand-ins for the module's programs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testbed {
+
+// One recorded run of a stand-in program.
+struct Call {
+  std::vector<std::string> argv;
+  std::string input;  // what it read on standard input
+};
+
+class Root {
+ public:
+  Root();  // creates the root and points ZOR_ROOT at it
+  ~Root();
+  Root(const Root&) = delete;
+  Root& operator=(const Root&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  std::string path(std::string_view logical) const;  // host path under the root
+
+  void write(std::string_view logical, std::string_view content, mode_t mode = 0644) const;
+  std::string read(std::string_view logical) const;
+  bool exists(std::string_view logical) const;
+  void mkdir(std::string_view logical) const;
+
+  // Installs the recorder as the program at this logical path.
+  void stand_in(std::string_view logical_program) const;
+  // What the stand-in named by its file name prints and exits with.
+  void script(std::string_view name, std::string_view out, int exit_status = 0,
+              std::string_view err = {}, int delay_ms = 0) const;
+  // Every recorded run of the stand-in with this file name, oldest first.
+  std::vector<Call> calls(std::string_view name) const;
+
+ private:
+  std::string dir_;
+};
+
+// Binds the root's /dev/log and reads the datagrams the library sends.
+class SyslogReader {
+ public:
+  explicit SyslogReader(const Root& root);
+  ~SyslogReader();
+  SyslogReader(const SyslogReader&) = delete;
+  SyslogReader& operator=(const SyslogReader&) = delete;
+
+  // The next line (the whole datagram), or nothing within the time.
+  std::optional<std::string> next(int timeout_ms = 1000);
+  // Message parts (after "tag[pid]: ") of every line that arrives in the time.
+  std::vector<std::string> messages(int wait_ms = 200);
+  // Message part of a datagram.
+  static std::string message_of(const std::string& line);
+  // Priority number (<N>) of a datagram.
+  static int priority_of(const std::string& line);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Runs fn in a forked child (a fresh process: empty per-process caches) and
+// returns its exit code, or 128 + signal when it was killed.
+int in_child(const std::function<int()>& fn);
+// As in_child, with the child's real, effective and saved ids and its
+// supplementary groups set first.
+int as_user(uid_t uid, gid_t gid, const std::function<int()>& fn,
+            const std::vector<gid_t>& groups = {});
+
+}  // namespace testbed
