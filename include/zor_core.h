@@ -133,6 +133,121 @@ ZOR_EXPORT int update_passwd(const char *user, const char *password);
 
 /* ---- end child programs and processes ---- */
 
+/* ---- daemon snapshots ---- */
+
+#include <sys/ipc.h>    /* key_t */
+#include <sys/select.h> /* sigset_t */
+
+/* The enclosure daemon's read-only System V snapshots. Their contents are in
+ * the host's byte order except where a record's own layout fixes one. */
+#define ENC_SHARED_CACHE_PATH "/ramdisk/.s_enc_req"
+#define EM_SHARED_CACHE_PATH "/ramdisk/.s_em_req"
+
+/* Enclosure snapshot, keyed by ftok(ENC_SHARED_CACHE_PATH, 0). */
+typedef struct EncSharedCache {
+    uint8_t reserved0[72];
+    uint8_t encStatus[48];   /* kind 1: enclosure status record */
+    uint8_t encInfo[700];    /* kind 2: EnclosureInfoRecord */
+    uint8_t encRecord3[72];  /* kind 3 */
+    uint8_t reserved1[60];
+} EncSharedCache;
+
+/* Module snapshot, keyed by ftok(EM_SHARED_CACHE_PATH, 0). */
+typedef struct EmSharedCache {
+    uint32_t emId;             /* kind 63: bay (1 or 2) of the module reading it */
+    uint8_t localInfo[336];    /* kind 100: ModuleInfoRecord of this module */
+    uint8_t reserved0[4];
+    uint8_t localStatus[72];   /* kind 99: ModuleStatusRecord of this module */
+    uint8_t otherInfo[336];    /* the other module's records */
+    uint8_t otherStatus[72];
+} EmSharedCache;
+
+#ifdef __cplusplus
+static_assert(sizeof(EncSharedCache) == 952, "enclosure snapshot is 952 bytes");
+static_assert(offsetof(EncSharedCache, encInfo) == 120, "kind 2 at 120");
+static_assert(offsetof(EncSharedCache, encRecord3) == 820, "kind 3 at 820");
+static_assert(sizeof(EmSharedCache) == 824, "module snapshot is 824 bytes");
+static_assert(offsetof(EmSharedCache, localStatus) == 344, "local status at 344");
+static_assert(offsetof(EmSharedCache, otherInfo) == 416, "other info at 416");
+static_assert(offsetof(EmSharedCache, otherStatus) == 752, "other status at 752");
+#endif
+
+/* Copies one enclosure record: kind 1 (48 bytes), 2 (700, the enclosure
+ * information record behind the bay checks) or 3 (72). size must be the
+ * kind's size. 0, or -1 (other kind, null buffer, wrong size, snapshot not
+ * found or not attachable); the buffer is untouched on failure. */
+ZOR_EXPORT int s_enc_request(int kind, void *buffer, size_t size);
+/* Copies one module record for module bay 1 or 2: kind 63 (4 bytes, this
+ * module's own bay whatever bay is asked), 99 (72, status) or 100 (336,
+ * information, with this module's own serial speed). 0, 0xCCC1F for another
+ * bay, or -1 (other kind, null buffer, wrong size, unreadable snapshot). */
+ZOR_EXPORT int s_em_request(int kind, int bay, void *buffer, size_t size);
+
+/* Shared memory by path (ftok(path, 0)). 0 or -1. */
+ZOR_EXPORT int create_shared_mem(const char *path, size_t size, int *shmid);
+ZOR_EXPORT int get_shared_mem_id(const char *path, size_t size, int *shmid);
+/* Attaches read-write when writable, else read-only; on failure *address
+ * is NULL and the result -1. */
+ZOR_EXPORT int get_shared_mem(int shmid, int writable, void **address);
+ZOR_EXPORT int release_shared_mem(const void *address);
+ZOR_EXPORT int del_shmid(int shmid);
+
+/* Shared memory by key. */
+ZOR_EXPORT void *shmv_create(key_t key, size_t size); /* created 0666 or opened; NULL */
+ZOR_EXPORT void *shmv_open(key_t key, size_t size);   /* existing only; NULL */
+ZOR_EXPORT int shmv_close(const void *address);       /* shmdt's result; -1 for NULL */
+ZOR_EXPORT int shmv_remove(key_t key);                /* 0 or -errno */
+
+/* The module's shared segment and semaphore set, made by another program. */
+#define SYSTEMV_SHM_KEY ((key_t)0x0A0A5554)
+#define SYSTEMV_SHM_SIZE 16384
+#define SYSTEMV_SEM_KEY ((key_t)0x0A0A5555)
+#define SYSTEMV_SEM_COUNT 10
+/* The 16384-byte segment, attached read-write once per process; NULL while
+ * it cannot be. */
+ZOR_EXPORT void *systemv_shm(void);
+/* The ten-semaphore set, opened once per process; -1 while it is missing. */
+ZOR_EXPORT int systemv_semid(void);
+
+/* Semaphores. Results are 0 or the negated errno unless stated. Waits and
+ * posts take SEM_UNDO and IPC_NOWAIT in flags. */
+/* Creates the set (0666) with the given initial values, or opens an existing
+ * one without touching the values its users hold. The set id or -errno. */
+ZOR_EXPORT int semv_create(key_t key, int count, const uint16_t *values);
+ZOR_EXPORT int semv_open(key_t key, int count); /* set id or -1 */
+ZOR_EXPORT int semv_close(int semid);           /* removes the set */
+ZOR_EXPORT int semv_wait_ex(int semid, int num, int flags);
+ZOR_EXPORT int semv_post_ex(int semid, int num, int flags);
+ZOR_EXPORT int semv_wait(int semid, int num);
+ZOR_EXPORT int semv_post(int semid, int num);
+/* Takes all listed semaphores in order, or none: on a failure the ones
+ * already taken are posted back in reverse order. -1 when out of memory. */
+ZOR_EXPORT int semv_wait_multi_ex(int semid, int flags, int count, const int *nums);
+/* Posts in order, stopping at the first failure. */
+ZOR_EXPORT int semv_post_multi_ex(int semid, int flags, int count, const int *nums);
+ZOR_EXPORT int semv_nwaiters(int semid, int num, int *count);
+ZOR_EXPORT int semv_values(int semid, int num, uint16_t *value);
+ZOR_EXPORT int semv_owner(int semid, int num, pid_t *pid);
+
+/* Signals listed up to the first value below 1; values from SIGRTMIN up are
+ * ignored. signalblock and signalunblock store the previous mask in *old and
+ * return sigprocmask's result, -1 for a null old. */
+ZOR_EXPORT int signalblock(sigset_t *old, ...);
+ZOR_EXPORT int signalunblock(sigset_t *old, ...);
+ZOR_EXPORT int signalrestore(const sigset_t *mask);
+
+/* A thread gate: closed while its state is positive. */
+typedef struct Barrier Barrier;
+ZOR_EXPORT Barrier *CreateBarrier(void);          /* open; NULL when no memory */
+ZOR_EXPORT int DestroyBarrier(Barrier *barrier);  /* 0, -1 for NULL */
+/* Sets state and owner; opening (state 0) wakes every waiter. 0. */
+ZOR_EXPORT int BarrierSwitch(Barrier *barrier, int state, int owner);
+/* Waits while the gate is closed with this state by another owner: 0 when
+ * the caller passes at once, else the milliseconds waited + 1. */
+ZOR_EXPORT int BarrierWait(Barrier *barrier, int state, int owner);
+
+/* ---- end daemon snapshots ---- */
+
 ZOR_END_DECLS
 
 #endif
