@@ -15,6 +15,99 @@ ZOR_BEGIN_DECLS
 
 /* ---- request channel ---- */
 
+/* Wire records of the enclosure daemon's device nodes. Every word is in the
+ * host's byte order: the daemon runs on the same host. */
+
+/* Written before every request payload. */
+typedef struct EmRequestHeader {
+    int32_t length;    /* 48 + payload length */
+    int32_t code;      /* request code */
+    uint32_t sequence; /* per-process counter; the first request carries 1 */
+    uint32_t checksum; /* 0..255: brings the 48 header bytes to 0 mod 256 */
+    char fifo[32];     /* reply FIFO path, NUL-terminated */
+} EmRequestHeader;
+
+/* Written by the daemon into the reply FIFO before the reply record. */
+typedef struct EmReplyHeader {
+    int32_t length;    /* 20 + reply record length */
+    uint32_t word1;    /* daemon's own */
+    int32_t status;    /* the request's result; 0 is success */
+    uint32_t word3;    /* daemon's own */
+    uint32_t word4;    /* daemon's own; the 20 bytes sum to 0 mod 256 */
+} EmReplyHeader;
+
+#define EM_EVENT_HEADER_SIZE 48
+#define EM_EVENT_PAYLOAD_MAX 18432
+#define EM_EVENT_RECORD_MAX (EM_EVENT_HEADER_SIZE + EM_EVENT_PAYLOAD_MAX)
+
+/* One event, as generate_event sends it and listeners receive it. */
+typedef struct EmEventRecord {
+    int32_t length;         /* 48 + payload length */
+    int32_t code;           /* event code */
+    int32_t location;       /* bay or other object of the event */
+    uint8_t reserved1[20];  /* zero when sent */
+    uint32_t time_sec;      /* receipt time, written by the receiver */
+    uint32_t time_usec;
+    uint8_t reserved2[8];   /* zero when sent */
+    uint8_t payload[EM_EVENT_PAYLOAD_MAX];
+} EmEventRecord;
+
+/* One request session: a device node and a reply FIFO. */
+typedef struct EmChannel {
+    int32_t device_fd;      /* device node, write-only, non-blocking */
+    EmRequestHeader header; /* template: length 48, the reply FIFO path */
+    uint32_t own_fifo;      /* 1: the session made the FIFO and removes it */
+    int32_t reply_fd;       /* reply FIFO, read-write */
+    EmReplyHeader reply;    /* last reply header read */
+} EmChannel;
+
+/* Results: -1 for a failure of the channel itself (daemon absent, no reply
+ * in time, short or corrupt reply), -6 for a reply whose length does not fit
+ * the record asked for while its status claims success; otherwise 0 for
+ * one-way calls and the daemon's status word for requests. */
+
+/* Opens a session on a device node ("/dev/enc_req" ...). With fifo NULL the
+ * session makes its own reply FIFO under /ramdisk and removes it at close. */
+ZOR_EXPORT int em_open_ex(const char *device, EmChannel *channel, const char *fifo);
+ZOR_EXPORT int em_open(const char *device, EmChannel *channel);
+ZOR_EXPORT int em_close(EmChannel *channel);
+ZOR_EXPORT int em_close_ex(EmChannel *channel);
+
+/* One-way command: 0 when the whole frame was written, else -1. */
+ZOR_EXPORT int em_set(const char *device, int code, const void *payload, int length);
+ZOR_EXPORT int device_command(const char *device, int code, const void *payload, int length);
+
+/* Request with reply: the reply record is copied into reply only when the
+ * reply's length is 20 + reply_length; the result is the reply's status. */
+ZOR_EXPORT int em_get_ex(const char *device, int code, const void *payload, int length,
+                         void *reply, int reply_length, int timeout_ms);
+/* No payload, 30,000 ms. */
+ZOR_EXPORT int em_get(const char *device, int code, void *reply, int reply_length);
+/* One byte (a bay number) as payload, 30,000 ms. */
+ZOR_EXPORT int device_request(const char *device, uint8_t arg, int code, void *reply,
+                              int reply_length);
+/* Four bytes, least significant first, as payload, 30,000 ms. */
+ZOR_EXPORT int device_request_ex(const char *device, uint32_t arg, int code, void *reply,
+                                 int reply_length);
+/* As em_get_ex, printing a '*' on standard output for each second waited;
+ * a reply that was read gives 0 whatever its status. */
+ZOR_EXPORT int em_get_ex_with_progress(const char *device, int code, const void *payload,
+                                       int length, void *reply, int reply_length,
+                                       int timeout_ms);
+
+/* Sends an event (command 12 on /dev/enc_cmd) with up to
+ * EM_EVENT_PAYLOAD_MAX payload bytes: 0, or 0xCCC22. */
+ZOR_EXPORT int generate_event(int code, int location, const void *payload, int length);
+
+/* 8-bit sum of the bytes; 0 for a length of 0 or less. */
+ZOR_EXPORT int checksum(const void *data, int length);
+/* The byte that brings the range's sum to 0 mod 256. */
+ZOR_EXPORT int zerosum(const void *data, int length);
+
+/* em_get on /dev/enc_req; em_set on /dev/enc_cmd. */
+ZOR_EXPORT int enc_request(int code, void *reply, int reply_length);
+ZOR_EXPORT int enc_command(int code, const void *payload, int length);
+
 /* ---- end request channel ---- */
 
 /* ---- configuration store ---- */
