@@ -341,6 +341,66 @@ ZOR_EXPORT int BarrierWait(Barrier *barrier, int state, int owner);
 
 /* ---- end daemon snapshots ---- */
 
+/* ---- result codes ---- */
+
+/* Result codes: 0 success; -1 general failure (-2 to -6 name low-level
+ * failures of the request channel); library codes 0xCCC00 + n. */
+
+/* Text of a code: the first table row holding it, else "An un-documented
+ * error occurred."; never NULL. The texts of 0xCCC6C (management-processor
+ * message) and 0xCCCC8 (rack-name message) are per-thread copies of
+ * process-wide buffers, overwritten by the next lookup of that code. */
+ZOR_EXPORT const char *interpretError(int code);
+/* "\n", the code's text and "\n" (unless the text is empty or ends with one)
+ * on standard output; nothing for a code that no row holds. The further
+ * arguments are not used. */
+ZOR_EXPORT void print_error(int code, ...);
+/* "\n", the label, the numbers of the mask's set bits as runs ("1-3, 5"),
+ * ":" and the code's text, on standard output. */
+ZOR_EXPORT void print_all_error(const char *label, uint32_t mask, int code, ...);
+/* The same over a bay set (index i = bay i + 1), bays printed as labels
+ * (1-16, 1A-16A, 1B-16B): bays 1, 2 and 17 print as "1-2, 1A". */
+ZOR_EXPORT void print_all_error_blade(const char *label, const uint64_t *bays, int code, ...);
+/* 1 when the code reports a fault in the user's request, else 0. */
+ZOR_EXPORT int blame_user_for_err(int code);
+
+/* The XML fault document on standard output; NULL or empty fields leave out
+ * their element (the error text element is always written). Field values
+ * are XML-escaped. Returns 0. */
+ZOR_EXPORT int printFault(int header, const char *stylesheet, const char *operation_name,
+                          const char *operation_bay_number, const char *error_type,
+                          const char *error_code, const char *internal_error_code,
+                          const char *error_text);
+/* printFault with the fields of a code: USER_REQUEST or KREL, errorCode
+ * "%d" of code - 0xCCC00 for 0xCCC01..0xCCFFF, else internalErrorCode
+ * "0x%X", errorText interpretError(code). Returns 0. */
+ZOR_EXPORT int printLibzorSoapFault(int header, const char *stylesheet,
+                                    const char *operation_name,
+                                    const char *operation_bay_number, int code);
+
+/* Corrective-action text of a hardware condition for a device kind (0 blade,
+ * 1 interconnect, 2 power supply, 3 fan, 4 management module), cut to
+ * size - 1 characters: 0, or -1 for a NULL buffer, size 0 or a bad kind. */
+ZOR_EXPORT int get_help_str(char *buffer, size_t size, uint32_t category, uint32_t condition,
+                            int kind);
+/* Memory-error text of an index 0 to 2; other indexes give index 0. */
+ZOR_EXPORT const char *getDimmErrorString(int index);
+/* One line (at most 255 characters) to the system log under the identity,
+ * user facility, at the priority. */
+ZOR_EXPORT void cgi_logger(const char *ident, int priority, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+/* Process-wide system-test error record; nothing in the library reads it.
+ * Texts are cut to 127, 127 and 31 characters; a code of 0 or less is kept
+ * as -1. */
+ZOR_EXPORT void register_em_sys_test_error(const char *first, const char *second, int code,
+                                           const char *third, uint32_t value);
+ZOR_EXPORT void unregister_em_sys_test_error(void);
+/* Always 0. */
+ZOR_EXPORT int is_em_sys_test_enabled(void);
+
+/* ---- end result codes ---- */
+
 ZOR_END_DECLS
 
 #endif
