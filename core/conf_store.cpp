@@ -1,0 +1,390 @@
+// The settings store: whole-file reads and writes, the locked rewrite of a
+// key/value file from update entries, the audit texts of its changes, the
+// value-replacing change callbacks, and whole-file record locks.
+#include "core/conf_store.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "access/audit.hpp"
+#include "core/platform.hpp"
+#include "zor_access.h"
+#include "zor_core.h"
+
+namespace zor {
+
+namespace {
+
+thread_local bool line_overflowed = false;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The whole file behind fd into buf, which is cleared first; the file must
+// be smaller than the buffer and read in full.
+int read_fd(int fd, char* buf, size_t size, size_t* length = nullptr) {
+  std::memset(buf, 0, size);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<size_t>(st.st_size) >= size)
+    return kConfReadError;
+  size_t want = static_cast<size_t>(st.st_size), got = 0;
+  while (got < want) {
+    ssize_t n = pread(fd, buf + got, want - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got != want) {
+    std::memset(buf, 0, size);
+    return kConfReadError;
+  }
+  if (length != nullptr) *length = got;
+  return 0;
+}
+
+// The locked file in place: for callers that may write the file but not
+// create files in its folder, or cannot give a new file the old owner.
+bool rewrite_in_place(int fd, std::string_view data) {
+  if (ftruncate(fd, 0) != 0) return false;
+  size_t off = 0;
+  while (off < data.size()) {
+    ssize_t n = pwrite(fd, data.data() + off, data.size() - off, static_cast<off_t>(off));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    off += static_cast<size_t>(n);
+  }
+  return fsync(fd) == 0;
+}
+
+// Opens the file read-write and takes its exclusive flock. A writer that
+// waited may wake up holding a file that the previous writer has already
+// replaced by rename; it then starts again on the file now at the path.
+int open_locked(const std::string& host, Fd& fd, struct stat& held) {
+  for (;;) {
+    fd.reset(open(host.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0) return errno == EACCES ? kConfInvalidPrivilege : -1;
+    while (flock(fd.get(), LOCK_EX) != 0)
+      if (errno != EINTR) return -1;
+    struct stat now;
+    if (fstat(fd.get(), &held) != 0 || stat(host.c_str(), &now) != 0) return -1;
+    if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return 0;
+  }
+}
+
+enum class KeyLine { none, kept, replaced, removed };
+
+bool belongs_to(std::string_view line, const char* key, char delimiter) {
+  if (key == nullptr) return false;
+  size_t n = std::strlen(key);
+  return line.size() > n && line[n] == delimiter && line.compare(0, n, key) == 0;
+}
+
+// A line a callback produced: 0 when it may be stored, else the call's result.
+int check_new_line(const char* line) {
+  if (line_overflowed || strnlen(line, CONF_LINE_SIZE) >= CONF_LINE_SIZE) return -1;
+  // One entry must never become several lines of the file.
+  if (std::strpbrk(line, "\r\n") != nullptr) return kConfInvalidCharacter;
+  return 0;
+}
+
+void append_line(std::string& text, const char* line) {
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += line;
+  text += '\n';
+}
+
+// Runs the entry's add callback and appends its line: 0, or the call's result.
+int run_add(const ConfUpdate& entry, std::string& text, bool& changed) {
+  char line[CONF_LINE_SIZE] = {};
+  line_overflowed = false;
+  if (entry.add(line, entry.value) == 0) return line_overflowed ? -1 : 0;
+  if (int rc = check_new_line(line)) return rc;
+  append_line(text, line);
+  changed = true;
+  return 0;
+}
+
+// The text after one entry: 0 and `out`, or the call's result.
+int apply_entry(const ConfUpdate& entry, char delimiter, const std::string& current,
+                std::string& out, bool& changed) {
+  if (entry.change == nullptr && entry.add != nullptr) {
+    out = current;
+    return run_add(entry, out, changed);
+  }
+  out.clear();
+  out.reserve(current.size() + 64);
+  KeyLine last = KeyLine::none;
+  std::string old;
+  size_t pos = 0;
+  while (pos < current.size()) {
+    size_t nl = current.find('\n', pos);
+    size_t end = nl == std::string::npos ? current.size() : nl;
+    std::string_view line(current.data() + pos, end - pos);
+    pos = end + 1;
+    if (line.size() > kConfLineMax) return -1;
+    if (!belongs_to(line, entry.key, delimiter)) {
+      out.append(line);
+      out += '\n';
+      continue;
+    }
+    if (entry.change == nullptr) {
+      changed = true;
+      last = KeyLine::removed;
+      continue;
+    }
+    old.assign(line);
+    char replacement[CONF_LINE_SIZE] = {};
+    line_overflowed = false;
+    int verdict = entry.change(old.c_str(), replacement, entry.value);
+    if (verdict > 0) {
+      if (int rc = check_new_line(replacement)) return rc;
+      out += replacement;
+      out += '\n';
+      changed = true;
+      last = KeyLine::replaced;
+    } else if (verdict == 0) {
+      if (line_overflowed) return -1;
+      out.append(line);
+      out += '\n';
+      last = KeyLine::kept;
+    } else {
+      changed = true;
+      last = KeyLine::removed;
+    }
+  }
+  if (entry.add != nullptr && last != KeyLine::replaced && last != KeyLine::removed)
+    return run_add(entry, out, changed);
+  return 0;
+}
+
+// Frees the entries' audit texts however update_conf returns.
+struct AuditTexts {
+  ConfUpdate* entries;
+  int count;
+  ~AuditTexts() {
+    for (int i = 0; i < count; ++i) {
+      std::free(entries[i].audit_text);
+      entries[i].audit_text = nullptr;
+    }
+  }
+};
+
+int lock_file_region(int fd, struct flock* lock, short type) {
+  if (lock == nullptr) return -1;
+  std::memset(lock, 0, sizeof *lock);
+  lock->l_type = type;
+  lock->l_whence = SEEK_SET;
+  lock->l_start = 0;
+  lock->l_len = 0;
+  lock->l_pid = getpid();
+  int rc = -1;
+  for (int i = 0; i < 10; ++i) {
+    rc = fcntl(fd, F_SETLK, lock);
+    if (rc == 0) return 0;
+    usleep(1000u << i);
+  }
+  return rc;
+}
+
+}  // namespace
+
+void conf_line_overflow() { line_overflowed = true; }
+
+ConfLineWriter& ConfLineWriter::put(std::string_view text) {
+  size_t room = kConfLineMax - len_;
+  size_t n = text.size() < room ? text.size() : room;
+  std::memcpy(line_ + len_, text.data(), n);
+  len_ += n;
+  line_[len_] = '\0';
+  if (n < text.size()) conf_line_overflow();
+  return *this;
+}
+
+int replace_file(const std::string& host, std::string_view data, const struct stat& like) {
+  size_t slash = host.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : host.substr(0, slash);
+  std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+  std::string tmp = dir + "/." + base + ".XXXXXX";
+  Fd fd(mkostemp(tmp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return -1;
+  bool ok = write_all(fd.get(), data.data(), data.size()) && fsync(fd.get()) == 0 &&
+            fchown(fd.get(), like.st_uid, like.st_gid) == 0 &&
+            fchmod(fd.get(), like.st_mode & 07777) == 0 && rename(tmp.c_str(), host.c_str()) == 0;
+  if (!ok) {
+    int saved = errno;
+    unlink(tmp.c_str());
+    errno = saved;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace zor
+
+using zor::kConfReadError;
+using zor::kConfWriteError;
+
+extern "C" int read_conf(const char* path, char* buf, size_t size) {
+  if (buf == nullptr || size == 0) return -1;
+  std::memset(buf, 0, size);
+  if (path == nullptr) return kConfReadError;
+  zor::Fd fd(open(zor::host_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return kConfReadError;
+  return zor::read_fd(fd.get(), buf, size);
+}
+
+extern "C" int write_conf(const char* path, const char* text, size_t length) {
+  if (path == nullptr || (text == nullptr && length > 0)) return kConfWriteError;
+  zor::Fd fd(open(zor::host_path(path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (fd.get() < 0 || !zor::write_all(fd.get(), text, length)) return kConfWriteError;
+  return 0;
+}
+
+extern "C" int update_conf(const char* path, char delimiter, int count, ConfUpdate* entries) {
+  if (entries == nullptr) count = 0;
+  zor::AuditTexts texts{entries, count};
+  for (int i = 0; i < count; ++i) entries[i].changed = 0;
+  if (path == nullptr) return -1;
+  std::string host = zor::host_path(path);
+
+  zor::Fd fd;
+  struct stat held;
+  if (int rc = zor::open_locked(host, fd, held)) return rc;
+  std::string current;
+  {
+    char buf[CONF_FILE_SIZE];
+    size_t length = 0;
+    if (zor::read_fd(fd.get(), buf, sizeof buf, &length) != 0) return -1;
+    current.assign(buf, length);
+  }
+  if (count <= 0) return 0;
+
+  bool any_change = false;
+  std::string next;
+  for (int i = 0; i < count; ++i) {
+    bool changed = false;
+    if (int rc = zor::apply_entry(entries[i], delimiter, current, next, changed)) return rc;
+    if (!changed) continue;
+    // A file that would outgrow the store's buffer keeps all its lines.
+    if (next.size() > zor::kConfTextMax) return -1;
+    entries[i].changed = 1;
+    any_change = true;
+    current.swap(next);
+  }
+  if (!any_change) return 0;
+
+  int result = 0;
+  if (zor::replace_file(host, current, held) != 0) {
+    // No right to create files beside it or to hand a new file the owner:
+    // rewrite the locked file itself, as callers with write access expect.
+    if (errno != EACCES && errno != EPERM && errno != EROFS) result = kConfWriteError;
+    else if (!zor::rewrite_in_place(fd.get(), current)) result = kConfWriteError;
+  }
+  if (result == 0 && entries[0].post_commit != nullptr) entries[0].post_commit();
+  fd.reset();
+
+  if (result == 0) {
+    for (int i = 0; i < count; ++i)
+      if (entries[i].changed && entries[i].audit_text != nullptr)
+        krel_syslog(entries[i].priority, "%s", entries[i].audit_text);
+  }
+  return result;
+}
+
+extern "C" int taglog(ConfUpdate* entry, int priority, const char* format, ...) {
+  if (entry == nullptr || format == nullptr) return -1;
+  char* text = static_cast<char*>(std::calloc(256, 1));
+  if (text == nullptr) return -1;
+  if (zor::audit_suppressed()) {
+    std::free(text);
+    return 0;
+  }
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, 255, format, args);
+  va_end(args);
+  std::free(entry->audit_text);
+  entry->audit_text = text;
+  entry->priority = priority;
+  return 0;
+}
+
+extern "C" int do_change_string(const char* old_line, char* new_line, const void* value) {
+  if (new_line == nullptr) return 0;
+  zor::ConfLineWriter out(new_line);
+  if (old_line == nullptr) return 0;
+  const char* text = static_cast<const char*>(value);
+  bool quote = std::strncmp(old_line, "lcdUserNotes", 12) == 0;
+  size_t key_len = std::strcspn(old_line, " =");
+  char delimiter = old_line[key_len];
+  if (delimiter == '\0') {  // not a key/value line: keep it
+    out.put(old_line);
+    return 0;
+  }
+  out.put(std::string_view(old_line, key_len + 1));
+  const char* old_value = old_line + key_len + 1;
+  if (text == nullptr || *text == '\0') return *old_value != '\0' ? 1 : 0;
+  if (delimiter == '=' && text[0] != '\'' && std::strpbrk(text, " ;") != nullptr) quote = true;
+  if (quote) out.put('\'');
+  out.put(text);
+  if (quote) out.put('\'');
+  return std::strcmp(new_line + key_len + 1, old_value) != 0 ? 1 : 0;
+}
+
+extern "C" int do_change_int(const char* old_line, char* new_line, const void* value) {
+  if (value == nullptr) return do_change_string(old_line, new_line, nullptr);
+  char number[32];
+  std::snprintf(number, sizeof number, "%d", *static_cast<const int*>(value));
+  return do_change_string(old_line, new_line, number);
+}
+
+extern "C" int do_change_unsigned_int(const char* old_line, char* new_line, const void* value) {
+  if (value == nullptr) return do_change_string(old_line, new_line, nullptr);
+  char number[32];
+  std::snprintf(number, sizeof number, "%u", *static_cast<const unsigned*>(value));
+  return do_change_string(old_line, new_line, number);
+}
+
+extern "C" int lock_file_rw(int fd, struct flock* lock) {
+  return zor::lock_file_region(fd, lock, F_WRLCK);
+}
+
+extern "C" int lock_file_ro(int fd, struct flock* lock) {
+  return zor::lock_file_region(fd, lock, F_RDLCK);
+}
+
+extern "C" int unlock_file(int fd, struct flock* lock) {
+  return zor::lock_file_region(fd, lock, F_UNLCK);
+}

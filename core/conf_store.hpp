@@ -1,0 +1,48 @@
+// Internals of the settings store shared with the library's own change
+// callbacks and with code that replaces whole files.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zor {
+
+inline constexpr int kConfInvalidPrivilege = 0xCCC07;  // "Invalid privilege level."
+inline constexpr int kConfInvalidCharacter = 0xCCC18;  // "The string contains an invalid character."
+inline constexpr int kConfReadError = 0xCCC59;         // "Error reading configuration file."
+inline constexpr int kConfWriteError = 0xCCC5A;        // "Error writing configuration file."
+
+// Longest line and longest file text the store handles (buffer sizes less the NUL).
+inline constexpr size_t kConfLineMax = 3071;
+inline constexpr size_t kConfTextMax = 10239;
+
+// For change and add callbacks: the line they build did not fit the line
+// buffer. update_conf then fails and leaves the file as it was, since a cut
+// line would be stored silently otherwise.
+void conf_line_overflow();
+
+// Appends to a callback's line buffer (CONF_LINE_SIZE bytes), always
+// NUL-terminated; text past the buffer is dropped and reported through
+// conf_line_overflow().
+class ConfLineWriter {
+ public:
+  explicit ConfLineWriter(char* line) : line_(line) { line_[0] = '\0'; }
+  ConfLineWriter& put(std::string_view text);
+  ConfLineWriter& put(char c) { return put(std::string_view(&c, 1)); }
+  size_t size() const { return len_; }
+
+ private:
+  char* line_;
+  size_t len_ = 0;
+};
+
+// Replaces the file at host path `host` with `data` so that a crash leaves
+// the old or the new content, never a mix: a temporary file in the same
+// folder, written, fsynced, given the mode and owner of `like`, renamed over
+// the old one. 0, or -1 with errno set (the temporary file removed).
+int replace_file(const std::string& host, std::string_view data, const struct stat& like);
+
+}  // namespace zor
