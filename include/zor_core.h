@@ -224,6 +224,136 @@ ZOR_EXPORT int update_passwd(const char *user, const char *password);
 
 /* ---- child programs and processes ---- */
 
+/* Children are started from argument vectors, never through a shell. Results
+ * named "status" are waitpid statuses: the exit code is (status >> 8) & 255,
+ * and 127 means the program could not be started. */
+
+/* Runs argv[0] with argv and waits. A descriptor above the stream's own number
+ * (0, 1, 2) becomes that standard stream; -1 or a lower value leaves it as is.
+ * The status, or -1 for an empty list or a failed fork or wait. */
+ZOR_EXPORT int safe_system_argv_fd(char *const argv[], int in_fd, int out_fd, int err_fd);
+/* The same with optional paths: input opened read-only; output and error
+ * written afresh (created 0600, truncated); the same path for both shares
+ * one file. -1 when a path cannot be opened. */
+ZOR_EXPORT int safe_system_argv(char *const argv[], const char *in_path, const char *out_path,
+                                const char *err_path);
+/* As above for a command line split at blanks (split_command_line); -1 when
+ * the line is NULL or cannot be split. */
+ZOR_EXPORT int safe_system_fd(const char *command_line, int in_fd, int out_fd, int err_fd);
+ZOR_EXPORT int safe_system(const char *command_line, const char *in_path, const char *out_path,
+                           const char *err_path);
+
+/* A pipe to a child: mode "r" reads its standard output ("re" its standard
+ * error too), "w" writes its standard input. other_fd, when not -1, becomes
+ * the child's other stream (input for "r", output for "w"); err_fd above 2
+ * its standard error. NULL with errno EINVAL for bad arguments or a failed
+ * pipe, stream or fork, ENOMEM when out of memory. Close with safe_pclose. */
+ZOR_EXPORT FILE *safe_popen_argv_fd(char *const argv[], const char *mode, int other_fd,
+                                    int err_fd);
+/* Paths instead of descriptors: the other path is opened read-only for "r"
+ * and written afresh (0600, truncated) for "w"; so is the error path. */
+ZOR_EXPORT FILE *safe_popen_argv(char *const argv[], const char *mode, const char *other_path,
+                                 const char *err_path);
+ZOR_EXPORT FILE *safe_popen_fd(const char *command_line, const char *mode, int other_fd,
+                               int err_fd);
+ZOR_EXPORT FILE *safe_popen(const char *command_line, const char *mode, const char *other_path,
+                            const char *err_path);
+/* Closes a stream of the safe_popen family and waits for its child: the
+ * status, or -1 for another stream or a failed wait. */
+ZOR_EXPORT int safe_pclose(FILE *stream);
+
+/* Splits a copy of the line at runs of blanks into a NULL-terminated array:
+ * the number of arguments, or -1 (NULL line, no memory). (*argv)[0] is the
+ * start of the copy, so free((*argv)[0]) and free(*argv) release it all. A
+ * line that is empty or begins with a blank gives the whole copy as its one
+ * argument, which cannot be started (127). */
+ZOR_EXPORT int split_command_line(const char *command_line, char ***argv);
+
+/* Launch flags of LaunchAppAndWaitEx. The closed streams are pointed at
+ * /dev/null, so the child's own files never take their numbers. */
+#define LAUNCH_KILL_ON_TIMEOUT 1
+#define LAUNCH_CLOSE_STDIN 2
+#define LAUNCH_CLOSE_STDOUT 4
+#define LAUNCH_CLOSE_STDERR 8
+/* Runs path with argv and waits at most seconds (-1: no limit). The exit
+ * code (127 when the program cannot be started); -1 when it ended by a
+ * signal or was killed at the limit (LAUNCH_KILL_ON_TIMEOUT); 0 when it is
+ * still running at the limit without that flag (it is left running); 8 when
+ * no child could be made. */
+ZOR_EXPORT int LaunchAppAndWaitEx(const char *path, char *const argv[], int seconds, int flags);
+/* LaunchAppAndWaitEx with standard error closed, and the kill flag when
+ * kill_on_timeout is set. */
+ZOR_EXPORT int LaunchAppAndWait(const char *path, char *const argv[], int seconds,
+                                int kill_on_timeout);
+/* Moves NULL and empty entries of the first count to the end, keeping the
+ * order of the others. */
+ZOR_EXPORT void move_empty_args_to_end_of_argv_list(char *argv[], int count);
+
+/* Ending processes. */
+/* "/usr/bin/killall -15 name", its output discarded: 0 when it exits 0, else -1. */
+ZOR_EXPORT int kill_by_name(const char *name);
+/* SIGTERM, a second's grace, then SIGKILL up to five times while
+ * /proc/<pid> remains. Always 0. */
+ZOR_EXPORT int kill_by_pid(pid_t pid);
+/* Ends every process whose real uid (gid) lies in [first, last]; a last id
+ * below first means no upper bound. The uid form spares processes whose name
+ * contains "sshd". 0, or -1 for a first id of 0. */
+ZOR_EXPORT int kill_by_uid_range(uid_t first, uid_t last);
+ZOR_EXPORT int kill_by_gid_range(gid_t first, gid_t last);
+ZOR_EXPORT int kill_by_uid(uid_t uid);
+/* The processes of the password-file account of that name. Always 0. */
+ZOR_EXPORT int kill_by_username(const char *name);
+/* Sends sig up to tries times, 250 ms apart, while the process of the pid
+ * file runs, then removes the file. 0, or -1 when the file holds no pid. */
+ZOR_EXPORT int kill_by_pidfile(const char *path, int tries, int sig);
+
+/* Process table (the system's /proc). */
+/* The first decimal number in the file, or 0. */
+ZOR_EXPORT pid_t read_pid(const char *path);
+/* 1 when signal 0 can be sent to the pid, else 0 (also for pid 0). */
+ZOR_EXPORT int pid_running(pid_t pid);
+/* 1 when the process exists and, with a pattern, its command line (arguments
+ * joined by blanks) contains it; else 0. */
+ZOR_EXPORT int is_process_running(pid_t pid, const char *pattern);
+/* 1 when a line of "ps w" other than the listing's own contains the pattern. */
+ZOR_EXPORT int is_process_running_grep(const char *pattern);
+/* The pid starting the last line of "ps" (other than its own) that contains
+ * the pattern, or -1. */
+ZOR_EXPORT pid_t get_pid_for_pattern(const char *pattern);
+/* The process's first argument, at most 255 characters and size - 1: 0, or
+ * -1 with an empty output when it is not running or unreadable. */
+ZOR_EXPORT int get_cmdline_for_pid(pid_t pid, char *output, size_t size);
+
+typedef struct PidEntry {
+    int32_t pid;
+    int32_t ppid;
+    char state;          /* as in /proc/<pid>/stat */
+    char name[16];       /* command name, at most 15 characters */
+    uint8_t reserved[64]; /* left zero */
+    int32_t rss_kib;     /* resident size */
+    int32_t nice;
+} PidEntry;
+/* Fills out with up to max processes that the filter (NULL: every one)
+ * returns nonzero for; the number written. */
+ZOR_EXPORT int collect_pid_entries(int (*filter)(const PidEntry *entry), int max,
+                                   PidEntry *out);
+
+/* Descriptor flags. */
+/* 0 when close-on-exec is (now) set as on says; -1 on failure. */
+ZOR_EXPORT int set_sock_cloexec(int fd, int on);
+/* The close-on-exec flag (0 or 1), or -1 on failure; stored in *flag too
+ * when flag is not NULL. */
+ZOR_EXPORT int get_sock_cloexec(int fd, int *flag);
+/* Closes *fd and sets it to -1: 0, or -1 for a NULL pointer, a descriptor of
+ * -1 or a failed close. The label, source and line name the caller. */
+ZOR_EXPORT int _close_sock(int *fd, const char *label, const char *source, int line);
+
+/* A newly allocated copy of text (free it) with shell metacharacters,
+ * blanks and unpaired quotes escaped and newlines quoted, so the shell reads
+ * it as literal words; quoted parts keep their quoting. NULL for NULL text
+ * or no memory. */
+ZOR_EXPORT char *escape_shell_script(const char *text);
+
 /* ---- end child programs and processes ---- */
 
 /* ---- daemon snapshots ---- */
