@@ -432,8 +432,9 @@ ZOR_EXPORT void *systemv_shm(void);
 /* The ten-semaphore set, opened once per process; -1 while it is missing. */
 ZOR_EXPORT int systemv_semid(void);
 
-/* Semaphores. Results are 0 or the negated errno unless stated. Waits and
- * posts take SEM_UNDO and IPC_NOWAIT in flags. */
+/* Semaphores. Results are 0 or the negated errno unless stated (-EINVAL for
+ * a null out argument). Waits and posts take SEM_UNDO and IPC_NOWAIT in
+ * flags; an interrupted wait goes on waiting. */
 /* Creates the set (0666) with the given initial values, or opens an existing
  * one without touching the values its users hold. The set id or -errno. */
 ZOR_EXPORT int semv_create(key_t key, int count, const uint16_t *values);
@@ -463,10 +464,11 @@ ZOR_EXPORT int signalrestore(const sigset_t *mask);
 typedef struct Barrier Barrier;
 ZOR_EXPORT Barrier *CreateBarrier(void);          /* open; NULL when no memory */
 ZOR_EXPORT int DestroyBarrier(Barrier *barrier);  /* 0, -1 for NULL */
-/* Sets state and owner; opening (state 0) wakes every waiter. 0. */
+/* Sets state and owner; opening (state 0) wakes every waiter. 0, -1 for
+ * NULL. */
 ZOR_EXPORT int BarrierSwitch(Barrier *barrier, int state, int owner);
 /* Waits while the gate is closed with this state by another owner: 0 when
- * the caller passes at once, else the milliseconds waited + 1. */
+ * the caller passes at once, else the milliseconds waited + 1; -1 for NULL. */
 ZOR_EXPORT int BarrierWait(Barrier *barrier, int state, int owner);
 
 /* ---- end daemon snapshots ---- */
