@@ -239,9 +239,16 @@ int replace_file(const std::string& host, std::string_view data, const struct st
   std::string tmp = dir + "/." + base + ".XXXXXX";
   Fd fd(mkostemp(tmp.data(), O_CLOEXEC));
   if (fd.get() < 0) return -1;
-  bool ok = write_all(fd.get(), data.data(), data.size()) && fsync(fd.get()) == 0 &&
-            fchown(fd.get(), like.st_uid, like.st_gid) == 0 &&
-            fchmod(fd.get(), like.st_mode & 07777) == 0 && rename(tmp.c_str(), host.c_str()) == 0;
+  // Owner and mode go on before the fsync, so the file that survives a crash
+  // has them; the owner (the caller's, or the folder's group) only when it
+  // differs, as a change of owner costs a metadata update.
+  struct stat made;
+  bool same_owner = fstat(fd.get(), &made) == 0 && made.st_uid == like.st_uid &&
+                    made.st_gid == like.st_gid;
+  bool ok = write_all(fd.get(), data.data(), data.size()) &&
+            (same_owner || fchown(fd.get(), like.st_uid, like.st_gid) == 0) &&
+            fchmod(fd.get(), like.st_mode & 07777) == 0 && fsync(fd.get()) == 0 &&
+            rename(tmp.c_str(), host.c_str()) == 0;
   if (!ok) {
     int saved = errno;
     unlink(tmp.c_str());
