@@ -280,7 +280,7 @@ extern "C" int write_conf(const char* path, const char* text, size_t length) {
 }
 
 extern "C" int update_conf(const char* path, char delimiter, int count, ConfUpdate* entries) {
-  if (entries == nullptr) count = 0;
+  if (entries == nullptr && count > 0) return -1;
   zor::AuditTexts texts{entries, count};
   for (int i = 0; i < count; ++i) entries[i].changed = 0;
   if (path == nullptr) return -1;

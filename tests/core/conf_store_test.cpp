@@ -299,6 +299,7 @@ TEST_F(Store, MissingOrForbiddenFileRunsNothing) {
   EXPECT_EQ(post_commits, 0);
   EXPECT_EQ(update_conf("/etc/wrexconf", '=', 0, &e), 0);
   EXPECT_EQ(update_conf(nullptr, '=', 1, &e), -1);
+  EXPECT_EQ(update_conf("/etc/wrexconf", '=', 1, nullptr), -1);
 }
 
 TEST_F(Store, RewriteKeepsModeAndOwnerAndLeavesNoTemporaryFile) {
