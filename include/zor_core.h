@@ -533,6 +533,226 @@ ZOR_EXPORT int is_em_sys_test_enabled(void);
 
 /* ---- end result codes ---- */
 
+/* ---- validators ---- */
+
+/* Character predicates for the string checker: nonzero accepts c. Letters
+ * and digits are the ASCII ones; "printable" is 0x20 to 0x7E; any int may be
+ * passed. */
+typedef int (*char_predicate)(int c);
+ZOR_EXPORT int isalnum_dash(int c);
+ZOR_EXPORT int isalnum_period(int c);
+ZOR_EXPORT int isalnum_dash_period(int c);
+ZOR_EXPORT int isalnum_dash_period_colon(int c);
+ZOR_EXPORT int isalnum_dash_uscore(int c);
+ZOR_EXPORT int isalnum_space_dash_uscore(int c);
+ZOR_EXPORT int isalnum_dash_period_uscore(int c);
+ZOR_EXPORT int isalnum_dash_uscore_atsign_dot(int c);
+ZOR_EXPORT int isalnum_dash_uscore_slash_plus(int c);
+ZOR_EXPORT int isnot_newline_quote(int c);       /* printable, not " or ' */
+ZOR_EXPORT int isnot_newline_quote_colon(int c); /* the same, not : either */
+ZOR_EXPORT int isnot_space(int c);
+ZOR_EXPORT int is_banner_text(int c);            /* printable or newline, not %\<>()#& */
+ZOR_EXPORT int is_idora(int c);                  /* printable ASCII, not & * | " */
+
+/* Reserved names, compared with the whole string: switch1 to switch8, ALL and
+ * ADMINISTRATOR in any case, exactly wrex, ldapuser, nobody, zgmuser_,
+ * qnmuser_. 1 or 0. */
+ZOR_EXPORT int is_reserved(const char *s);
+/* Built-in accounts: hidden ones are never listed or found as users;
+ * protected ones users may not change. 1 or 0. */
+ZOR_EXPORT int user_is_hidden(const char *name);
+ZOR_EXPORT int user_is_protected(const char *name);
+ZOR_EXPORT int uid_is_nobody(uid_t uid);
+
+/* The general checker: 0 valid, or 0xCCC21 null, 0xCCC16 reserved, 0xCCC18
+ * bad character, 0xCCC1A too long, 0xCCC19 too short, 0xCCC17 bad first
+ * character, 0xCCD73 bad last character (checked in that order). With min 0
+ * a null or empty string is valid. A null predicate means printable for
+ * every character and no rule for the first and last. */
+ZOR_EXPORT int is_valid_string_ex(const char *s, int min, int max, int check_reserved,
+                                  char_predicate first, char_predicate each,
+                                  char_predicate last);
+/* Reserved names checked, no last-character rule. */
+ZOR_EXPORT int is_valid_string(const char *s, int min, int max, char_predicate first,
+                               char_predicate each);
+
+/* Field checkers: 0 or a code of the general checker. */
+ZOR_EXPORT int is_user_name(const char *s);
+ZOR_EXPORT int is_timezone(const char *s);
+ZOR_EXPORT int is_snmpv3_user_name(const char *s);
+ZOR_EXPORT int is_snmpv3_password(const char *s);
+ZOR_EXPORT int is_domain_name(const char *s, int max);
+ZOR_EXPORT int is_full_name(const char *s, int max);
+ZOR_EXPORT int is_lgroup_name(const char *s);
+ZOR_EXPORT int is_lgroup_desc(const char *s);
+ZOR_EXPORT int is_contact_info(const char *s);
+ZOR_EXPORT int is_valid_snmp_trap_co(const char *s);
+ZOR_EXPORT int is_snmpv3_engineid_str(const char *s);
+/* "0x" (any case) and an even number, 2 to 64, of hexadecimal digits. */
+ZOR_EXPORT int is_snmpv3_engineid_hex(const char *s);
+ZOR_EXPORT int check_banner_text(const char *s);
+/* From the configured minimum (at least 3) to 40 printable characters, not
+ * reserved (0xCCE18 too short, 0xCCE19 too long), and under strict passwords
+ * is_strict_password; a strict-password setting that is not stored counts as
+ * off, an unreadable settings file gives its read code. */
+ZOR_EXPORT int is_password(const char *s);
+/* 0 with at least three of upper-case, lower-case, digit, punctuation; else
+ * 0xCCD15. */
+ZOR_EXPORT int is_strict_password(const char *s);
+/* 1 when the code is one of the password-rule codes, else 0. */
+ZOR_EXPORT int is_password_rc(int code);
+
+/* Password policy of /etc/wrexconf. The value is written through the out
+ * argument: 0 for a missing key, a stored minimum below 3 as 3. 0; the read
+ * code when the file cannot be read; -1 for a missing key or null out. */
+ZOR_EXPORT int get_strict_passwords_enabled_no_auth(uint32_t *enabled);
+ZOR_EXPORT int get_min_password_length_no_auth(uint32_t *length);
+
+/* Yes (1) or no (0) checkers. */
+ZOR_EXPORT int is_varName(const char *s, int max);
+ZOR_EXPORT int is_valid_string_list_variable_name_or_value_length(const char *name,
+                                                                  const char *value);
+ZOR_EXPORT int has_no_spaces(const char *s);
+ZOR_EXPORT int is_group_name(const char *s);
+ZOR_EXPORT int is_group_description(const char *s);
+ZOR_EXPORT int is_email_address(const char *s);
+ZOR_EXPORT int is_valid_number(int value, int low, int high);
+ZOR_EXPORT int is_port_number(const char *s);
+ZOR_EXPORT int is_hostname(const char *s);
+ZOR_EXPORT int is_valid_smtp_server(const char *s);
+/* A dotted quad that /usr/bin/ntpupdate -w accepts (exit status 0). */
+ZOR_EXPORT int is_valid_ntpserver(const char *s);
+ZOR_EXPORT int is_valid_b64(const char *s);
+/* No blank after the last '/'; with a non-empty suffix, that part holds the
+ * suffix and its first occurrence ends the text. */
+ZOR_EXPORT int is_filename(const char *path, const char *suffix);
+/* Begins with "month day hh:mm:ss". */
+ZOR_EXPORT int starts_with_date(const char *s);
+/* Begins with format printed with module bay 1 or 2 (one %d). */
+ZOR_EXPORT int is_module_link_url(const char *s, const char *format);
+ZOR_EXPORT int is_dvd_url(const char *s);
+ZOR_EXPORT int is_usb_url(const char *s);
+/* Outside FIPS mode 1; in FIPS mode 1 when the file begins with a key size
+ * of at least 2048 bits. */
+ZOR_EXPORT int is_valid_ksz_in_fips(const char *path);
+/* Bay-type letters (either case): B device bay (1-48 with sides), E module
+ * (1-2), F fan, I interconnect, M module bay, P power supply, S sensor, Z fan
+ * zone; the counts come from the enclosure snapshot, read once per process.
+ * 1 or 0 (also when the snapshot cannot be read). */
+ZOR_EXPORT int is_bay_number(int number, int letter);
+ZOR_EXPORT int user_exists(const char *name);
+ZOR_EXPORT int lgroup_exists(const char *name);
+
+/* Device-bay and interconnect-bay counts of the enclosure; 0 while the
+ * snapshot cannot be read. */
+ZOR_EXPORT int get_max_blades(void);
+ZOR_EXPORT int get_max_switches(void);
+
+/* 1 for a key file that ssh-keygen reads and whose size suits the FIPS mode;
+ * 0 not a key; 0xCCE33 too weak in FIPS mode; 0xCCC9B no scratch file; -1
+ * for a null or empty path. */
+ZOR_EXPORT int is_valid_ssh_keyfile(const char *path);
+
+/* IPv6 address origins. */
+#define IPV6_TYPE_LINK_LOCAL 1
+#define IPV6_TYPE_STATIC 2
+#define IPV6_TYPE_SLAAC 3
+#define IPV6_TYPE_DHCPV6 4
+#define IPV6_TYPE_EBIPA 5
+/* "LL", "Static", "SLAAC", "DHCPv6", "EBIPA" or "Unknown". */
+ZOR_EXPORT const char *get_ipv6_type_name(int type);
+
+/* ---- end validators ---- */
+
+/* ---- address text ---- */
+
+/* IPv6 address texts: at most 43 characters (39 of address, "/" and up to
+ * three digits of prefix) in IPV6_TEXT_SIZE-byte buffers. */
+#define IPV6_TEXT_SIZE 44
+
+/* The module network record (1536 bytes, fixed layout, integers big-endian);
+ * only its addressing fields are read here. */
+struct ModuleNetworkInfoRecord;
+
+/* Checks: 1 or 0. */
+/* Dotted quad: four groups of 1 to 3 digits, each at most 255. */
+ZOR_EXPORT int is_ip_address(const char *s);
+/* 128.0.0.0 to 255.255.255.254 with contiguous ones. */
+ZOR_EXPORT int is_net_mask(const char *s);
+/* The all-zero address of AF_INET or AF_INET6. */
+ZOR_EXPORT int is_address_any(int family, const char *s);
+/* NULL, empty or a dotted quad of value 0. */
+ZOR_EXPORT int is_ipv4_address_zero(const char *s);
+/* Optionally "/" and a prefix of 0 to 128 (0 only on the all-zero address). */
+ZOR_EXPORT int is_ipv6_address(const char *s);
+ZOR_EXPORT int is_ipv6_address_no_prefix(const char *s);
+/* NULL, empty or the all-zero address, prefix or not. */
+ZOR_EXPORT int is_ipv6_address_zero(const char *s);
+ZOR_EXPORT int is_ipv4or6_address(const char *s);
+/* In fe80::/10, prefix ignored. */
+ZOR_EXPORT int is_link_local_address(const char *s);
+/* 0 valid; 1 empty; -1 NULL, ".." or an all-digit last label; else a code
+ * of is_valid_string_ex. */
+ZOR_EXPORT int is_domainName(const char *s);
+
+/* Conversions. Outputs are written only on success. */
+/* 1 with the 16 bytes (and the prefix when the text has one), else 0. */
+ZOR_EXPORT int get_ipv6_bytes(const char *s, uint8_t *bytes, uint8_t *prefix);
+/* Compressed text with "/prefix" (or without) into IPV6_TEXT_SIZE bytes:
+ * 1, or 0 when the result is not a valid address. */
+ZOR_EXPORT int get_ipv6_str(const uint8_t *bytes, uint8_t prefix, char *out);
+ZOR_EXPORT int get_ipv6_str_no_prefix(const uint8_t *bytes, char *out);
+/* The same returning out, or NULL. */
+ZOR_EXPORT char *str_from_ipv6(const uint8_t *bytes, uint8_t prefix, char *out);
+ZOR_EXPORT char *str_from_ipv6_no_prefix(const uint8_t *bytes, char *out);
+/* Cuts the text at its "/" in place; returns it. */
+ZOR_EXPORT char *remove_prefix_length(char *s);
+/* Canonical lower-case compressed form, prefix kept as a plain number: 1, or
+ * 0 (unreadable, over 43 characters, or not fitting size). */
+ZOR_EXPORT int compress_ipv6_address(char *out, size_t size, const char *s);
+/* Drops leading zeros of every group and of the prefix, in place. */
+ZOR_EXPORT void compress_ipv6_leading_zeros(char *s);
+/* "::" written out as zero groups, groups without leading zeros, prefix
+ * kept: 1 when the result is a valid address (written), else 0. */
+ZOR_EXPORT int expand_ipv6_address_ext(char *out, size_t size, const char *s);
+ZOR_EXPORT int expand_ipv6_address(char *out, const char *s);
+/* Eight four-digit groups and the prefix as "/%03d". */
+ZOR_EXPORT int expand_ipv6_address_all_zeros(char *out, const char *s);
+/* The next address inside the text's prefix (1 to 127), compressed with
+ * "/prefix": 1, or 0 when there is none. */
+ZOR_EXPORT int calc_next_ipv6_address(const char *s, char *out);
+
+/* Comparisons: 1, 0, -1; -2 (first unreadable) and -3 (second). */
+ZOR_EXPORT int compare_ipv4_addresses(const char *a, const char *b);
+/* NULL or empty counts as "::"; -2 for an unreadable address or prefix, -3
+ * for equal addresses with a prefix on one side only (prefixes compared). */
+ZOR_EXPORT int compare_ipv6_addresses(const char *a, const char *b, int ignore_prefix);
+/* 0 when both records hold the same (origin, address) pairs, else 1. */
+ZOR_EXPORT int compare_network_ipv6_addresses(const struct ModuleNetworkInfoRecord *a,
+                                              const struct ModuleNetworkInfoRecord *b);
+/* 0 same; 1 addresses differ; 2 only the IPv6, DHCPv6 or SLAAC switches
+ * differ; 3 a NULL record. */
+ZOR_EXPORT int compare_em_network_info_ipv6(const struct ModuleNetworkInfoRecord *a,
+                                            const struct ModuleNetworkInfoRecord *b);
+ZOR_EXPORT int numberOfNonzeroEmIPv6Addresses(const struct ModuleNetworkInfoRecord *record);
+/* The first entry of a list of IPV6_TEXT_SIZE-byte texts that is neither
+ * empty nor all-zero, or NULL. */
+ZOR_EXPORT const char *get_a_valid_ipv6_address(const char *list, int count);
+/* The record's first non-zero address of that origin, or NULL. */
+ZOR_EXPORT const char *get_krel_valid_ipv6_address(int origin,
+                                                   const struct ModuleNetworkInfoRecord *record);
+/* The address the module is reached by: its IPv4 address, else (IPv6 on)
+ * SLAAC, DHCPv6, static, link-local, each only when switched on where it has
+ * a switch. Returns it (inside the record) or NULL; copied into out when out
+ * is given (empty when none). */
+ZOR_EXPORT const char *get_em_valid_ip_addr(const struct ModuleNetworkInfoRecord *record,
+                                            char *out, size_t size);
+/* Index of the first entry whose compressed form equals the address's, or
+ * -1. */
+ZOR_EXPORT int find_ipv6_address(const char *list, int count, const char *s);
+
+/* ---- end address text ---- */
+
 ZOR_END_DECLS
 
 #endif

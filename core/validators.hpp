@@ -1,0 +1,58 @@
+// Validator internals shared by the string checkers, the address checks and
+// the bay checks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace zor {
+
+inline constexpr int kStringNull = 0xCCC21;          // "The string received is null."
+inline constexpr int kStringReserved = 0xCCC16;      // "The string is reserved."
+inline constexpr int kStringBadChar = 0xCCC18;       // "The string contains an invalid character."
+inline constexpr int kStringTooLong = 0xCCC1A;       // "The string is too long."
+inline constexpr int kStringTooShort = 0xCCC19;      // "The string is too short."
+inline constexpr int kStringBadFirst = 0xCCC17;      // "The first character of the string is not valid."
+inline constexpr int kStringBadLast = 0xCCD73;       // invalid last character
+inline constexpr int kPasswordTooShort = 0xCCE18;    // "The password is too short."
+inline constexpr int kPasswordTooLong = 0xCCE19;     // "The password is too long."
+inline constexpr int kPasswordNotStrict = 0xCCD15;   // strict-password rule
+inline constexpr int kKeyTooWeak = 0xCCE33;          // key strength invalid in FIPS mode
+inline constexpr int kNoNewFile = 0xCCC9B;           // "Could not create new file."
+
+// ASCII classes as the C locale has them, for any int.
+constexpr bool ascii_digit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool ascii_upper(int c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool ascii_lower(int c) { return c >= 'a' && c <= 'z'; }
+constexpr bool ascii_alpha(int c) { return ascii_upper(c) || ascii_lower(c); }
+constexpr bool ascii_alnum(int c) { return ascii_alpha(c) || ascii_digit(c); }
+constexpr bool ascii_xdigit(int c) {
+  return ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+constexpr bool ascii_print(int c) { return c >= 0x20 && c <= 0x7E; }
+constexpr bool ascii_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool ascii_punct(int c) { return ascii_print(c) && c != ' ' && !ascii_alnum(c); }
+
+// Predicates in the checker's form.
+int is_letter(int c);
+int is_alnum(int c);
+
+// The six bay counts of the enclosure information record (bytes 8 to 13).
+struct BayCounts {
+  uint8_t blades = 0;
+  uint8_t fans = 0;
+  uint8_t power_supplies = 0;
+  uint8_t sensors = 0;
+  uint8_t interconnects = 0;
+  uint8_t modules = 0;
+};
+
+// Which count must be non-zero for the cached record to count as filled.
+enum class BayCountNeeded { modules, blades, interconnects };
+
+// The counts of the process-wide copy of the enclosure record, read from the
+// daemon's snapshot while the needed count is still 0; safe from several
+// threads at once. Nothing when the snapshot cannot be read.
+std::optional<BayCounts> enclosure_bay_counts(BayCountNeeded needed = BayCountNeeded::modules);
+
+}  // namespace zor
