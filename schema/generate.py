@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""Runs the gSOAP 2.8 generator on the vekr schema and closes the known
+differences between what it emits and the interface the module's programs
+speak.
+
+Outputs, written only when their contents change (so that an unchanged
+schema rebuilds nothing):
+  soapStub.h, soapH.h              declarations of every family and stub
+  vekr_serializers_<i>.c           the serializer families, split for a
+                                   parallel build
+  vekr_client.c                    the client stubs
+  vekr_server.c, vekr_service.h,   the server skeleton and default
+  vekr_service_ops.c               operation bodies (testbed only)
+"""
+import argparse
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+GEN_FLAGS = ['-c', '-2', '-z2', '-L', '-x', '-w']
+
+
+def fail(msg):
+    sys.stderr.write('generate.py: %s\n' % msg)
+    sys.exit(1)
+
+
+def read(path):
+    with open(path, encoding='utf-8') as f:
+        return f.read()
+
+
+def write_if_changed(path, text):
+    try:
+        if read(path) == text:
+            return
+    except FileNotFoundError:
+        pass
+    tmp = path + '.tmp'
+    with open(tmp, 'w', encoding='utf-8') as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def run_generator(soapcpp2, definition, outdir, side, extra):
+    cmd = [soapcpp2] + GEN_FLAGS + [side] + extra + [
+        '-d', outdir, '-I', os.path.dirname(definition), definition]
+    res = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         universal_newlines=True)
+    if res.returncode != 0:
+        sys.stderr.write(res.stdout)
+        fail('soapcpp2 failed')
+
+
+# ---------------------------------------------------------------- numbers
+
+def load_numbers(schema_dir):
+    numbers = {}
+    owner = {}
+    for path in sorted(glob.glob(os.path.join(schema_dir, '*.numbers'))):
+        for lineno, line in enumerate(read(path).splitlines(), 1):
+            line = line.split('#', 1)[0].strip()
+            if not line:
+                continue
+            fields = line.split()
+            if len(fields) < 2 or not fields[1].isdigit():
+                fail('%s:%d: expected "name number"' % (path, lineno))
+            name, num = fields[0], int(fields[1])
+            if name in numbers:
+                fail('%s:%d: %s numbered twice' % (path, lineno, name))
+            if num in owner:
+                fail('%s:%d: number %d of %s already taken by %s'
+                     % (path, lineno, num, name, owner[num]))
+            numbers[name] = num
+            owner[num] = name
+    return numbers
+
+
+def load_list(schema_dir, suffix):
+    names = set()
+    for path in sorted(glob.glob(os.path.join(schema_dir, '*.' + suffix))):
+        for line in read(path).splitlines():
+            line = line.split('#', 1)[0].strip()
+            if line:
+                names.add(line)
+    return names
+
+
+TYPE_DEF = re.compile(r'#define SOAP_TYPE_(\w+) \((\d+)\)')
+
+
+def renumber(text, numbers, missing):
+    def repl(m):
+        name = m.group(1)
+        if name not in numbers:
+            missing.add(name)
+            return m.group(0)
+        return '#define SOAP_TYPE_%s (%d)' % (name, numbers[name])
+    return TYPE_DEF.sub(repl, text)
+
+
+# ------------------------------------------------------------ text fix-ups
+
+def rename_time(text):
+    # 2.8 calls the calendar-time serializer "dateTime"; ours is "time".
+    text = re.sub(r'\bsoap_(default|serialize|put|out|get|in|new)_dateTime\b',
+                  r'soap_\1_time', text)
+    return re.sub(r'\bSOAP_TYPE_dateTime\b', 'SOAP_TYPE_time', text)
+
+
+def wire_name(enum, ident):
+    prefix = enum + '__'
+    if not ident.startswith(prefix):
+        fail('enumerator %s of %s is not spelled %s<name>' % (ident, enum, prefix))
+    name = ident[len(prefix):].replace('_x002d_', '-').replace('__', ':')
+    return name[:-1] if name.endswith('_') else name
+
+
+CODE_MAP = re.compile(
+    r'static const struct soap_code_map soap_codes_(\w+)\[\] =\n\{(.*?)\n\};',
+    re.S)
+CODE_ROW = re.compile(r'\{ \(LONG64\)(\w+), "[^"]*" \}')
+
+
+def fix_code_maps(text, enums):
+    """The code maps get the wire names the enumerators spell; each
+    enumeration's largest code is noted for the strict range."""
+    def repl(m):
+        enum = m.group(1)
+        rows = CODE_ROW.findall(m.group(2))
+        values = enums.get(enum)
+        if values is None:
+            fail('no declaration found for enumeration %s' % enum)
+        body = ',\n\t'.join('{ (LONG64)%s, "%s" }' % (r, wire_name(enum, r))
+                            for r in rows)
+        return ('static const struct soap_code_map soap_codes_%s[] =\n'
+                '{\t%s,\n\t{ 0, NULL }\n};' % (enum, body))
+    return CODE_MAP.sub(repl, text)
+
+
+def enum_declarations(stub):
+    enums = {}
+    for m in re.finditer(r'\nenum (\w+) \{(.*?)\n\};', stub, re.S):
+        values = [(i, int(v)) for i, v in
+                  re.findall(r'(\w+) = (-?\d+)', m.group(2))]
+        enums[m.group(1)] = values
+    return enums
+
+
+def function_span(text, start):
+    """End offset of the top-level function whose header begins at start:
+    generated functions close with a brace in the first column."""
+    end = text.find('\n}\n', start)
+    if end < 0:
+        fail('unterminated function at offset %d' % start)
+    return end + 3
+
+
+def replace_function_body(text, header_re, make_body):
+    out = []
+    pos = 0
+    for m in re.finditer(header_re, text):
+        if m.start() < pos:
+            continue
+        end = function_span(text, m.start())
+        out.append(text[pos:m.start()])
+        out.append(make_body(m))
+        pos = end
+    out.append(text[pos:])
+    return ''.join(out)
+
+
+def fix_enum_functions(text, enums):
+    """Text-to-code, code-to-text and the reader of every enumeration go
+    through the shared helpers, which keep the lax and strict rules."""
+    def s2(m):
+        head, enum = m.group(0), m.group(1)
+        maxcode = max(v for _, v in enums[enum])
+        helper = 'zor_soap_s2qname_enum' if enum == 'wsse__FaultcodeEnum' else 'zor_soap_s2enum'
+        return ('%s\n{\n\treturn %s(soap, s, (int *)(void *)a, soap_codes_%s, %dL);\n}\n'
+                % (head.rstrip('\n{').rstrip(), helper, enum, maxcode))
+
+    def to_s(m):
+        head, enum = m.group(0), m.group(1)
+        return ('%s\n{\n\treturn zor_soap_enum2s(soap, soap_codes_%s, (int)n);\n}\n'
+                % (head.rstrip('\n{').rstrip(), enum))
+
+    def reader(m):
+        head, ctype, enum = m.group(0), m.group(1), m.group(2)
+        return ('%s\n{\n\treturn (%s *)zor_soap_in_enum(soap, tag, (int *)(void *)a, type, '
+                'SOAP_TYPE_%s, (int (*)(struct soap *, const char *, int *))soap_s2%s);\n}\n'
+                % (head.rstrip('\n{').rstrip(), ctype, enum, enum))
+
+    text = replace_function_body(
+        text, r'SOAP_FMAC3S int SOAP_FMAC4S soap_s2(\w+)\(struct soap \*soap, const char \*s, enum \w+ \*a\)\n\{',
+        s2)
+    text = replace_function_body(
+        text, r'SOAP_FMAC3S const char\* SOAP_FMAC4S soap_(\w+)2s\(struct soap \*soap, enum \w+ n\)\n\{',
+        to_s)
+    text = replace_function_body(
+        text, r'SOAP_FMAC3 (enum \w+) \* SOAP_FMAC4 soap_in_(\w+)\(struct soap \*soap, const char \*tag, enum \w+ \*a, const char \*type\)\n\{',
+        reader)
+    return text
+
+
+STRICT_EMPTY = re.compile(
+    r"\telse if \(\(soap->mode & SOAP_XML_STRICT\) && \*soap->href != '#'\)\n"
+    r"\t\{\tsoap->error = SOAP_OCCURS;\n\t\treturn NULL;\n\t\}\n")
+
+
+def fix_records(text):
+    # An empty element of a record reads as the record's defaults, also in
+    # strict mode.
+    text = STRICT_EMPTY.sub('', text)
+    # A null attribute is left out, never written as attr="".
+    text = re.sub(
+        r'soap_set_attr\(soap, ("[^"]+"), a->(\w+) \? soap_string2s\(soap, a->\2\) : "", 1\);',
+        r'if (a->\2)\n\t\tsoap_set_attr(soap, \1, soap_string2s(soap, a->\2), 1);', text)
+    # A type without a case writes nothing.
+    text = text.replace(
+        'return soap_element_empty(soap, tag, 0, NULL); /* unknown type to serialize */',
+        'return SOAP_OK;')
+    # Floats in the module's format unless the caller chose another.
+    text = re.sub(r'\breturn soap_outfloat\(', 'return zor_soap_outfloat(', text)
+    return text
+
+
+def fix_client(text):
+    # The project's fault receipt in place of the runtime's, so that an empty
+    # body or a wrong element gives the right error.
+    return text.replace('return soap_recv_fault(soap, 0);',
+                        'return zor_soap_recv_fault(soap);')
+
+
+def hidden_patterns(nostubs):
+    pats = [r'soap_new_\w+', r'soap_send_vekr__\w+', r'soap_recv_vekr__\w+',
+            r'soap_\w+_zor_\w+_anchor', r'soap_header']
+    pats += [r'soap_call_%s' % re.escape(op) for op in sorted(nostubs)]
+    return re.compile(r'^(SOAP_FMAC[35]S? )(.*? SOAP_FMAC[46]S? (?:%s)\()' % '|'.join(pats),
+                      re.M)
+
+
+def hide_extras(text, hidden):
+    return hidden.sub(r'ZOR_SOAP_LOCAL \1\2', text)
+
+
+def normalise(text, definition):
+    text = re.sub(r'SOAP_SOURCE_STAMP\("@\(#\) (\S+) ver ([\d.]+) [^"]*"\)',
+                  r'SOAP_SOURCE_STAMP("@(#) \1 ver \2")', text)
+    return text.replace(definition, os.path.basename(definition))
+
+
+STUB_PREAMBLE = '''
+/* Generator extras the interface does not name stay inside the library. */
+#ifndef ZOR_SOAP_LOCAL
+# define ZOR_SOAP_LOCAL __attribute__((visibility("hidden")))
+#endif
+'''
+
+H_APPENDIX = '''
+/* Runtime hooks this library provides for libgsoap, declared here with C
+ * linkage for C++ callers too (which define WITH_STATIC to skip the
+ * runtime's own declarations), and the helpers the generated code calls. */
+extern SOAP_NMAC struct Namespace namespaces[];
+SOAP_FMAC3 void SOAP_FMAC4 soap_fault(struct soap*);
+SOAP_FMAC3 const char ** SOAP_FMAC4 soap_faultcode(struct soap*);
+SOAP_FMAC3 const char ** SOAP_FMAC4 soap_faultsubcode(struct soap*);
+SOAP_FMAC3 const char ** SOAP_FMAC4 soap_faultstring(struct soap*);
+SOAP_FMAC3 const char ** SOAP_FMAC4 soap_faultdetail(struct soap*);
+SOAP_FMAC3 const char * SOAP_FMAC4 soap_fault_subcode(struct soap*);
+SOAP_FMAC3 const char * SOAP_FMAC4 soap_fault_string(struct soap*);
+SOAP_FMAC3 const char * SOAP_FMAC4 soap_fault_detail(struct soap*);
+SOAP_FMAC3 void SOAP_FMAC4 soap_serializefault(struct soap*);
+SOAP_FMAC3 void SOAP_FMAC4 soap_serializeheader(struct soap*);
+SOAP_FMAC3 int SOAP_FMAC4 soap_getheader(struct soap*);
+SOAP_FMAC3 int SOAP_FMAC4 soap_putheader(struct soap*);
+SOAP_FMAC3 int SOAP_FMAC4 soap_getfault(struct soap*);
+SOAP_FMAC3 int SOAP_FMAC4 soap_putfault(struct soap*);
+SOAP_FMAC3 void * SOAP_FMAC4 soap_dupelement(struct soap*, const void*, int);
+SOAP_FMAC3 void SOAP_FMAC4 soap_delelement(const void*, int);
+ZOR_SOAP_LOCAL int zor_soap_s2enum(struct soap*, const char*, int*, const struct soap_code_map*, long);
+ZOR_SOAP_LOCAL int zor_soap_s2qname_enum(struct soap*, const char*, int*, const struct soap_code_map*, long);
+ZOR_SOAP_LOCAL const char *zor_soap_enum2s(struct soap*, const struct soap_code_map*, int);
+ZOR_SOAP_LOCAL int *zor_soap_in_enum(struct soap*, const char*, int*, const char*, int,
+                                     int (*)(struct soap*, const char*, int*));
+ZOR_SOAP_LOCAL int zor_soap_outfloat(struct soap*, const char*, int, const float*, const char*, int);
+ZOR_SOAP_LOCAL int zor_soap_recv_fault(struct soap*);
+'''
+
+
+def split_sources(chunks, parts):
+    """Distributes the generator's chunk files over a fixed number of
+    outputs, so that the build knows its sources before generating."""
+    total = sum(len(c) for c in chunks)
+    out = [[] for _ in range(parts)]
+    acc = 0
+    for c in chunks:
+        idx = min(parts - 1, acc * parts // max(total, 1))
+        out[idx].append(c)
+        acc += len(c)
+    return [''.join(o) if o else '#include "soapH.h"\n' for o in out]
+
+
+def service_ops(server_stub):
+    """Default bodies of every server operation: each hands its response
+    record to the testbed's handler."""
+    section = server_stub.split('Server-Side Operations', 1)
+    if len(section) < 2:
+        return '', ''
+    decls = re.findall(r'SOAP_FMAC5 int SOAP_FMAC6 (vekr__\w+)\(struct soap\*([^;]*)\);',
+                       section[1])
+    header = ['/* Server operations of the vekr schema (testbed only). */',
+              '#ifndef VEKR_SERVICE_H', '#define VEKR_SERVICE_H', '#include "soapH.h"',
+              'int zor_testbed_soap_answer(struct soap *soap, const char *op, int response_type, void *response);']
+    body = ['#include "vekr_service.h"', '']
+    for op, args in decls:
+        header.append('SOAP_FMAC5 int SOAP_FMAC6 %s(struct soap*%s);' % (op, args))
+        params = [a.strip() for a in args.split(',') if a.strip()]
+        named = []
+        for i, p in enumerate(params):
+            m = re.match(r'^(.*?[\s*])(\w+)$', p)
+            if m and m.group(1).strip() not in ('struct', 'enum', 'unsigned', 'const', 'signed'):
+                p = m.group(1).rstrip()
+            named.append('%s a%d' % (p, i))
+        result = params[-1] if params else ''
+        m = re.match(r'struct (\w+)\s*\*', result)
+        rtype = 'SOAP_TYPE_' + m.group(1) if m else '0'
+        last = 'a%d' % (len(params) - 1) if params else 'NULL'
+        unused = ''.join('\t(void)a%d;\n' % i for i in range(len(params) - 1))
+        body.append('SOAP_FMAC5 int SOAP_FMAC6 %s(struct soap *soap%s)\n{\n%s'
+                    '\treturn zor_testbed_soap_answer(soap, "%s", %s, (void *)%s);\n}\n'
+                    % (op, ''.join(', ' + n for n in named), unused, op[len('vekr__'):], rtype, last))
+    header.append('#endif')
+    return '\n'.join(header) + '\n', '\n'.join(body)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--soapcpp2', required=True)
+    ap.add_argument('--definition', required=True)
+    ap.add_argument('--out', required=True)
+    ap.add_argument('--parts', type=int, default=8)
+    args = ap.parse_args()
+
+    schema_dir = os.path.dirname(os.path.abspath(args.definition))
+    definition = os.path.abspath(args.definition)
+    numbers = load_numbers(schema_dir)
+    hidden = hidden_patterns(load_list(schema_dir, 'nostubs'))
+    os.makedirs(args.out, exist_ok=True)
+
+    with tempfile.TemporaryDirectory() as tmp:
+        client_dir = os.path.join(tmp, 'client')
+        server_dir = os.path.join(tmp, 'server')
+        os.mkdir(client_dir)
+        os.mkdir(server_dir)
+        run_generator(args.soapcpp2, definition, client_dir, '-C', ['-f100'])
+        run_generator(args.soapcpp2, definition, server_dir, '-S', [])
+
+        stub = read(os.path.join(client_dir, 'soapStub.h'))
+        enums = enum_declarations(stub)
+        missing = set()
+
+        def common(text):
+            text = rename_time(text)
+            text = renumber(text, numbers, missing)
+            text = hide_extras(text, hidden)
+            return normalise(text, definition)
+
+        stub = common(stub).replace('#include "stdsoap2.h"\n',
+                                    '#include "stdsoap2.h"\n' + STUB_PREAMBLE, 1)
+        soap_h = common(read(os.path.join(client_dir, 'soapH.h')))
+        soap_h = soap_h.replace('\n#endif\n\n/* End of soapH.h */',
+                                H_APPENDIX + '\n#endif\n\n/* End of soapH.h */')
+        if H_APPENDIX not in soap_h:
+            fail('soapH.h has an unexpected ending')
+
+        chunks = []
+        for path in sorted(glob.glob(os.path.join(client_dir, 'soapC_*.c'))):
+            text = common(read(path))
+            text = fix_code_maps(text, enums)
+            text = fix_enum_functions(text, enums)
+            text = fix_records(text)
+            chunks.append(text)
+        client = fix_client(common(read(os.path.join(client_dir, 'soapClient.c'))))
+        server = common(read(os.path.join(server_dir, 'soapServer.c'))).replace(
+            '#include "soapH.h"', '#include "vekr_service.h"', 1)
+        service_h, service_c = service_ops(read(os.path.join(server_dir, 'soapStub.h')))
+
+        if missing:
+            fail('no type number for: %s' % ', '.join(sorted(missing)))
+
+        write_if_changed(os.path.join(args.out, 'soapStub.h'), stub)
+        write_if_changed(os.path.join(args.out, 'soapH.h'), soap_h)
+        for i, text in enumerate(split_sources(chunks, args.parts)):
+            write_if_changed(os.path.join(args.out, 'vekr_serializers_%d.c' % i), text)
+        write_if_changed(os.path.join(args.out, 'vekr_client.c'), client)
+        write_if_changed(os.path.join(args.out, 'vekr_server.c'), server)
+        write_if_changed(os.path.join(args.out, 'vekr_service.h'), service_h)
+        write_if_changed(os.path.join(args.out, 'vekr_service_ops.c'), service_c)
+
+
+if __name__ == '__main__':
+    main()

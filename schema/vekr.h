@@ -1,0 +1,18 @@
+/* The vekr management-interface schema: the generator's input.
+ * Each theme lives in its own file; this master pulls them in, the SOAP
+ * fault records last so that their numbers and members stay ours. */
+
+//gsoap vekr schema namespace: vekr.xsd
+//gsoap vekr schema elementForm: qualified
+//gsoap vekr schema attributeForm: qualified
+//gsoap wsse schema namespace: http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd
+//gsoap wsse schema elementForm: qualified
+//gsoap wsu schema namespace: http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd
+
+#import "core_builtins.h"
+#import "core_enums.h"
+#import "core_records.h"
+#import "core_envelope.h"
+#import "core_interface.h"
+
+#import "core_fault.h"
