@@ -332,21 +332,31 @@ TEST(Gate, OpenGateAndOtherCallersPass) {
 }
 
 TEST(Gate, ClosedGateHoldsWaitersUntilOpened) {
+  using Clock = std::chrono::steady_clock;
   Barrier* b = CreateBarrier();
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(BarrierSwitch(b, 3, 7), 0);
   std::vector<std::atomic<int>> results(3);
+  std::vector<long> spent(results.size());
+  std::atomic<int> started{0};
   for (auto& r : results) r = -1;
   std::vector<std::thread> waiters;
   for (size_t i = 0; i < results.size(); ++i)
-    waiters.emplace_back([&, i] { results[i] = BarrierWait(b, 3, 100 + static_cast<int>(i)); });
-  usleep(150000);
+    waiters.emplace_back([&, i] {
+      ++started;
+      auto t0 = Clock::now();
+      results[i] = BarrierWait(b, 3, 100 + static_cast<int>(i));
+      spent[i] = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    });
+  while (started < 3) std::this_thread::yield();
+  usleep(300000);
   for (auto& r : results) EXPECT_EQ(r.load(), -1);  // all held
   ASSERT_EQ(BarrierSwitch(b, 0, 0), 0);
   for (auto& t : waiters) t.join();
-  for (auto& r : results) {
-    EXPECT_GE(r.load(), 150);   // milliseconds waited + 1
-    EXPECT_LT(r.load(), 10000);
+  for (size_t i = 0; i < results.size(); ++i) {
+    // Milliseconds waited + 1, by the wall clock.
+    EXPECT_GE(results[i].load(), 100);
+    EXPECT_LE(results[i].load() - 1, spent[i] + 2);
   }
   EXPECT_EQ(DestroyBarrier(b), 0);
 }

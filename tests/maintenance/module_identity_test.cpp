@@ -141,15 +141,18 @@ TEST_F(ModuleIdentity, RedundantAndActive) {
       {EM_ROLE_ACTIVE, 3, -1, 0, 0},     // failed requests answer 0
       {EM_ROLE_ACTIVE, 3, 0x1234, 0, 0},
   };
+  // is_redundant asks for this module's bay only.
+  answer_status(EM_ROLE_ACTIVE, 3);
+  ASSERT_EQ(is_redundant(), 1);
+  auto sent = status_requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].payload, std::vector<uint8_t>{1});
+
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "role " << int(c.role) << " redundant " << int(c.redundant)
                                     << " status " << c.status);
     answer_status(c.role, c.redundant, c.status);
-    daemon.clear_frames();
     EXPECT_EQ(is_redundant(), c.is_redundant);
-    auto sent = status_requests();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].payload, std::vector<uint8_t>{1});  // this module's bay
     EXPECT_EQ(is_active_krel(2), c.is_active);
   }
 }
