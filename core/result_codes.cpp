@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/platform.hpp"
+#include "hardware/bay_sets.hpp"
 #include "zor_core.h"
 
 namespace zor {
@@ -117,16 +118,6 @@ std::string runs(int count, IsSet is_set, Name name) {
   return out;
 }
 
-// INTERIM(the bay label helper of the bay numbering code): label value of a
-// bay number, whose %X digits read as the slot and the side letter (17 -> 1A).
-unsigned bay_label_value(int bay) {
-  auto decimal_digits = [](unsigned n) { return ((n / 10) << 4) | (n % 10); };
-  if (bay >= 1 && bay <= 16) return decimal_digits(static_cast<unsigned>(bay));
-  unsigned index = static_cast<unsigned>(bay - 1);
-  unsigned slot = (index & 15) + 1, side = (index >> 4) & 15;
-  return (decimal_digits(slot) << 4) | (side + 9);
-}
-
 void print_all_common(const char* label, const std::string& numbers, int code) {
   std::string out = "\n";
   out += label ? label : "";
@@ -195,7 +186,7 @@ void print_all_error_blade(const char* label, const uint64_t* bays, int code, ..
       64, [&words](int i) { return ((words[i / 32] >> (i % 32)) & 1u) != 0; },
       [](int i) {
         char label[8];
-        std::snprintf(label, sizeof label, "%X", zor::bay_label_value(i + 1));
+        std::snprintf(label, sizeof label, "%X", zor::bay_label(i + 1));
         return std::string(label);
       });
   zor::print_all_common(label, numbers, code);
