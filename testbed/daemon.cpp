@@ -339,6 +339,7 @@ void Daemon::serve_node(size_t index) {
   if (got == 0) return;
   auto record = [&](const char* what) {
     trace(f, what);
+    if (!options_.record_frames) return;
     std::lock_guard lock(mutex_);
     frames_.push_back(f);
     arrived_.notify_all();

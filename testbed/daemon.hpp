@@ -77,6 +77,7 @@ struct DaemonOptions {
   int frame_wait_ms = 1000;              // bound on waiting for the rest of a frame
   int write_wait_ms = 1000;              // bound on writing one reply or event
   FILE* trace = nullptr;                 // one line per frame when set
+  bool record_frames = true;             // off for long runs (benchmarks)
 };
 
 // Serves /dev/enc_req, /dev/enc_cmd, /dev/bay_req_N, /dev/bay_cmd_N,
