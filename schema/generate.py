@@ -9,6 +9,7 @@ schema rebuilds nothing):
   vekr_serializers_<i>.c           the serializer families, split for a
                                    parallel build
   vekr_client.c                    the client stubs
+  vekr_defaults.c                  the scalar defaults as functions
   vekr_server.c, vekr_service.h,   the server skeleton and default
   vekr_service_ops.c               operation bodies (testbed only)
 """
@@ -108,7 +109,7 @@ def rename_time(text):
     # 2.8 calls the calendar-time serializer "dateTime"; ours is "time".
     text = re.sub(r'\bsoap_(default|serialize|put|out|get|in|new)_dateTime\b',
                   r'soap_\1_time', text)
-    return re.sub(r'\bSOAP_TYPE_dateTime\b', 'SOAP_TYPE_time', text)
+    return re.sub(r'\bSOAP_(TYPE|DEFAULT)_dateTime\b', r'SOAP_\1_time', text)
 
 
 def wire_name(enum, ident):
@@ -291,6 +292,26 @@ ZOR_SOAP_LOCAL int zor_soap_recv_fault(struct soap*);
 '''
 
 
+DEFAULT_MACRO = re.compile(
+    r'#ifdef SOAP_DEFAULT_(\w+)\n#define soap_default_(\w+)\(soap, a\) \(\*\(a\) = SOAP_DEFAULT_\w+\)\n'
+    r'#else\n#define soap_default_\2\(soap, a\) \(\*\(a\) = \(([^)]+)\)0\)\n#endif\n')
+
+
+def default_functions(soap_h):
+    """The scalar defaults that 2.8 has only as macros become functions,
+    so that callers can link to them."""
+    defs = []
+
+    def repl(m):
+        macro, name, ctype = m.group(1), m.group(2), m.group(3).strip()
+        defs.append('SOAP_FMAC3 void SOAP_FMAC4 soap_default_%s(struct soap *soap, %s *a)\n{\n\t(void)soap;\n'
+                    '#ifdef SOAP_DEFAULT_%s\n\t*a = SOAP_DEFAULT_%s;\n#else\n\t*a = (%s)0;\n#endif\n}\n'
+                    % (name, ctype, macro, macro, ctype))
+        return 'SOAP_FMAC3 void SOAP_FMAC4 soap_default_%s(struct soap*, %s *);\n' % (name, ctype)
+    soap_h = DEFAULT_MACRO.sub(repl, soap_h)
+    return soap_h, '#include "soapH.h"\n\n' + '\n'.join(defs)
+
+
 def split_sources(chunks, parts):
     """Distributes the generator's chunk files over a fixed number of
     outputs, so that the build knows its sources before generating."""
@@ -371,7 +392,9 @@ def main():
 
         stub = common(stub).replace('#include "stdsoap2.h"\n',
                                     '#include "stdsoap2.h"\n' + STUB_PREAMBLE, 1)
-        soap_h = common(read(os.path.join(client_dir, 'soapH.h')))
+        soap_h, defaults = default_functions(read(os.path.join(client_dir, 'soapH.h')))
+        soap_h = common(soap_h)
+        defaults = common(defaults)
         soap_h = soap_h.replace('\n#endif\n\n/* End of soapH.h */',
                                 H_APPENDIX + '\n#endif\n\n/* End of soapH.h */')
         if H_APPENDIX not in soap_h:
@@ -397,6 +420,7 @@ def main():
         for i, text in enumerate(split_sources(chunks, args.parts)):
             write_if_changed(os.path.join(args.out, 'vekr_serializers_%d.c' % i), text)
         write_if_changed(os.path.join(args.out, 'vekr_client.c'), client)
+        write_if_changed(os.path.join(args.out, 'vekr_defaults.c'), defaults)
         write_if_changed(os.path.join(args.out, 'vekr_server.c'), server)
         write_if_changed(os.path.join(args.out, 'vekr_service.h'), service_h)
         write_if_changed(os.path.join(args.out, 'vekr_service_ops.c'), service_c)

@@ -25,6 +25,7 @@ void SoapMemory::begin_write()
     out_.clear();
     soap_begin(soap_);
     soap_begin_send(soap_);
+    soap_->encodingStyle = nullptr; // literal, as every stub sends
 }
 
 std::string SoapMemory::end_write()

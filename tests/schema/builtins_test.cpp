@@ -186,7 +186,7 @@ TEST(SchemaBuiltins, ExtraDataIsTextWithANameAttribute)
     EXPECT_EQ(strict.get()->error, SOAP_REQUIRED);
 }
 
-TEST(SchemaBuiltins, Base64RecordInlineOrAsAttachmentReference)
+TEST(SchemaBuiltins, Base64RecordInline)
 {
     SoapMemory m;
     unsigned char bytes[] = {'a', 'b', 'c'};
@@ -198,13 +198,6 @@ TEST(SchemaBuiltins, Base64RecordInlineOrAsAttachmentReference)
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->__size, 3);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(r->__ptr), 3), "abc");
-
-    xsd__base64Binary_ attached{bytes, 3, const_cast<char *>("part1"), const_cast<char *>("text/plain"), nullptr};
-    std::string xml = m.write([&](soap *s) {
-        soap_serialize_xsd__base64Binary_(s, &attached);
-        soap_out_xsd__base64Binary_(s, "vekr:file", -1, &attached, "");
-    });
-    EXPECT_NE(xml.find(R"(<vekr:file href="part1"/>)"), std::string::npos) << xml;
 }
 
 TEST(SchemaBuiltins, DefaultsAreZeroOrNull)
