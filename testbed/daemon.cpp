@@ -495,13 +495,6 @@ void Daemon::trace(const Frame& f, const char* what) const {
   std::fflush(options_.trace);
 }
 
-// Script file: one rule a line, '#' starts a comment.
-//   <node> <code|*> <reply words>   answer this node (or node kind such as
-//                                    /dev/bay_req_) and code (* any code)
-//   default <reply words>           answer everything else
-//   size <node> <code> <bytes>      expected reply size of a code
-// Reply words: status=N size=N hex=HEX header-only none delay=MS length=N
-// bad-checksum cut=N (numbers in C notation: 12, 0x0c).
 bool Daemon::load_script(const std::string& path, std::string* error) {
   std::ifstream in(path);
   auto fail = [&](int line, const std::string& why) {

@@ -113,7 +113,13 @@ class Daemon {
   void set_reply_size(const std::string& node, uint32_t code, size_t size);
   void reset_script();  // back to the built-in default
 
-  // Loads a script file (format in daemon.cpp); false with a message.
+  // Loads a script file, one rule a line, '#' starting a comment:
+  //   <node> <code|*> <reply words>   node or node kind (/dev/bay_req_), code or any
+  //   default <reply words>           everything not matched otherwise
+  //   size <node> <code> <bytes>      expected reply size (set_reply_size)
+  // Reply words: status=N size=N hex=HEX header-only none delay=MS length=N
+  // bad-checksum cut=N; numbers in C notation (12, 0x0c). False with the
+  // file, line and reason in error.
   bool load_script(const std::string& path, std::string* error = nullptr);
 
   // Every frame received so far, oldest first. A frame is recorded once its
