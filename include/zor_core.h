@@ -753,6 +753,33 @@ ZOR_EXPORT int find_ipv6_address(const char *list, int count, const char *s);
 
 /* ---- end address text ---- */
 
+/* ---- event listening ---- */
+
+/* One event subscription, in storage the caller provides. A partner
+ * subscription uses only the first word (its subscription id) and the event
+ * pointer. */
+typedef struct EmEventRegistration {
+    int32_t fd;           /* event FIFO, read-write; -1 when closed */
+    char fifo[32];        /* event FIFO path, NUL-terminated */
+    EmEventRecord *event; /* EM_EVENT_RECORD_MAX bytes owned by the registration:
+                             the last event read */
+} EmEventRegistration;
+
+/* Creates an event FIFO under /ramdisk and registers it with the daemon
+ * (request 8): 0, or -1 with nothing left behind. */
+ZOR_EXPORT int em_register(EmEventRegistration *registration);
+/* Blocks until an event that the calling user may see arrives; 0 with it in
+ * registration->event, -1 when reading failed. */
+ZOR_EXPORT int em_wait_for_event(EmEventRegistration *registration);
+/* Request 9, then closes and removes the FIFO and frees the buffer: 0, or -1
+ * for a null registration. */
+ZOR_EXPORT int em_deregister(EmEventRegistration *registration);
+/* Request 9 and the FIFO removed; the descriptor and buffer stay. 0, or -1
+ * for a null registration or an empty path. */
+ZOR_EXPORT int em_weak_deregister(EmEventRegistration *registration);
+
+/* ---- end event listening ---- */
+
 ZOR_END_DECLS
 
 #endif
