@@ -224,6 +224,12 @@ def fix_records(text):
     text = text.replace(
         'return soap_element_empty(soap, tag, 0, NULL); /* unknown type to serialize */',
         'return SOAP_OK;')
+    # The fault text carries no language attribute.
+    text = text.replace('\tif (soap->lang)\n\t\tsoap_set_attr(soap, "xml:lang", soap->lang, 1);\n', '')
+    # The literal part of a fault detail is an element, not the empty text
+    # found at the detail's end.
+    text = text.replace('if (soap_inliteral(soap, "-any", (char**)&a->__any))',
+                        'if (soap_peek_element(soap) == SOAP_OK && soap_inliteral(soap, "-any", (char**)&a->__any))')
     # Floats in the module's format unless the caller chose another.
     text = re.sub(r'\breturn soap_outfloat\(', 'return zor_soap_outfloat(', text)
     return text
