@@ -341,7 +341,9 @@ def service_ops(server_stub):
                        section[1])
     header = ['/* Server operations of the vekr schema (testbed only). */',
               '#ifndef VEKR_SERVICE_H', '#define VEKR_SERVICE_H', '#include "soapH.h"',
-              'int zor_testbed_soap_answer(struct soap *soap, const char *op, int response_type, void *response);']
+              'int zor_testbed_soap_answer(struct soap *soap, const char *op, int response_type, void *response);',
+              'SOAP_FMAC5 int SOAP_FMAC6 soap_serve(struct soap*);',
+              'SOAP_FMAC5 int SOAP_FMAC6 soap_serve_request(struct soap*);']
     body = ['#include "vekr_service.h"', '']
     for op, args in decls:
         header.append('SOAP_FMAC5 int SOAP_FMAC6 %s(struct soap*%s);' % (op, args))
