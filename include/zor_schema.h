@@ -11,6 +11,7 @@
 #ifndef ZOR_SCHEMA_H
 #define ZOR_SCHEMA_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "zor_export.h"
@@ -18,6 +19,49 @@
 ZOR_BEGIN_DECLS
 
 struct soap;
+
+/* ---- SOAP traffic log ---- */
+
+/* The three files that switch the log on, in this order: the switch file
+ * (line 1 the peer-address prefix, line 2 the largest size of one log
+ * file), the base names of the receive and the send log. */
+ZOR_EXPORT extern const char *const dbg_soap_filename[3];
+
+/* Log slots of a context. */
+#define SOAP_LOG_RECV 0
+#define SOAP_LOG_SENT 1
+#define SOAP_LOG_TEST 2
+
+/* Attaches the log to a context (once) and names its logs from the switch
+ * file: no switch file, no log. Call it after creating the context. */
+ZOR_EXPORT void soap_init_logs(struct soap *soap);
+/* Opens the file of one slot, choosing and rotating its pair of files. */
+ZOR_EXPORT void soap_open_logfile(struct soap *soap, int slot);
+/* One record for a block of traffic, credentials masked. */
+ZOR_EXPORT void soap_log(struct soap *soap, int slot, const char *data, size_t length);
+/* Closes the open files of all three slots. */
+ZOR_EXPORT void soap_close_logfiles(struct soap *soap);
+/* Renames a slot's log of a context the log is attached to (null turns
+ * the slot off). */
+ZOR_EXPORT void soap_set_recv_logfile(struct soap *soap, const char *name);
+ZOR_EXPORT void soap_set_sent_logfile(struct soap *soap, const char *name);
+ZOR_EXPORT void soap_set_test_logfile(struct soap *soap, const char *name);
+
+/* Switches the log on: the three files created empty; -1 when a mode
+ * could not be set. */
+ZOR_EXPORT int create_dbg_soap_log(void);
+/* Switches the log off: the three files renamed with ".mv" added; -1 when
+ * any rename failed. */
+ZOR_EXPORT int cleanup_dbg_soap_log(void);
+/* 1 when at least one of the three files exists. */
+ZOR_EXPORT int _soap_dbg_log_file_exists(void);
+/* Switches the log off and returns 1 when free memory is at or below
+ * min_free_kb kilobytes; else 0. */
+ZOR_EXPORT int check_sentinel_files(unsigned int min_free_kb);
+/* Renames path to path".mv"; -1 for a null, empty or too long path. */
+ZOR_EXPORT int _rename_dbg_soap_log(const char *path);
+
+/* ---- end SOAP traffic log ---- */
 
 ZOR_END_DECLS
 
