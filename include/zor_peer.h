@@ -1,0 +1,202 @@
+/* libzor peer and linked-enclosure client: the partner management module and
+ * linked enclosures reached through their management service. */
+#ifndef ZOR_PEER_H
+#define ZOR_PEER_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <sys/types.h>
+
+#include "zor_core.h" /* EmEventRegistration, struct ModuleNetworkInfoRecord */
+#include "zor_export.h"
+
+ZOR_BEGIN_DECLS
+
+/* ---- peer client ---- */
+
+/* Records of other subsystems that the partner calls fill; the calls take
+ * them by pointer. */
+struct ModuleInfoRecord;           /* 336 bytes */
+struct ModuleSysInfoRecord;        /* 64 bytes */
+struct ModuleUptimeRecord;         /* 32 bytes */
+struct EmSessionList;              /* 1024 bytes */
+struct EmSessionInfoRecord;        /* 596 bytes */
+struct KrelMediaDeviceArrayRecord; /* 512 bytes */
+
+/* Rules of every remote_* call: made only after the calling operation has
+ * authorized its caller and found that the work belongs to a present
+ * partner (unless said otherwise); the caller's identity travels with it.
+ * Result 0; a fault of the partner's service becomes 0xCCC00 + its error
+ * code, an operation the partner does not know 0xCCCD4, any other failure
+ * 0xCCC92. Outputs are left as they were on failure unless said otherwise. */
+
+/* Users, sessions and identity. */
+
+/* Ends the partner's sessions and processes of a uid range (gid range: a
+ * high below the low means no upper limit). 0 without a partner. */
+ZOR_EXPORT int remote_kill_users(uid_t low, uid_t high);
+ZOR_EXPORT int remote_kill_user(uid_t uid);
+ZOR_EXPORT int remote_kill_lgroups(gid_t low, gid_t high);
+ZOR_EXPORT int remote_kill_lgroup(gid_t gid);
+/* Ends the sessions of count address texts, 47 bytes apart (the trusted-host
+ * slots of NetworkInfo, or the one text "0.0.0.0"), on this module's own
+ * service (local 1) or on the partner (local 0: 0 without a partner). -1
+ * when the list cannot be copied. */
+ZOR_EXPORT int remote_kill_ip_sessions(int local, const char *addresses, int count);
+/* The calling user's name as the partner knows it, cut to size - 1; the two
+ * optional outputs receive the user type and the privilege level. */
+ZOR_EXPORT int remote_get_username(char *buffer, size_t size, uint32_t *user_type,
+                                   uint32_t *privilege);
+ZOR_EXPORT int remote_get_em_session_list(int bay, struct EmSessionList *list);
+ZOR_EXPORT int remote_get_em_session_info(int bay, const char *key,
+                                          struct EmSessionInfoRecord *info);
+ZOR_EXPORT int remote_remove_em_session(int bay, const char *key);
+
+/* Rack and linked enclosures. */
+
+#define RACK_MAX_ENCLOSURES 7
+
+typedef struct LinkedEnclosureModule {
+    uint8_t active;          /* 1 for the enclosure's active module */
+    uint8_t bayNumber;       /* 1 or 2 */
+    char name[33];
+    char ipAddress[16];
+    char ipv6Address[44];
+    char macAddress[20];
+    uint32_t firmwareVersion; /* major * 256 + minor */
+} LinkedEnclosureModule;
+
+typedef struct LinkedEnclosureEntry {
+    char productId[64];      /* "0x%04X" */
+    char mfgId[32];
+    char uuid[37];
+    char serialNumber[21];
+    char enclosureName[33];  /* may be empty */
+    char productName[64];
+    uint8_t status;          /* 1 other, 2 OK, 3 degraded, 4 non-recoverable */
+    uint8_t operationalStatus;
+    char ipAddress[44];      /* link address text; empty when unknown */
+    char url[128];           /* "/" host name "/" */
+    uint8_t locationState;
+    char rackIdentifier[11];
+    uint8_t uPosition;
+    uint8_t uLocation;
+    char rackName[33];
+    uint8_t activeModuleBay;
+    LinkedEnclosureModule modules[2];
+    uint32_t local;          /* non-zero for this enclosure's own entry */
+    int32_t rackPosition;
+} LinkedEnclosureEntry;
+
+typedef struct RackTopology {
+    int32_t count;           /* valid entries, 0 to RACK_MAX_ENCLOSURES */
+    char ruid[17];
+    LinkedEnclosureEntry enclosures[RACK_MAX_ENCLOSURES];
+    int32_t tooManyEncs;
+} RackTopology;
+
+#ifdef __cplusplus
+static_assert(sizeof(LinkedEnclosureModule) == 120, "linked module is 120 bytes");
+static_assert(offsetof(LinkedEnclosureEntry, modules) == 476, "modules at 476");
+static_assert(sizeof(LinkedEnclosureEntry) == 724, "linked enclosure is 724 bytes");
+static_assert(offsetof(RackTopology, enclosures) == 24, "enclosures at 24");
+static_assert(sizeof(RackTopology) == 5096, "rack topology is 5096 bytes");
+#endif
+
+/* Authorizes the caller (level 3, no bay rights, active module only) and
+ * fills the topology: mode 0 from what this module knows, without
+ * contacting linked enclosures; mode 1 asking each in turn. 0, the
+ * authorization's code, or 0xCCC5E when the topology cannot be read. */
+ZOR_EXPORT int get_rack_topology(RackTopology *topology, int mode);
+/* Sets the rack name of the linked enclosure at the endpoint
+ * ("http://<address>:9912"), without the caller's identity. */
+ZOR_EXPORT int elink_set_rack_name(const char *endpoint, const char *rack_name);
+
+/* Module information, logs and control; the records are cleared before they
+ * are filled. */
+ZOR_EXPORT int remote_get_em_info(int bay, struct ModuleInfoRecord *info);
+ZOR_EXPORT int remote_get_em_sysinfo(int bay, struct ModuleSysInfoRecord *info);
+ZOR_EXPORT int remote_get_em_uptime(int bay, struct ModuleUptimeRecord *uptime);
+ZOR_EXPORT int remote_set_em_uid(int bay, int command);
+/* At most size - 1 characters of the partner's log, terminated. */
+ZOR_EXPORT int remote_get_em_syslog(int bay, char *buffer, size_t size);
+/* A newly allocated, terminated text the caller frees; -1 when it cannot be
+ * allocated (*text then NULL). */
+ZOR_EXPORT int remote_get_extended_syslog(int bay, char **text);
+/* On success raises event 4099 here with the bay as its payload. */
+ZOR_EXPORT int remote_clear_em_syslog(int bay);
+ZOR_EXPORT int remote_em_reboot(int bay, int delay_seconds);
+ZOR_EXPORT int remote_save_config(void);
+/* mode 0: a reset a user asked for; 1: one made for a FIPS-mode change or by
+ * the system. Ends with the partner's restart. */
+ZOR_EXPORT int remote_restore_factory_defaults(int mode);
+
+/* Network settings of the partner. */
+ZOR_EXPORT int remote_get_em_network_info(int bay, struct ModuleNetworkInfoRecord *info);
+ZOR_EXPORT int remote_set_em_dns(int bay, const char *dns1, const char *dns2);
+ZOR_EXPORT int remote_set_em_gateway(int bay, const char *gateway);
+ZOR_EXPORT int remote_configure_em_ipv6_dyndns(int bay, int on);
+ZOR_EXPORT int remote_configure_em_dhcp(int bay, int dynamic_dns);
+/* -1 when this module's record of the addressed module cannot be read (it
+ * tells which form of the call the partner's firmware takes). */
+ZOR_EXPORT int remote_configure_em_static(int bay, const char *address, const char *mask,
+                                          const char *gateway, const char *dns1,
+                                          const char *dns2);
+ZOR_EXPORT int remote_set_em_dns_ipv6(int bay, const char *dns1, const char *dns2);
+ZOR_EXPORT int remote_set_em_ipv6_address(int bay, const char *address, int prefix_length,
+                                          int add);
+ZOR_EXPORT int remote_set_em_ipv6_gateway(int bay, const char *gateway);
+/* bad_field receives the partner's number of the refused field, 0 when it
+ * names none. */
+ZOR_EXPORT int remote_set_em_network_static_ipv6_addresses(int bay, const char *address1,
+                                                           const char *address2,
+                                                           const char *address3,
+                                                           const char *dns1, const char *dns2,
+                                                           int *bad_field);
+ZOR_EXPORT int remote_configure_em_nicSettings_auto(int bay);
+ZOR_EXPORT int remote_configure_em_nicSettings_forced(int bay, int speed, int duplex);
+ZOR_EXPORT int remote_set_em_overridedhcpdn(int bay, int override_dhcp_domain);
+ZOR_EXPORT int remote_set_em_domain_name(int bay, const char *name);
+ZOR_EXPORT int remote_set_em_name(int bay, const char *name);
+
+/* Firmware and events. */
+
+/* Subscribes for the partner's events; the subscription id lands in the
+ * registration's first word. */
+ZOR_EXPORT int remote_em_register(EmEventRegistration *registration);
+/* Waits for the subscription's next event; on 0 the registration's event
+ * points at it (code, and the first payload byte for 4118, 4609, 4611 and
+ * 4612). Any non-zero result means no event. */
+ZOR_EXPORT int remote_em_wait_for_event(EmEventRegistration *registration);
+
+#define PEER_FILE_NAME_SIZE 512
+/* Types of remote_file_transfer. */
+#define PEER_FILE_FIRMWARE 0
+#define PEER_FILE_LCD_IMAGE 1
+#define PEER_FILE_FIRMWARE_INTERNAL 7
+/* Sends a local file to the partner's file service; on 0 the partner's name
+ * of the stored file lands in partner_name (PEER_FILE_NAME_SIZE bytes). -7
+ * for an empty file, the system error number when it cannot be opened or
+ * examined (each with a message on standard error), -1 when the partner's
+ * CRC-32 differs from the file's. */
+ZOR_EXPORT int remote_file_transfer(const char *path, char *partner_name, int type);
+/* Asks the partner to flash the file remote_file_transfer stored; the
+ * partner's own update result (1 to 4 included) arrives unchanged. */
+ZOR_EXPORT int remote_update_firmware_ex(const char *partner_name, int reset, int force);
+ZOR_EXPORT int remote_write_firmware_internal(int bay);
+ZOR_EXPORT int remote_request_firmware_image(int bay);
+
+/* Media and blade scripts. */
+ZOR_EXPORT int remote_get_krel_media_device_array(int bay,
+                                                  struct KrelMediaDeviceArrayRecord *array);
+
+/* Releases an XML text holder (a heap cell holding one pointer to heap
+ * text): the text when not NULL, then the cell; a NULL holder is accepted.
+ * Always 0. */
+ZOR_EXPORT int freeXml(char **holder);
+
+/* ---- end peer client ---- */
+
+ZOR_END_DECLS
+
+#endif
