@@ -58,6 +58,136 @@ ZOR_EXPORT int krel_syslog(int priority, const char *format, ...)
 
 /* ---- end audit logger ---- */
 
+/* ---- authorization ---- */
+
+#include "zor_hardware.h" /* BaySet */
+
+/* Privilege levels: a lower number carries more rights. The level of a
+ * process is the smallest of its group id and its first 32 supplementary
+ * group ids. */
+typedef uint32_t PrivilegeLevel;
+#define PRIVILEGE_ADMINISTRATOR 0
+#define PRIVILEGE_OPERATOR 1
+#define PRIVILEGE_USER 2
+#define PRIVILEGE_ANONYMOUS 3
+
+/* An access requirement (what an operation touches) or grant (what a user or
+ * group may touch); passed by value. 12 bytes, the form the bay access lists
+ * store. */
+typedef struct UserBayAccess {
+    BaySet bays;           /* bay number b is index b - 1 */
+    uint8_t interconnects; /* bit n - 1: interconnect bay n (1 to 8) */
+    uint8_t module;        /* 1: enclosure-wide and module-level rights */
+    uint8_t reserved[2];   /* zero */
+} UserBayAccess;
+
+#ifdef __cplusplus
+static_assert(sizeof(UserBayAccess) == 12, "the access record is 12 bytes");
+#endif
+
+/* Kinds of get_username_ex. */
+#define USER_KIND_LOCAL 0
+#define USER_KIND_DIRECTORY 1
+#define USER_KIND_SSO 2
+
+/* The one gate of every protected operation: level is the highest level
+ * number still allowed to act, roles a mask of EM_ROLE_* in which the
+ * operation is allowed. 1 when the caller may proceed; otherwise the code of
+ * a failed module-status read, 0xCCC8B/0xCCC8C/0xCCC8D for a role outside the
+ * mask, 0xCCD7E while this module has no role yet (neither standby,
+ * transition nor active), 0xCCC08 for too high a level or missing bay
+ * rights. Root (real or effective uid 0) passes once the role allows. */
+ZOR_EXPORT int authorize_user(UserBayAccess requirement, uint32_t level, uint32_t roles);
+
+/* Always 0. */
+ZOR_EXPORT int get_current_privilege_level(PrivilegeLevel *level);
+/* 1 when the caller's level is at most 0, 1, 2 respectively, else 0. */
+ZOR_EXPORT int current_has_admin_rights(void);
+ZOR_EXPORT int current_has_operator_rights(void);
+ZOR_EXPORT int current_has_user_rights(void);
+/* Level of an account: 3 without a password entry; its group id below 4000;
+ * for a group id above 5000 the level of that directory group when
+ * /etc/ldapgroup has it; else 3. Always 0. */
+ZOR_EXPORT int get_uid_privilege_level(uid_t uid, PrivilegeLevel *level);
+
+/* The caller's grant: the stored grant of its uid (4999 and below) or, for a
+ * directory user, the union of its groups' grants as the directory login
+ * recorded them in /ramdisk/rtmp. Always 0. */
+ZOR_EXPORT int get_current_user_bay_access(UserBayAccess *grant);
+/* The grant stored in /etc/bayconf for a uid or directory-group gid; every
+ * bay for single-sign-on uids (4000 to 4999); empty without a line. 0. */
+ZOR_EXPORT int get_bay_access_id(UserBayAccess *grant, uid_t id);
+/* 1 when the requirement lies within the grant, else 0. */
+ZOR_EXPORT int access_has_access(UserBayAccess grant, UserBayAccess requirement);
+ZOR_EXPORT int current_user_has_bay_access(UserBayAccess requirement);
+ZOR_EXPORT int has_bay_access_id(UserBayAccess requirement, uid_t id);
+/* authorize_user with the module flag alone, level 0, active role only. */
+ZOR_EXPORT int current_user_is_KREL_administrator_on_Active(void);
+/* 0 when the real uid is 1, else 0xCCC08. */
+ZOR_EXPORT int isBuiltInAdministrator(void);
+/* 1 when the real uid is 0, else 0xCCC08. */
+ZOR_EXPORT int authorize_factory(void);
+/* 1 when name is the account name of the real uid, else 0. */
+ZOR_EXPORT int is_me(const char *name);
+
+/* The caller's display name: the single-sign-on name for uids 4000 to 4999,
+ * "at the Pelora Display" (buffers over 22 bytes) or "at the LCD" (11 to 22)
+ * for root, else the account name. 0; -1 for a root buffer of 10 bytes or
+ * less (or no buffer); without a password entry the partner's answer when a
+ * partner is present, else the empty text and 0xCCCC7. */
+ZOR_EXPORT int get_username(char *buffer, size_t size);
+/* Name, directory-group name and kind (USER_KIND_*) of a uid; uid
+ * (uid_t)-1 means the caller. The group buffer may be NULL; gid is the
+ * directory group to name when a directory user has no password entry.
+ * 0, or 0xCCCC7 when the name is empty. */
+ZOR_EXPORT int get_username_ex(gid_t gid, uid_t uid, char *name, size_t name_size, char *group,
+                               size_t group_size, uint32_t *kind);
+/* The service-account tests on the caller's name; 0 when it cannot be had. */
+ZOR_EXPORT int user_is_qnmuser(void);
+ZOR_EXPORT int user_is_zgmuser(void);
+
+/* 0 when logins are allowed; else 0xCCCD8, 0xCCCE7 or 0xCCCEB by the text
+ * /etc/nologin begins with, or -1. */
+ZOR_EXPORT int is_login_allowed(void);
+
+/* For the management programs: saved receives the real, effective and saved
+ * uids, then all three become 0 (at least one must be 0 already). 0, -1, or
+ * the system call's negative result. */
+ZOR_EXPORT int acquire_root(uid_t saved[3]);
+/* Restores the three uids acquire_root saved (all three current uids must be
+ * 0). 0, -1, or the system call's negative result. */
+ZOR_EXPORT int relinquish_root(const uid_t saved[3]);
+
+/* 1 when the FQDN link is on and the running program is the management
+ * service (/ramdisk/www/vekr) or the event service (vekr_event in the
+ * service or system program folders), judged by the executable image and
+ * not by the command line; 0 for the service accounts and everyone else. */
+ZOR_EXPORT int authorize_for_fqdn_info(void);
+
+/* The arguments after the first two of a process's command line, NUL
+ * separators kept, at most size - 1 bytes and always followed by a NUL. 0, or
+ * -1 when the command line cannot be opened. */
+ZOR_EXPORT int get_connected_user(pid_t pid, char *buffer, size_t size);
+
+/* "Administrator", "Operator", "User", "Anonymous"; "" for other values. */
+ZOR_EXPORT const char *privilege_level_name(PrivilegeLevel level);
+
+/* Single-sign-on identity of the session this process resumed: user name
+ * (255 characters kept) and trusted server name (511). Filled once per
+ * process; later calls leave it as it is, so pointers handed out keep
+ * naming the same identity. */
+#define SSO_USER_NAME_SIZE 256
+#define SSO_SERVER_NAME_SIZE 512
+ZOR_EXPORT void em_session_set_dravo_username(const char *user, const char *server);
+/* The stored texts; "" until the identity is set. */
+ZOR_EXPORT const char *em_session_get_dravo_un(void);
+ZOR_EXPORT const char *em_session_get_dravo_zo(void);
+/* Writes "Velmor SSO <user>" into the buffer, cut to size - 1. 0, or -1
+ * without a buffer. */
+ZOR_EXPORT int em_session_get_dravo_username(const char *user, char *buffer, size_t size);
+
+/* ---- end authorization ---- */
+
 ZOR_END_DECLS
 
 #endif
