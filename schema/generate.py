@@ -213,6 +213,13 @@ STRICT_EMPTY = re.compile(
 
 
 def fix_records(text):
+    # A record read under a declared type name refuses an element declared
+    # as another type.
+    text = text.replace(
+        '\tif (soap_element_begin_in(soap, tag, 0, NULL))\n\t\treturn NULL;\n\t(void)type; /* appease -Wall -Werror */\n',
+        '\tif (soap_element_begin_in(soap, tag, 0, NULL))\n\t\treturn NULL;\n'
+        '\tif (type && *type && *soap->type && soap_match_tag(soap, soap->type, type))\n'
+        '\t{\tsoap->error = SOAP_TYPE;\n\t\treturn NULL;\n\t}\n')
     # An empty element of a record reads as the record's defaults, also in
     # strict mode.
     text = STRICT_EMPTY.sub('', text)
@@ -296,6 +303,138 @@ ZOR_SOAP_LOCAL int *zor_soap_in_enum(struct soap*, const char*, int*, const char
 ZOR_SOAP_LOCAL int zor_soap_outfloat(struct soap*, const char*, int, const float*, const char*, int);
 ZOR_SOAP_LOCAL int zor_soap_recv_fault(struct soap*);
 '''
+
+
+# ------------------------------------------------------ whole-schema dispatch
+
+NUMBERS_AND_TIMES = ['byte', 'xsd__short', 'short', 'xsd__int', 'int', 'long', 'xsd__float', 'float',
+                     'xsd__unsignedByte', 'xsd__byte', 'unsignedByte', 'xsd__unsignedShort', 'unsignedShort',
+                     'xsd__unsignedInt', 'unsignedInt', 'xsd__unsignedLong', 'unsignedLong']
+TIMES = ['xsd__dateTime_', 'time']
+STRINGS = ['xsd__hexBinary', 'xsd__base64Binary', 'xsd__dateTime', 'xsd__string', '_QName', 'string']
+PLAIN = {'int', 'byte', 'string', 'short', 'long', 'float', 'unsignedByte', 'unsignedShort', 'unsignedInt',
+         'unsignedLong'}
+CASE_RANGE = range(1, 2000)
+
+
+def schema_name(name):
+    if name.startswith('PointerTo'):
+        return schema_name(name[len('PointerTo'):])
+    if name in PLAIN:
+        return 'xsd:' + name
+    if name == 'time':
+        return 'xsd:dateTime'
+    if name == '_QName':
+        return 'QName'
+    bare = name.lstrip('_')
+    if bare.endswith('_'):
+        bare = bare[:-1]
+    if '__' not in bare:
+        return None
+    prefix, local = bare.split('__', 1)
+    return '%s:%s' % (prefix, local)
+
+
+def classify(name, enums):
+    if name.startswith('PointerTo'):
+        return 'pointer'
+    if name in NUMBERS_AND_TIMES or name in TIMES:
+        return 'number'
+    if name in STRINGS:
+        return 'string'
+    if name == 'xsd__base64Binary_':
+        return 'base64'
+    if name in enums:
+        return 'enum'
+    if name.startswith('_') and '__' in name:
+        return 'element'
+    if name.startswith('vekr__'):
+        return 'record'
+    return None
+
+
+def dispatch_functions(numbers, present, enums):
+    """soap_getelement, soap_putelement and soap_markelement over every type
+    that has a number from 1 to 1999, in the interface's order of name
+    tests."""
+    kinds = {}
+    for name in present:
+        num = numbers.get(name)
+        kind = classify(name, enums)
+        if num in CASE_RANGE and kind and schema_name(name):
+            kinds[name] = kind
+    by_number = sorted(kinds, key=lambda n: numbers[n])
+
+    def reader(name, expected):
+        exp = 'NULL' if expected is None else '"%s"' % expected
+        if kinds[name] == 'string':
+            return ('{\tchar **s = soap_in_%s(soap, NULL, NULL, %s);\n\t\t\treturn s ? *s : NULL;\n\t\t}'
+                    % (name, exp))
+        return 'return soap_in_%s(soap, NULL, NULL, %s);' % (name, exp)
+
+    get = ['SOAP_FMAC3 void * SOAP_FMAC4 soap_getelement(struct soap *soap, const char *tag, int *type)',
+           '{', '\tconst char *t;', '\tint n;', '\t(void)tag;', '\tif (soap_peek_element(soap))',
+           '\t\treturn NULL;', '\tif (!*soap->id || !(n = soap_lookup_type(soap, soap->id)))',
+           '\t\tn = soap_lookup_type(soap, soap->href);', '\t*type = n;', '\tswitch (n)', '\t{']
+    for name in by_number:
+        get.append('\tcase SOAP_TYPE_%s:\n\t\t%s' % (name, reader(name, schema_name(name))))
+    get += ['\tdefault:', '\t\tbreak;', '\t}',
+            '\t/* By the declared type, else by the element\'s name. */',
+            '\tt = *soap->type ? soap->type : soap->tag;']
+    order = [n for n in NUMBERS_AND_TIMES if n in kinds]
+    order += sorted((n for n in kinds if kinds[n] == 'enum' and n not in ('wsse__FaultcodeEnum', 'xsd__boolean')),
+                    key=lambda n: -numbers[n])
+    order += [n for n in ('wsse__FaultcodeEnum', 'xsd__boolean') if n in kinds]
+    order += [n for n in TIMES if n in kinds]
+    order += sorted((n for n in kinds if kinds[n] in ('element', 'record')), key=lambda n: -numbers[n])
+    order += [n for n in ('xsd__base64Binary_',) if n in kinds]
+    order += [n for n in STRINGS if n in kinds]
+    for name in order:
+        get.append('\tif (!soap_match_tag(soap, t, "%s"))\n\t{\t*type = SOAP_TYPE_%s;\n\t\t%s\n\t}'
+                   % (schema_name(name), name, reader(name, None)))
+    get += ['\tsoap->error = SOAP_TAG_MISMATCH;', '\treturn NULL;', '}', '']
+
+    put = ['SOAP_FMAC3 int SOAP_FMAC4 soap_putelement(struct soap *soap, const void *ptr, const char *tag, int id, int type)',
+           '{', '\tswitch (type)', '\t{']
+    for name in by_number:
+        kind, sname = kinds[name], schema_name(name)
+        if kind == 'element':
+            call = 'soap_out_%s(soap, "%s", id, ptr, "")' % (name, sname)
+        elif name == '_QName':
+            call = 'soap_out_string(soap, "QName", id, (char*const*)(void*)&ptr, "")'
+        elif kind == 'string':
+            call = 'soap_out_string(soap, tag, id, (char*const*)(void*)&ptr, "%s")' % sname
+        else:
+            call = 'soap_out_%s(soap, tag, id, ptr, "%s")' % (name, sname)
+        put.append('\tcase SOAP_TYPE_%s:\n\t\treturn %s;' % (name, call))
+    put += ['\tdefault:', '\t\treturn SOAP_OK;', '\t}', '}', '']
+
+    mark = ['SOAP_FMAC3 void SOAP_FMAC4 soap_markelement(struct soap *soap, const void *ptr, int type)',
+            '{', '\tswitch (type)', '\t{']
+    for name in by_number:
+        kind = kinds[name]
+        if kind in ('number', 'enum') or numbers[name] < 3:
+            continue
+        if kind == 'string':
+            call = 'soap_serialize_string(soap, (char*const*)(void*)&ptr)'
+        else:
+            call = 'soap_serialize_%s(soap, ptr)' % name
+        mark.append('\tcase SOAP_TYPE_%s:\n\t\t%s;\n\t\tbreak;' % (name, call))
+    mark += ['\tdefault:', '\t\tbreak;', '\t}', '}', '']
+    return '\n'.join(get), '\n'.join(put), '\n'.join(mark)
+
+
+def fix_dispatch(text, dispatch):
+    get, put, mark = dispatch
+    text = replace_function_body(
+        text, r'SOAP_FMAC3 void \* SOAP_FMAC4 soap_getelement\(struct soap \*soap, const char \*tag, int \*type\)\n\{',
+        lambda m: get)
+    text = replace_function_body(
+        text, r'SOAP_FMAC3 int SOAP_FMAC4 soap_putelement\(struct soap \*soap, const void \*ptr, const char \*tag, int id, int type\)\n\{',
+        lambda m: put)
+    return replace_function_body(
+        text, r'SOAP_FMAC3 void SOAP_FMAC4 soap_markelement\(struct soap \*soap, const void \*ptr, int type\)\n\{',
+        lambda m: mark)
 
 
 DEFAULT_MACRO = re.compile(
@@ -408,12 +547,15 @@ def main():
         if H_APPENDIX not in soap_h:
             fail('soapH.h has an unexpected ending')
 
+        present = set(m.group(1) for m in TYPE_DEF.finditer(stub + soap_h))
+        dispatch = dispatch_functions(numbers, present, enums)
         chunks = []
         for path in sorted(glob.glob(os.path.join(client_dir, 'soapC_*.c'))):
             text = common(read(path))
             text = fix_code_maps(text, enums)
             text = fix_enum_functions(text, enums)
             text = fix_records(text)
+            text = fix_dispatch(text, dispatch)
             chunks.append(text)
         client = fix_client(common(read(os.path.join(client_dir, 'soapClient.c'))))
         server = common(read(os.path.join(server_dir, 'soapServer.c'))).replace(
