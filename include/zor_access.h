@@ -58,6 +58,17 @@ ZOR_EXPORT int krel_syslog(int priority, const char *format, ...)
 
 /* ---- end audit logger ---- */
 
+/* ---- event access filter ---- */
+
+struct EmEventRecord; /* zor_core.h */
+
+/* Decides whether the calling process may receive an event just read: 1 to
+ * deliver it (a few events come back with their payload reduced to what the
+ * caller may see), 0 to drop it. Root receives everything unchanged. */
+ZOR_EXPORT int check_event_access(struct EmEventRecord *record);
+
+/* ---- end event access filter ---- */
+
 /* ---- authorization ---- */
 
 #include "zor_hardware.h" /* BaySet */

@@ -83,6 +83,25 @@ ZOR_EXPORT char *blade_fn(int bay, const char *name);
 
 /* ---- end bay sets ---- */
 
+/* ---- power settings ---- */
+
+#define POWERDELAY_HIDDEN (-2) /* an entry the caller may not see (0xFFFE) */
+
+/* Power-on delays in seconds of the module's uptime, -1 and POWERDELAY_HIDDEN
+ * special; also the payload of EVENT_POWERDELAY_SETTINGS_CHANGED. 114 bytes. */
+typedef struct PowerDelayRecord {
+    uint8_t status;                /* bit value 2: a power-on delay is running */
+    uint8_t unused;
+    int16_t interconnect_delay[8]; /* trays 1-8 */
+    int16_t server_delay[48];      /* device bays 1-48 */
+} PowerDelayRecord;
+
+/* Hides in place every entry of a tray or bay the caller may not see; 0 when
+ * the caller may see the settings at all, else an error code. */
+ZOR_EXPORT int filter_auth_powerdelay_settings(PowerDelayRecord *record);
+
+/* ---- end power settings ---- */
+
 ZOR_END_DECLS
 
 #endif
