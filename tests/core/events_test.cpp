@@ -17,7 +17,6 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
-#include "zor_access.h"
 #include "zor_core.h"
 
 namespace fs = std::filesystem;
