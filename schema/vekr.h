@@ -14,5 +14,6 @@
 #import "core_records.h"
 #import "core_envelope.h"
 #import "core_interface.h"
+#import "core_syslog.h"
 
 #import "core_fault.h"

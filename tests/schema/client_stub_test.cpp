@@ -198,4 +198,34 @@ TEST(SchemaClientStub, NoServiceListening)
     EXPECT_EQ(soap_call_vekr__getSoapInterfaceInfo(client, "http://127.0.0.1:1", "", &resp), SOAP_TCP_ERROR);
 }
 
+TEST(SchemaClientStub, LogOperationsShareOneResponseElement)
+{
+    SoapService service;
+    service.on("getBladeMpIml", [](struct soap *soap, void *response) {
+        auto *r = static_cast<_vekr__getSyslogResponse *>(response);
+        r->syslog.bayNumber = 3;
+        r->syslog.logContents = soap_strdup(soap, "IML entry");
+        r->syslog.syslogStrlen = 9;
+        return SOAP_OK;
+    });
+    service.start();
+    Client client;
+    _vekr__getSyslogResponse resp;
+    ASSERT_EQ(soap_call_vekr__getBladeMpIml(client, service.endpoint().c_str(), "", 3, 4096, &resp), SOAP_OK);
+    EXPECT_EQ(resp.syslog.bayNumber, 3);
+    EXPECT_STREQ(resp.syslog.logContents, "IML entry");
+    EXPECT_EQ(resp.syslog.syslogStrlen, 9);
+    ASSERT_EQ(soap_call_vekr__getKrelSyslogExtended(client, service.endpoint().c_str(), "", 1, &resp), SOAP_OK);
+    ASSERT_EQ(soap_call_vekr__getKrelSyslog(client, service.endpoint().c_str(), "", 2, 10, &resp), SOAP_OK);
+    ASSERT_EQ(soap_call_vekr__getBladeMpEventLog(client, service.endpoint().c_str(), "", 4, 20, &resp), SOAP_OK);
+
+    auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].body, "<vekr:getBladeMpIml><vekr:bayNumber>3</vekr:bayNumber><vekr:maxsize>4096</vekr:maxsize>"
+                                "</vekr:getBladeMpIml>");
+    EXPECT_EQ(requests[1].body, "<vekr:getKrelSyslogExtended><vekr:bayNumber>1</vekr:bayNumber>"
+                                "</vekr:getKrelSyslogExtended>");
+    EXPECT_EQ(requests[3].op, "getBladeMpEventLog");
+}
+
 } // namespace
