@@ -96,6 +96,8 @@ typedef struct UserBayAccess {
 static_assert(sizeof(UserBayAccess) == 12, "the access record is 12 bytes");
 #endif
 
+/* Below, a NULL output record or level gives -1 where a result is named. */
+
 /* Kinds of get_username_ex. */
 #define USER_KIND_LOCAL 0
 #define USER_KIND_DIRECTORY 1
