@@ -780,6 +780,66 @@ ZOR_EXPORT int em_weak_deregister(EmEventRegistration *registration);
 
 /* ---- end event listening ---- */
 
+/* ---- checksums and encodings ---- */
+
+/* CRC-32 of IEEE 802.3 (reflected, polynomial 0xEDB88320) started with
+ * 0xFFFFFFFF and not complemented at the end: "abc" gives 0xCADBBE3D. */
+/* The file's CRC: 0; or -1 with *crc 0x80000001 (cannot open), 0x80000002
+ * (first read failed) or 0x80000003 (a later read failed), with a message on
+ * standard error. An empty file gives 0xFFFFFFFF. */
+ZOR_EXPORT int getFileCRC32(const char *path, uint32_t *crc);
+/* One table step of the running CRC. */
+ZOR_EXPORT void CalcCrc32(uint8_t byte, uint32_t *crc);
+/* The running CRC over data from start; a length of -1 runs to the NUL. */
+ZOR_EXPORT uint32_t Hash(const void *data, int length, uint32_t start);
+
+/* Base64 of RFC 4648 with "=" padding. */
+/* One group of count (1 to 3) bytes into four characters. */
+ZOR_EXPORT void b64_encode(const uint8_t *in, char *out, int count);
+/* Group by group while input remains and a further group fits the output;
+ * no NUL is written. The number of characters written. */
+ZOR_EXPORT int b64_encode_buffer(const uint8_t *in, size_t length, char *out, size_t size);
+/* One group of four characters into three bytes; characters outside the
+ * alphabet and padding count as 0 bits. */
+ZOR_EXPORT void b64_decode(const char *in, uint8_t *out);
+/* Group by group until the input ends (a NUL or length) or the output is
+ * full; padding shortens the last group. The number of bytes written. */
+ZOR_EXPORT int b64_decode_buffer(const char *in, size_t length, uint8_t *out, size_t size);
+/* The number of bytes the text decodes to; 0 for NULL or empty. */
+ZOR_EXPORT int b64_binlen(const char *text);
+
+/* Diagnostic dumps of raw bytes. */
+ZOR_EXPORT void hexdump(FILE *stream, const void *data, size_t length);
+ZOR_EXPORT void hexdump2(FILE *stream, const void *data, size_t length);
+/* One system-log line per 16 bytes; runs of equal lines are folded. */
+ZOR_EXPORT void hexdump_syslog(int priority, const void *data, size_t length);
+ZOR_EXPORT void bindump(FILE *stream, const void *data, size_t length);
+/* Each non-empty name with its value; two equal names in a row are printed
+ * once, their values as bits 0 and 1. */
+ZOR_EXPORT void print_strings(FILE *stream, int count, const char *const *names,
+                              const int *values);
+
+/* Tokenizer with one process-wide cursor: a text starts a scan, NULL goes
+ * on. The token is copied into output (size bytes, always terminated). 0 at
+ * the end or without a scan; 3 for a token in double quotes (copied without
+ * them); otherwise the token is read as hexadecimal into *number (may be
+ * NULL) and the result is 1 when all of it is hexadecimal, else 2. */
+ZOR_EXPORT int nextToken(const char *text, char *output, size_t size, uint32_t *number);
+
+/* fips_mode and fips_debug values ("yes" or "no") to the encryption mode:
+ * 0 with *mode 0 (off), 1 (FIPS) or 2 (FIPS debug); -1 for other values. */
+ZOR_EXPORT int getFipsModeFromStr(const char *fips_mode, const char *fips_debug, uint32_t *mode);
+/* Seeds the random generator and switches the process's OpenSSL library to
+ * the FIPS provider: 0; -1 when the encryption mode cannot be read; -2 when
+ * FIPS mode is off in the configuration; -3 when already in FIPS mode. When
+ * the switch fails the process exits at once with status -1. */
+ZOR_EXPORT int em_enter_fips_mode(void);
+/* Overwrites a regular file or block device with zeros (fsynced) and
+ * removes a regular file: 0 or -1. */
+ZOR_EXPORT int em_zeroize(const char *path);
+
+/* ---- end checksums and encodings ---- */
+
 ZOR_END_DECLS
 
 #endif
