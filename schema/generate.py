@@ -12,6 +12,10 @@ schema rebuilds nothing):
   vekr_defaults.c                  the scalar defaults as functions
   vekr_server.c, vekr_service.h,   the server skeleton and default
   vekr_service_ops.c               operation bodies (testbed only)
+
+The event payload union is declared from the *.choices tables into
+vekr_data.h, which the definition imports; the generator reads it from a
+scratch folder.
 """
 import argparse
 import glob
@@ -46,9 +50,9 @@ def write_if_changed(path, text):
     os.replace(tmp, path)
 
 
-def run_generator(soapcpp2, definition, outdir, side, extra):
+def run_generator(soapcpp2, definition, outdir, side, extra, imports):
     cmd = [soapcpp2] + GEN_FLAGS + [side] + extra + [
-        '-d', outdir, '-I', os.path.dirname(definition), definition]
+        '-d', outdir, '-I', ':'.join([os.path.dirname(definition)] + imports), definition]
     res = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          universal_newlines=True)
     if res.returncode != 0:
@@ -88,6 +92,71 @@ def load_list(schema_dir, suffix):
             if line:
                 names.add(line)
     return names
+
+
+# ------------------------------------------------------ event payload union
+
+DATA_CHOICES = range(1, 67)
+DATA_HEADER = 'vekr_data.h'
+
+
+def load_choices(schema_dir):
+    """The choices of _vekr__data from every theme's table, in choice
+    order: (number, member, type)."""
+    choices = {}
+    members = {}
+    for path in sorted(glob.glob(os.path.join(schema_dir, '*.choices'))):
+        for lineno, line in enumerate(read(path).splitlines(), 1):
+            line = line.split('#', 1)[0].strip()
+            if not line:
+                continue
+            fields = line.split()
+            if len(fields) != 3 or not fields[0].isdigit():
+                fail('%s:%d: expected "number member type"' % (path, lineno))
+            num, member, ctype = int(fields[0]), fields[1], fields[2]
+            if num not in DATA_CHOICES:
+                fail('%s:%d: choice %d outside %d to %d'
+                     % (path, lineno, num, DATA_CHOICES[0], DATA_CHOICES[-1]))
+            if num in choices:
+                fail('%s:%d: choice %d already taken by %s' % (path, lineno, num, choices[num][0]))
+            if member in members:
+                fail('%s:%d: member %s already has choice %d' % (path, lineno, member, members[member]))
+            choices[num] = (member, ctype)
+            members[member] = num
+    return [(n,) + choices[n] for n in sorted(choices)]
+
+
+def data_header(choices):
+    """The union's declaration: each choice holds its value in place."""
+    rows = ''.join('\t%s%s %s;\n' % ('struct ' if ctype.startswith('_') else '', ctype, member)
+                   for _, member, ctype in choices)
+    return ('/* The event payload union, declared by generate.py from the *.choices\n'
+            ' * tables, members in choice order. */\n\n'
+            'union _vekr__data {\n%s};\n' % rows) if rows else ''
+
+
+UNION_CHOICE = re.compile(r'#define SOAP_UNION__vekr__data_(\w+)(\s+)\((\d+)\)')
+
+
+def number_choices(text, choices):
+    numbers = {member: num for num, member, _ in choices}
+    return UNION_CHOICE.sub(lambda m: '#define SOAP_UNION__vekr__data_%s%s(%d)'
+                            % (m.group(1), m.group(2), numbers[m.group(1)]), text)
+
+
+DATA_READER = (r'SOAP_FMAC3 union _vekr__data \* SOAP_FMAC4 soap_in__vekr__data\('
+               r'struct soap \*soap, int \*choice, union _vekr__data \*a\)\n\{')
+
+
+def fix_data_reader(text):
+    # An element that is no choice leaves the choice number 0; 2.8 stores
+    # -1 unless some choice is a text.
+    def repl(m):
+        body = text[m.start():function_span(text, m.start())].replace('\t*choice = -1;\n', '\t*choice = 0;\n')
+        if '\t*choice = 0;\n' not in body:
+            fail('the payload union reader has an unexpected ending')
+        return body
+    return replace_function_body(text, DATA_READER, repl)
 
 
 TYPE_DEF = re.compile(r'#define SOAP_TYPE_(\w+) \((\d+)\)')
@@ -516,16 +585,21 @@ def main():
     schema_dir = os.path.dirname(os.path.abspath(args.definition))
     definition = os.path.abspath(args.definition)
     numbers = load_numbers(schema_dir)
+    choices = load_choices(schema_dir)
     hidden = hidden_patterns(load_list(schema_dir, 'nostubs'))
     os.makedirs(args.out, exist_ok=True)
 
     with tempfile.TemporaryDirectory() as tmp:
         client_dir = os.path.join(tmp, 'client')
         server_dir = os.path.join(tmp, 'server')
+        union_dir = os.path.join(tmp, 'union')
         os.mkdir(client_dir)
         os.mkdir(server_dir)
-        run_generator(args.soapcpp2, definition, client_dir, '-C', ['-f100'])
-        run_generator(args.soapcpp2, definition, server_dir, '-S', [])
+        os.mkdir(union_dir)
+        with open(os.path.join(union_dir, DATA_HEADER), 'w', encoding='utf-8') as f:
+            f.write(data_header(choices))
+        run_generator(args.soapcpp2, definition, client_dir, '-C', ['-f100'], [union_dir])
+        run_generator(args.soapcpp2, definition, server_dir, '-S', [], [union_dir])
 
         stub = read(os.path.join(client_dir, 'soapStub.h'))
         enums = enum_declarations(stub)
@@ -534,6 +608,7 @@ def main():
         def common(text):
             text = rename_time(text)
             text = renumber(text, numbers, missing)
+            text = number_choices(text, choices)
             text = hide_extras(text, hidden)
             return normalise(text, definition)
 
@@ -547,7 +622,9 @@ def main():
         if H_APPENDIX not in soap_h:
             fail('soapH.h has an unexpected ending')
 
-        present = set(m.group(1) for m in TYPE_DEF.finditer(stub + soap_h))
+        # The unions live only inside the records that select their choice.
+        unions = set(re.findall(r'^union (\w+)\n\{', stub, re.M))
+        present = set(m.group(1) for m in TYPE_DEF.finditer(stub + soap_h)) - unions
         dispatch = dispatch_functions(numbers, present, enums)
         chunks = []
         for path in sorted(glob.glob(os.path.join(client_dir, 'soapC_*.c'))):
@@ -555,6 +632,7 @@ def main():
             text = fix_code_maps(text, enums)
             text = fix_enum_functions(text, enums)
             text = fix_records(text)
+            text = fix_data_reader(text)
             text = fix_dispatch(text, dispatch)
             chunks.append(text)
         client = fix_client(common(read(os.path.join(client_dir, 'soapClient.c'))))

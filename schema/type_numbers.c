@@ -90,6 +90,7 @@ NUMBER(_vekr__lcdSimpleQuestions, 1361);
 NUMBER(_vekr__lcdSetupHealth, 1362);
 NUMBER(_vekr__virtualMediaDeviceType, 1810);
 NUMBER(_vekr__eventType, 1948);
+NUMBER(_vekr__data, 1949);
 NUMBER(SOAP_ENV__Code, 2000);
 NUMBER(PointerToSOAP_ENV__Code, 2001);
 NUMBER(SOAP_ENV__Detail, 2002);

@@ -16,4 +16,8 @@
 #import "core_interface.h"
 #import "core_syslog.h"
 
+/* The event payload union, declared by the build from the *.choices tables:
+ * it follows every theme whose records are choices. */
+#import "vekr_data.h"
+
 #import "core_fault.h"
