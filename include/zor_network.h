@@ -80,6 +80,79 @@ ZOR_EXPORT int get_network_info_no_auth(NetworkInfo *info);
 
 /* ---- end network services ---- */
 
+/* ---- vlan configuration ---- */
+
+#define VLAN_PORT_COUNT 27  /* 0-15 device bays, 16-23 interconnect bays, 24-26 modules */
+#define VLAN_ENTRY_COUNT 25 /* entry 0 is the default VLAN */
+#define VLAN_NAME_SIZE 32   /* 31 characters and the NUL */
+#define VLAN_ID_MAX 4094
+
+/* One VLAN: id 0 marks a free entry. The id is a big-endian u16. */
+typedef struct VlanEntry {
+    uint8_t id[2];
+    char name[VLAN_NAME_SIZE];
+} VlanEntry;
+
+/* The VLAN configuration; 908 bytes, the payload of event 8208 (VLAN
+ * information changed), so the layout is fixed; integers big-endian. */
+typedef struct VlanInfo {
+    uint8_t version;  /* vlanVersion */
+    uint8_t enabled;  /* vlanEnable */
+    uint8_t changed;  /* 1 when the working copy differs from the saved file */
+    uint8_t reserved;
+    uint8_t portVlan[VLAN_PORT_COUNT][2]; /* VLAN id of each port */
+    VlanEntry entries[VLAN_ENTRY_COUNT];
+} VlanInfo;
+
+#ifdef __cplusplus
+static_assert(sizeof(VlanEntry) == 34, "a VLAN entry is 34 bytes");
+static_assert(sizeof(VlanInfo) == 908, "the VLAN record is 908 bytes");
+static_assert(offsetof(VlanInfo, portVlan) == 4, "ports at 4");
+static_assert(offsetof(VlanInfo, entries) == 58, "entries at 58");
+#endif
+
+/* The working copy every change is written to, and the scratch file used to
+ * detect a real change. The saved configuration is /etc/vlanconf. */
+ZOR_EXPORT extern const char vln_file[];
+ZOR_EXPORT extern const char vln_tmp[];
+
+/* No authorization is needed for any of these. */
+/* Fills the record from the working copy, creating that first from the
+ * saved file or the factory configuration (VLAN off, entry 0 id 1
+ * "Default", every port in VLAN 1). 0, or -1 when the working copy cannot be
+ * read (the record then holds the factory configuration) or for NULL. */
+ZOR_EXPORT int vln_info_get(VlanInfo *info);
+
+/* One port and its VLAN; ports are numbered 1 to 27 here. */
+typedef struct VlanPortPair {
+    uint32_t port;
+    uint32_t vlan;
+} VlanPortPair;
+/* The 27 ports with their VLAN ids (0 while VLAN is off) sorted by VLAN id,
+ * then port; *default_id (may be NULL) the default VLAN's id, or 0 while
+ * off. 0; -1 for a NULL list or an unreadable working copy (factory values
+ * then). */
+ZOR_EXPORT int vln_port_info_get(VlanPortPair pairs[VLAN_PORT_COUNT], uint16_t *default_id);
+/* The entry's name equal to name in the first 31 characters, or NULL. */
+ZOR_EXPORT const char *vln_name_lookup(const char *name, const VlanInfo *info);
+/* The index of the entry with that id; -1 when absent, for 0 or NULL. */
+ZOR_EXPORT int vln_id_lookup(int id, const VlanInfo *info);
+/* The module's port: 26 on boards of type 2 and up, else 24. */
+ZOR_EXPORT int vln_krel_port_get(void);
+/* The module port's VLAN id when VLAN is on and it is not the default
+ * VLAN's, else 0; the module's interface is then eth1.<id>. */
+ZOR_EXPORT int vln_krel_if(void);
+/* 0xCCD53 when VLAN is on and bay (1-24, port bay - 1) is in another VLAN
+ * than the module's port; else 0. */
+ZOR_EXPORT int vln_bay_access(int bay);
+/* 0 when both files exist with equal size and CRC-32, else 1. */
+ZOR_EXPORT int compare_file(const char *a, const char *b);
+/* The decimal number after the first occurrence of tag in text; -1 when the
+ * tag is absent or an argument NULL. */
+ZOR_EXPORT int get_tag_num(const char *tag, const char *text);
+
+/* ---- end vlan configuration ---- */
+
 ZOR_END_DECLS
 
 #endif
