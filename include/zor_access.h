@@ -201,6 +201,17 @@ ZOR_EXPORT int em_session_get_dravo_username(const char *user, char *buffer, siz
 
 /* ---- end authorization ---- */
 
+/* ---- local user accounts ---- */
+
+/* A random password of size - 1 lower-case hexadecimal digits: 0, or -1 for
+ * a missing buffer, a size below 4 or a failed random source. */
+ZOR_EXPORT int get_rand_password(char *buffer, size_t size);
+/* Fills count bytes with the byte in a way the compiler keeps; for wiping
+ * passwords. Returns buffer. */
+ZOR_EXPORT void *em_safe_memset(void *buffer, int byte, size_t count);
+
+/* ---- end local user accounts ---- */
+
 ZOR_END_DECLS
 
 #endif
