@@ -840,6 +840,201 @@ ZOR_EXPORT int em_zeroize(const char *path);
 
 /* ---- end checksums and encodings ---- */
 
+/* ---- file and list utilities ---- */
+
+/* Whole files. Paths are platform paths. */
+/* The file in a new buffer (free it) with a NUL after its length bytes: 0,
+ * or -1 with *buffer NULL. */
+ZOR_EXPORT int read_file(const char *path, char **buffer, size_t *length);
+/* The buffer of read_file, or NULL. */
+ZOR_EXPORT char *load_file(const char *path);
+/* Creates or truncates (mode 0666 less the mask) and writes: 0 when every
+ * byte was written, else -1. */
+ZOR_EXPORT int write_file(const char *path, const void *data, size_t length);
+/* Writes from the start without truncating (created 0644): the bytes
+ * written, 0 for no data, -1 when it cannot be opened. */
+ZOR_EXPORT int save_file(const char *path, size_t length, const void *data);
+ZOR_EXPORT int copy_file(const char *source, const char *destination);
+/* Copies into an existing destination keeping its mode, or a new one
+ * created with mode (the source's mode for 0); owner and group when not -1.
+ * Failures are logged (local0, informational). 0 or -1. */
+ZOR_EXPORT int copy_file_ex(const char *source, const char *destination, mode_t mode, uid_t owner,
+                            gid_t group);
+/* The size in bytes, or 0xFFFFFFFF for a missing file or NULL. */
+ZOR_EXPORT uint32_t get_file_size(const char *path);
+/* Clears the buffer and reads at most size - 1 bytes, so the text is always
+ * terminated: 0, or 1 on any failure. */
+ZOR_EXPORT int read_config_file(const char *path, char *buffer, size_t size);
+/* 0 when the file holds exactly these bytes, else nonzero. */
+ZOR_EXPORT int compare_config_file(const char *path, const void *data, size_t length);
+
+/* Locks. */
+/* Opens (mode 0666) with the open flags and waits for the flock: operation
+ * 1 shared, 2 exclusive. 0, or -1 with *fd -1. */
+ZOR_EXPORT int open_lock_file(const char *path, int *fd, int flags, int operation);
+/* Syncs, unlocks, closes and sets *fd to -1: 0, or the last error number;
+ * -1 for NULL. */
+ZOR_EXPORT int unlock_close_file(int *fd);
+/* The two counters of /ramdisk/flashevents ("first:second"), read under a
+ * shared lock: 0 (an empty file gives 0 and 0), nonzero when the file holds
+ * no pair, -1 for NULL. */
+ZOR_EXPORT int GetFlashEventsCount(int *first, int *second);
+/* Reads up to 63 bytes and splits them at ':': 0 when both numbers were
+ * found, else the result of the read. */
+ZOR_EXPORT int ReadFlashEventsCount(int fd, int *first, int *second);
+/* Creates the lock file exclusively (mode 0660), up to tries times with
+ * seconds of sleep after each failure: its descriptor, or -1. */
+ZOR_EXPORT int acquire_lock(const char *path, int tries, int seconds);
+/* Closes the descriptor and removes the file: the result of the removal. */
+ZOR_EXPORT int release_lock(const char *path, int fd);
+/* flock with LOCK_SH, LOCK_EX or LOCK_UN on the stream, again while
+ * interrupted; -1 for another operation or NULL. */
+ZOR_EXPORT int em_flock(FILE *stream, int operation);
+
+/* Folders. */
+/* Removes the folder and everything below it without following symbolic
+ * links: 0, or -1 when a folder cannot be read or holds something that is
+ * neither a file nor a folder (the walk ends there). */
+ZOR_EXPORT int rmdir_recurse(const char *dir);
+/* The first entry whose name begins with prefix into name (size bytes): 0
+ * whether found or not, -1 when the folder cannot be read. */
+ZOR_EXPORT int dir_search_filename(const char *dir, const char *prefix, char *name, size_t size);
+/* 1 when an entry has exactly that name, else 0. */
+ZOR_EXPORT int opendir_search(const char *dir, const char *name);
+/* The part after the last '/' (the path itself without one). */
+ZOR_EXPORT const char *get_filename_from_path(const char *path);
+
+/* Processes and settings. */
+/* 1 when some process's first argument contains the text, else 0. */
+ZOR_EXPORT int isProcessRunning(const char *text);
+/* Always 1. */
+ZOR_EXPORT int is_additional_syslog_enabled(void);
+
+/* Strings. */
+ZOR_EXPORT void reverse_string(char *text);
+/* 0 when text ends with suffix, case ignored (also for a NULL suffix); -1
+ * for a NULL or shorter text; else nonzero. */
+ZOR_EXPORT int string_compare_end_nocase(const char *text, const char *suffix);
+/* Leading white space, then trailing white space, removed in place. */
+ZOR_EXPORT void trimSpaces(char *text);
+ZOR_EXPORT void truncateSpaces(char *text);
+/* Removes one *delimiter at position 0 and one at length - 1, in place. */
+ZOR_EXPORT void trim_delimiter_string(const char *delimiter, char *text, size_t length);
+/* Comma-separated items (of the first 255 characters) beginning with prefix. */
+ZOR_EXPORT int leadSubstringCount(const char *text, const char *prefix);
+
+/* String list with a cursor; entries hold heap copies. */
+typedef struct ListObject {
+    struct ListObject *next;
+    char *text;
+} ListObject;
+typedef struct StringList {
+    ListObject *first;
+    ListObject *current;
+} StringList;
+ZOR_EXPORT StringList *StringList_new(void);
+ZOR_EXPORT void StringList_delete(StringList *list);
+/* Appends a copy; the copy, or NULL. */
+ZOR_EXPORT char *StringList_AddTail(StringList *list, const char *text);
+/* Move the cursor (or read it): the entry's text, NULL at the end. */
+ZOR_EXPORT char *StringList_GetFirst(StringList *list);
+ZOR_EXPORT char *StringList_GetNext(StringList *list);
+ZOR_EXPORT char *StringList_GetCurrent(StringList *list);
+/* The list's copy of an equal text (the cursor then on it), or NULL. */
+ZOR_EXPORT char *StringList_FindInList(StringList *list, const char *text);
+/* 1 when the first entry was removed, 0 for an empty list. */
+ZOR_EXPORT int StringList_delete_head(StringList *list);
+/* Removes the entry under the cursor; the cursor moves to the next one. */
+ZOR_EXPORT void StringList_delete_current_object(StringList *list);
+ZOR_EXPORT ListObject *ListObject_new(void);
+/* Frees an entry of ListObject_new and its text. */
+ZOR_EXPORT void ListObject_delete(ListObject *entry);
+ZOR_EXPORT void DebugDumpBuffer(void);
+
+/* Variable list of script substitution. */
+#define STRING_LIST_NAME_SIZE 49   /* 48 characters */
+#define STRING_LIST_VALUE_SIZE 257 /* 256 characters */
+typedef struct string_list_entry {
+    char name[STRING_LIST_NAME_SIZE];
+    char value[STRING_LIST_VALUE_SIZE];
+    struct string_list_entry *next;
+} string_list_entry;
+#define STRING_LIST_BY_NAME 1
+#define STRING_LIST_BY_VALUE 2
+#define STRING_LIST_BY_BOTH 3
+/* Appends a new entry when name and value are valid: the list (the new
+ * entry when it was empty). */
+ZOR_EXPORT string_list_entry *string_list_add(string_list_entry *list, const char *name,
+                                              const char *value);
+ZOR_EXPORT string_list_entry *string_list_add_list(string_list_entry *list,
+                                                   string_list_entry *entry);
+/* *out the matching entry or NULL: 0; 0xCCD8B for a second match by name or
+ * value alone; 0xCCD8C bad mode; 0xCCD8D bad name; 0xCCD8E bad value; -1
+ * for a NULL out. */
+ZOR_EXPORT int string_list_search(string_list_entry *list, const char *name, const char *value,
+                                  int mode, string_list_entry **out);
+ZOR_EXPORT int string_list_length(const string_list_entry *list);
+ZOR_EXPORT void free_string_list(string_list_entry *list);
+ZOR_EXPORT void print_string_list(const string_list_entry *list);
+
+/* URLs and hosts. IPv6 literals travel in brackets; link-local ones carry
+ * the module's external interface as their scope. */
+/* prefix, host ("[host%scope]" for IPv6), ":port" for a port other than 0,
+ * path and query: 0, or -1 for NULL output or host, size 0 or a URL that
+ * does not fit (output then empty). */
+ZOR_EXPORT int generate_url(char *out, size_t size, const char *prefix, const char *host,
+                            unsigned int port, const char *path, const char *query);
+/* prefix, the host (IPv6 "[addr%scope]" when link-local, else "[addr]";
+ * IPv4 and names as they are; anything else left out), ":port" for 1 to
+ * 65535, then as much of the suffix as fits: 0, or -1 for NULL out or size 0. */
+ZOR_EXPORT int format_url(char *out, size_t size, const char *prefix, const char *host, int port,
+                          const char *suffix, const char *scope);
+/* Copies (size - 1 characters) with the hexadecimal letters between the
+ * first "[" and "]" lower-cased: 0 or -1. */
+ZOR_EXPORT int copy_url(char *out, const char *in, size_t size);
+/* As copy_url, adding "%<external interface>" to a link-local literal that
+ * has no scope. */
+ZOR_EXPORT int copy_url_with_scope(char *out, const char *in, size_t size);
+ZOR_EXPORT void downcase(char *url);
+/* The host after "://" up to "/" without its port (*port, may be NULL, 0
+ * when none): 0, or -1 without "://", host or a valid port. */
+ZOR_EXPORT int extract_hostname_from_url(const char *url, char *out, size_t size, int *port);
+/* Cuts the port off a host text and returns it; 0 without one or for an
+ * unbracketed IPv6 address; -1 for an empty text, a trailing ':' or an
+ * invalid address or port. */
+ZOR_EXPORT int extract_port(char *host);
+/* The text inside the first brackets (IPV6_TEXT_SIZE bytes): 0, or -1 for a
+ * URL longer than max, no brackets, an over-long or all-zero address. */
+ZOR_EXPORT int extract_ipv6_address_from_url(const char *url, size_t max, char *out);
+/* The first dotted quad of the text into 16 bytes: 0 or -1. */
+ZOR_EXPORT int extract_ipv4_address(const char *text, char *out);
+/* 1 when the URL's host is an IPv4 or bracketed IPv6 literal, 0 for a name,
+ * -1 for an empty URL, no "://" or an unclosed "[". */
+ZOR_EXPORT int check_ipaddr_url(const char *url);
+/* The URL with its host replaced by the name (scheme, port and path kept):
+ * 0, or -1 without a host or when it does not fit. */
+ZOR_EXPORT int convert_ipaddrUrl_to_fqdnUrl(const char *url, const char *hostname, char *out,
+                                            size_t size);
+/* IPv4 as twelve digits (10.0.0.1: 010000000001), IPv6 as 32 hexadecimal
+ * digits; 0, or -1 with an empty output for anything else. */
+ZOR_EXPORT int gen_file_name_from_ip(const char *address, char *out, size_t size);
+/* "eth1", or "eth1.<id>" while the module is on a VLAN: the length written. */
+ZOR_EXPORT int get_external_if_name(char *out, size_t size);
+/* The first address of the name that answers ping_hostname: 0 with its text
+ * and AF_INET or AF_INET6, else -1. The second form skips link-local ones. */
+ZOR_EXPORT int resolve_hostname(const char *name, char *out, size_t size, int *family);
+ZOR_EXPORT int resolve_fqdn_excl_linklocal(const char *name, char *out, size_t size, int *family);
+/* 1 for an address in 169.254.0.0/16 (AF_INET) or fe80::/10 (AF_INET6), 0
+ * for others, -1 for NULL or empty. */
+ZOR_EXPORT int is_ipaddr_linklocal(const char *address, int family);
+/* The name of an address by reverse lookup (prefix ignored): 0 when it
+ * fits, else -1. */
+ZOR_EXPORT int resolve_host_from_ipaddr(const char *address, int family, char *out, size_t size);
+/* The text of a resolver error (h_errno). */
+ZOR_EXPORT const char *h_errno_string(int error);
+
+/* ---- end file and list utilities ---- */
+
 ZOR_END_DECLS
 
 #endif

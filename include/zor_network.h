@@ -153,6 +153,66 @@ ZOR_EXPORT int get_tag_num(const char *tag, const char *text);
 
 /* ---- end vlan configuration ---- */
 
+/* ---- network diagnostics ---- */
+
+/* Network tools run from fixed argument lists. A host or address must be an
+ * IPv4 or IPv6 address or a host name that passes is_domain_name, and never
+ * begins with "-"; it reaches the tool as one argument. A tool that cannot be
+ * started or is ended by a signal counts as failed. Counts outside 1 to 9999
+ * run as 4. */
+
+/* "/bin/ping -c <count> <host>" for a user of level 2 or better: its output
+ * and errors in out (cleared first; may be NULL), cut to out_size - 1
+ * characters. 0 whatever the ping's exit status; 0xCCC4E for an out_size
+ * below 3, a bad host, or a ping that could not run; else the authorization
+ * code. */
+ZOR_EXPORT int ping(int count, const char *host, char *out, int out_size);
+/* With the caller's standard streams: the tool's exit status; 0xCCC4E for a
+ * bad host, a failed fork or a signal. ping6 runs on if_base, or if_base.<id>
+ * while the module is on a VLAN; -1 for a NULL or empty host or interface. */
+ZOR_EXPORT int ping_to_stdout(int count, const char *host);
+ZOR_EXPORT int traceroute_to_stdout(const char *host);
+ZOR_EXPORT int ping6_to_stdout(int count, const char *host, const char *if_base);
+/* Quiet tests: 0 when the tool exits 0, else 0xCCC4E; ping6_test -1 for a
+ * NULL or empty host or interface. */
+ZOR_EXPORT int ping_test(int count, const char *host);
+ZOR_EXPORT int ping6_test(int count, const char *host, const char *if_base);
+/* 0 when the host answers: IPv4 addresses and names over IPv4 first, IPv6
+ * addresses and names that failed over IPv6 (eth1); -1 for anything else. */
+ZOR_EXPORT int ping_hostname(const char *host);
+/* 0 when nslookup exits 0, else -1; 0xCCC10 when no child can be made. */
+ZOR_EXPORT int nslookup_test(const char *name);
+/* -1 for NULL or empty; 0 for an address (no lookup); else nslookup_test
+ * answering 0 gives 0, anything else -1. */
+ZOR_EXPORT int nslookup_hostname(const char *name);
+/* ARP ping (count 1 to 98, else 1) on the interface of the route to the
+ * address (eth1 without one): 0 when it exits 0; -1 for a text that is not
+ * IPv4 or is 0.0.0.0; 0xCCC10 when no child can be made; else 0xCCC4E. */
+ZOR_EXPORT int arping_test(int count, const char *address);
+/* The interface of the route with the longest mask that holds the IPv4
+ * address, from a file in the form of /proc/net/route, into ifname (at most
+ * size - 1 characters; unchanged when no route matches). 0, or -1 for
+ * missing arguments, a text that is not IPv4 or a file that cannot be read. */
+ZOR_EXPORT int determine_route_iface(const char *route_file, const char *address, char *ifname,
+                                     int size);
+/* Duplicate-address probes on eth0 and then eth1: the sum of their exit
+ * statuses (0: no other host answered); 0 without a probe for 0.0.0.0, a
+ * text that is not IPv4 or a 169.254 address; 0xCCC10 when a probe cannot
+ * be run or is ended by a signal. */
+ZOR_EXPORT int duplicate_address_check(const char *address, const char *reply_argument);
+/* Host routes on eth0, or eth0.<vlan> for a VLAN other than 0: action "add"
+ * or "del"; IPv6 addresses lose their prefix length. 0 without a run for a
+ * NULL, 0.0.0.0 or unspecified IPv6 address; -1 for a bad action, address
+ * or VLAN, a failed fork or wait, or a signal; else the tool's exit status. */
+ZOR_EXPORT int route(const char *action, const char *address, int vlan);
+ZOR_EXPORT int add_host_route(const char *address, int vlan);
+/* With the VLAN of port (0 to 26) when VLAN is on in the record, else none;
+ * -1 for a NULL record or another port. */
+ZOR_EXPORT int add_host_route_w_cfg(const char *address, const VlanInfo *vlans, int port);
+ZOR_EXPORT int del_host_route(const char *address);
+
+/* ---- end network diagnostics ---- */
+
 ZOR_END_DECLS
 
 #endif
