@@ -15,6 +15,7 @@
 #import "core_envelope.h"
 #import "core_interface.h"
 #import "core_syslog.h"
+#import "blades_schema.h"
 
 /* The event payload union, declared by the build from the *.choices tables:
  * it follows every theme whose records are choices. */
