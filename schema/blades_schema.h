@@ -9,7 +9,9 @@
  * for different types in different records (status, type, uid, guid,
  * bayNumber as byte and as int), hyphenated names (cna_info is
  * "vekr:cna-info"), and two records named like the requests of the
- * operations that answer them (_vekr__getBladeCNAInfo). */
+ * operations that answer them (_vekr__getBladeCNAInfo). The two processor
+ * log operations answer with the shared "vekr:getSyslogResponse" and are
+ * declared with the other log operations. */
 
 /* ---- information and status ---- */
 
@@ -125,6 +127,66 @@ struct _vekr__bladeDimmInfoArray {
 	struct _vekr__bladeDimmInfo *bladeDimmInfo;
 };
 
+/* ---- information, status, power and inventory operations ---- */
+
+struct _vekr__getBladeInfoResponse {
+	struct _vekr__bladeInfo bladeInfo 1;
+};
+int vekr__getBladeInfo(xsd__int bayNumber 1, struct _vekr__getBladeInfoResponse *result);
+
+struct _vekr__getBladeInfoArrayResponse {
+	struct _vekr__bladeInfoArray bladeInfoArray 1;
+};
+int vekr__getBladeInfoArray(struct _vekr__bayArray bayArray 1, struct _vekr__getBladeInfoArrayResponse *result);
+
+struct _vekr__getBladeStatusResponse {
+	struct _vekr__bladeStatus bladeStatus 1;
+};
+int vekr__getBladeStatus(xsd__int bayNumber 1, struct _vekr__getBladeStatusResponse *result);
+
+struct _vekr__getBladeStatusArrayResponse {
+	struct _vekr__bladeStatusArray bladeStatusArray 1;
+};
+int vekr__getBladeStatusArray(struct _vekr__bayArray bayArray 1, struct _vekr__getBladeStatusArrayResponse *result);
+
+struct _vekr__setBladePowerResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladePower(xsd__int bayNumber 1, enum _vekr__powerControl power 1,
+	struct _vekr__setBladePowerResponse *result);
+
+struct _vekr__setBladeUidResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladeUid(xsd__int bayNumber 1, enum _vekr__uidControl uid 1, struct _vekr__setBladeUidResponse *result);
+
+struct _vekr__bladeCrashNmiResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__bladeCrashNmi(xsd__int bayNumber 1, struct _vekr__bladeCrashNmiResponse *result);
+
+/* The efficiency mode is typed by the power-state enumeration. */
+struct _vekr__getBladePowerEfficiencyModeResponse {
+	enum _vekr__powerState efficiencyMode 1;
+};
+int vekr__getBladePowerEfficiencyMode(xsd__int bayNumber 1, struct _vekr__getBladePowerEfficiencyModeResponse *result);
+
+struct _vekr__setBladePowerEfficiencyModeResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladePowerEfficiencyMode(xsd__int bayNumber 1, enum _vekr__powerState efficiencyMode 1,
+	struct _vekr__setBladePowerEfficiencyModeResponse *result);
+
+struct _vekr__getBladeCpuInfoExArrayResponse {
+	struct _vekr__bladeCpuInfoExArray bladeCpuInfoExArray 1;
+};
+int vekr__getBladeCpuInfoExArray(xsd__int bayNumber 1, struct _vekr__getBladeCpuInfoExArrayResponse *result);
+
+struct _vekr__getBladeDimmInfoArrayResponse {
+	struct _vekr__bladeDimmInfoArray bladeDimmInfoArray 1;
+};
+int vekr__getBladeDimmInfoArray(xsd__int bayNumber 1, struct _vekr__getBladeDimmInfoArrayResponse *result);
+
 /* ---- management processor ---- */
 
 struct _vekr__bladeMpInfo {
@@ -159,6 +221,58 @@ struct _vekr__bladeMpCredentials {
 	xsd__string password 1;
 };
 
+/* ---- management-processor operations ---- */
+
+struct _vekr__getBladeMpInfoResponse {
+	struct _vekr__bladeMpInfo bladeMpInfo 1;
+};
+int vekr__getBladeMpInfo(xsd__int bayNumber 1, struct _vekr__getBladeMpInfoResponse *result);
+
+struct _vekr__getBladeMpEvResponse {
+	struct _vekr__bladeMpEv bladeMpEv 1;
+};
+int vekr__getBladeMpEv(xsd__int bayNumber 1, xsd__string evName 1, struct _vekr__getBladeMpEvResponse *result);
+
+struct _vekr__setBladeMpEvResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladeMpEv(xsd__int bayNumber 1, struct _vekr__bladeMpEv bladeMpEv 1,
+	struct _vekr__setBladeMpEvResponse *result);
+
+/* The script's answer has no empty-text default. */
+struct _vekr__submitMpXvclResponse {
+	xsd__string xvclResponse 0;
+};
+int vekr__submitMpXvcl(struct _vekr__bayArray bayArray 1, xsd__string requestXvcl 1, xsd__int maxResponseSize 1,
+	struct _vekr__submitMpXvclResponse *result);
+
+struct _vekr__addBladeMpUserResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__addBladeMpUser(xsd__int bayNumber 1, xsd__string username 1, xsd__string fullname 1,
+	xsd__string password 1, enum xsd__boolean adminPriv 1, enum xsd__boolean remoteConsPriv 1,
+	enum xsd__boolean resetServerPriv 1, enum xsd__boolean virtMediaPriv 1, enum xsd__boolean configMavoPriv 1,
+	struct _vekr__addBladeMpUserResponse *result);
+
+struct _vekr__getBladeMpCredentialsResponse {
+	struct _vekr__bladeMpCredentials bladeMpCredentials 1;
+};
+int vekr__getBladeMpCredentials(xsd__int bayNumber 1, struct _vekr__getBladeMpCredentialsResponse *result);
+
+struct _vekr__removeBladeMpCredentialsResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__removeBladeMpCredentials(xsd__int bayNumber 1, struct _vekr__bladeMpCredentials mpCredentials 1,
+	struct _vekr__removeBladeMpCredentialsResponse *result);
+
+struct _vekr__updateTorvinMpResponse {
+	xsd__string returnCodeOk 0 = "";
+	int __sizeextraData;
+	struct _vekr__extraData *extraData;
+};
+int vekr__updateTorvinMp(struct _vekr__bayArray bayArray 1, xsd__string mavoImageUrl 1, xsd__string crc32 0,
+	struct _vekr__updateTorvinMpResponse *result);
+
 /* ---- boot order and one-time boot ---- */
 
 struct _vekr__bladeIpl {
@@ -183,6 +297,24 @@ struct _vekr__bladeBootInfo {
 	int __sizeextraData;
 	struct _vekr__extraData *extraData;
 };
+
+struct _vekr__getBladeBootInfoResponse {
+	struct _vekr__bladeBootInfo bladeBootInfo 1;
+};
+int vekr__getBladeBootInfo(xsd__int bayNumber 1, struct _vekr__getBladeBootInfoResponse *result);
+
+struct _vekr__setBladeIplBootPriorityResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladeIplBootPriority(xsd__int bayNumber 1, struct _vekr__bladeIplArray bladeIplArray 1,
+	struct _vekr__setBladeIplBootPriorityResponse *result);
+
+struct _vekr__setBladeOneTimeBootResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladeOneTimeBoot(xsd__int bayNumber 1, enum _vekr__oneTimeBootDevice oneTimeBootDevice 1,
+	enum _vekr__oneTimeBootAgent oneTimeBootAgent 1, enum xsd__boolean oneTimeBypassF1F2Messages 1,
+	struct _vekr__setBladeOneTimeBootResponse *result);
 
 /* ---- port map: "vekr:status" and "vekr:type" name different
  * enumerations in different records ---- */
@@ -305,6 +437,40 @@ struct _vekr__bladeMezzDevInfoExArray {
 	int __sizebladeMezzDevInfoEx;
 	struct _vekr__bladeMezzDevInfoEx *bladeMezzDevInfoEx;
 };
+
+/* ---- mezzanine and port-map operations ---- */
+
+struct _vekr__getBladePortMapResponse {
+	struct _vekr__bladePortMap bladePortMap 1;
+};
+int vekr__getBladePortMap(xsd__int bayNumber 1, struct _vekr__getBladePortMapResponse *result);
+
+struct _vekr__getBladePortMapArrayResponse {
+	struct _vekr__bladePortMapArray bladePortMapArray 1;
+};
+int vekr__getBladePortMapArray(struct _vekr__bayArray bayArray 1, struct _vekr__getBladePortMapArrayResponse *result);
+
+struct _vekr__getBladeMezzInfoExResponse {
+	struct _vekr__bladeMezzInfoEx bladeMezzInfoEx 1;
+};
+int vekr__getBladeMezzInfoEx(xsd__int bayNumber 1, struct _vekr__getBladeMezzInfoExResponse *result);
+
+struct _vekr__getBladeMezzInfoExArrayResponse {
+	struct _vekr__bladeMezzInfoExArray bladeMezzInfoExArray 1;
+};
+int vekr__getBladeMezzInfoExArray(struct _vekr__bayArray bayArray 1,
+	struct _vekr__getBladeMezzInfoExArrayResponse *result);
+
+struct _vekr__getBladeMezzDevInfoExResponse {
+	struct _vekr__bladeMezzDevInfoEx bladeMezzDevInfoEx 1;
+};
+int vekr__getBladeMezzDevInfoEx(xsd__int bayNumber 1, struct _vekr__getBladeMezzDevInfoExResponse *result);
+
+struct _vekr__getBladeMezzDevInfoExArrayResponse {
+	struct _vekr__bladeMezzDevInfoExArray bladeMezzDevInfoExArray 1;
+};
+int vekr__getBladeMezzDevInfoExArray(struct _vekr__bayArray bayArray 1,
+	struct _vekr__getBladeMezzDevInfoExArrayResponse *result);
 
 /* ---- CLP strings: the reading family (pid and clp, extraData at every
  * level) ---- */
@@ -454,8 +620,44 @@ struct _vekr__bladePortMapWithClpInfoArray {
 	struct _vekr__bladePortMapWithClpInfo *bladePortMap;
 };
 
+/* ---- CLP operations ---- */
+
+/* The card is "vekr:mezz" here and "vekr:mezzNumber" in the set request. */
+struct _vekr__getBladeClpStringsResponse {
+	struct _vekr__bladeClpStrings bladeClpStrings 1;
+};
+int vekr__getBladeClpStrings(xsd__int bayNumber 1, xsd__int mezz 1, struct _vekr__getBladeClpStringsResponse *result);
+
+struct _vekr__getBladeClpStatusResponse {
+	struct _vekr__bladeClpStatus bladeClpStatus 1;
+};
+int vekr__getBladeClpStatus(xsd__int bayNumber 1, struct _vekr__getBladeClpStatusResponse *result);
+
+struct _vekr__setBladeMezzClpStringsResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladeMezzClpStrings(xsd__int bayNumber 1, xsd__int mezzNumber 1,
+	struct _vekr__bladeClpMezzStringArray bladeMezzClpStrings 1, struct _vekr__setBladeMezzClpStringsResponse *result);
+
+struct _vekr__setSkarnClpStringsResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setSkarnClpStrings(xsd__int bayNumber 1, struct _vekr__bladeClpStringArray strings 1,
+	struct _vekr__setSkarnClpStringsResponse *result);
+
 /* Same member names as the plain port-map responses; only the response
  * elements tell them apart. */
+struct _vekr__getBladePortMapWithClpInfoResponse {
+	struct _vekr__bladePortMapWithClpInfo bladePortMap 1;
+};
+int vekr__getBladePortMapWithClpInfo(xsd__int bayNumber 1, struct _vekr__getBladePortMapWithClpInfoResponse *result);
+
+struct _vekr__getBladePortMapWithClpInfoArrayResponse {
+	struct _vekr__bladePortMapWithClpInfoArray bladePortMapArray 1;
+};
+int vekr__getBladePortMapWithClpInfoArray(struct _vekr__bayArray bayArray 1,
+	struct _vekr__getBladePortMapWithClpInfoArrayResponse *result);
+
 /* ---- signatures and EFI state ---- */
 
 struct _vekr__bladeSignatures {
@@ -464,6 +666,44 @@ struct _vekr__bladeSignatures {
 	xsd__int calculated 1;
 	xsd__int personalityChecksum 1;
 };
+
+struct _vekr__getBladeSignaturesResponse {
+	struct _vekr__bladeSignatures bladeSignatures 1;
+};
+int vekr__getBladeSignatures(xsd__int bayNumber 1, struct _vekr__getBladeSignaturesResponse *result);
+
+struct _vekr__setBladeSignatureResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladeSignature(xsd__int bayNumber 1, struct _vekr__setBladeSignatureResponse *result);
+
+struct _vekr__setBladeSignatureHoldResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladeSignatureHold(xsd__int bayNumber 1, struct _vekr__setBladeSignatureHoldResponse *result);
+
+struct _vekr__clearBladeSignatureResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__clearBladeSignature(xsd__int bayNumber 1, struct _vekr__clearBladeSignatureResponse *result);
+
+/* blockData is base64 text carried as it stands. */
+struct _vekr__getBladeEfiStateInfoResponse {
+	xsd__base64Binary blockData 0;
+};
+int vekr__getBladeEfiStateInfo(xsd__int bayNumber 1, struct _vekr__getBladeEfiStateInfoResponse *result);
+
+struct _vekr__setBladeEfiStateInfoResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladeEfiStateInfo(xsd__int bayNumber 1, xsd__base64Binary blockData 0,
+	struct _vekr__setBladeEfiStateInfoResponse *result);
+
+struct _vekr__setBladeEfiStateInfoRxEndResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__setBladeEfiStateInfoRxEnd(xsd__int bayNumber 1, xsd__unsignedInt uniqueId 1,
+	struct _vekr__setBladeEfiStateInfoRxEndResponse *result);
 
 /* ---- CNA and mezzanine FRU data, last in the theme's block. The two
  * records share their element names with the requests; the whole-schema
@@ -500,3 +740,12 @@ struct _vekr__getBladeMezzFruSize {
 	struct _vekr__bladeMezzFruSize *bladeMezzFruSize;
 };
 
+struct _vekr__getBladeCNAInfoResponse {
+	struct _vekr__getBladeCNAInfo cna_info 1;
+};
+int vekr__getBladeCNAInfo(xsd__int bayNumber 1, struct _vekr__getBladeCNAInfoResponse *result);
+
+struct _vekr__getBladeMezzFruSizeResponse {
+	struct _vekr__getBladeMezzFruSize fruSize_info 1;
+};
+int vekr__getBladeMezzFruSize(xsd__int bayNumber 1, struct _vekr__getBladeMezzFruSizeResponse *result);
