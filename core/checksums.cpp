@@ -159,7 +159,8 @@ int b64_decode_buffer(const char* in, size_t length, uint8_t* out, size_t size) 
   while (done < length && in[done] != '\0' && written < size) {
     // A short last group reads as if padded, never past the input's end.
     char group[4] = {'=', '=', '=', '='};
-    for (int i = 0; i < 4 && done + i < length && in[done + i] != '\0'; ++i) group[i] = in[done + i];
+    for (int i = 0; i < 4 && done + i < length && in[done + i] != '\0'; ++i)
+      group[i] = in[done + i];
     uint8_t bytes[3];
     b64_decode(group, bytes);
     // Padding shortens the group, so the count agrees with b64_binlen.
@@ -319,7 +320,9 @@ int nextToken(const char* text, char* output, size_t size, uint32_t* number) {
 
 int getFipsModeFromStr(const char* fips_mode, const char* fips_debug, uint32_t* mode) {
   if (fips_mode == nullptr || fips_debug == nullptr || mode == nullptr) return -1;
-  auto yes_no = [](const char* v) { return std::strcmp(v, "yes") == 0 ? 1 : std::strcmp(v, "no") == 0 ? 0 : -1; };
+  auto yes_no = [](const char* v) {
+    return std::strcmp(v, "yes") == 0 ? 1 : std::strcmp(v, "no") == 0 ? 0 : -1;
+  };
   int m = yes_no(fips_mode), d = yes_no(fips_debug);
   if (m < 0 || d < 0) return -1;
   *mode = m == 0 ? 0 : d == 0 ? 1 : 2;

@@ -92,7 +92,9 @@ int leadSubstringCount(const char* text, const char* prefix) {
   return count;
 }
 
-ListObject* ListObject_new(void) { return static_cast<ListObject*>(std::calloc(1, sizeof(ListObject))); }
+ListObject* ListObject_new(void) {
+  return static_cast<ListObject*>(std::calloc(1, sizeof(ListObject)));
+}
 
 void ListObject_delete(ListObject* entry) {
   if (entry == nullptr) return;
@@ -100,7 +102,9 @@ void ListObject_delete(ListObject* entry) {
   std::free(entry);
 }
 
-StringList* StringList_new(void) { return static_cast<StringList*>(std::calloc(1, sizeof(StringList))); }
+StringList* StringList_new(void) {
+  return static_cast<StringList*>(std::calloc(1, sizeof(StringList)));
+}
 
 void StringList_delete(StringList* list) {
   if (list == nullptr) return;

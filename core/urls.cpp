@@ -55,9 +55,10 @@ int resolve(const char* name, char* out, size_t size, int* family, bool skip_lin
   int rc = -1;
   for (addrinfo* a = found; a && rc != 0; a = a->ai_next) {
     char text[INET6_ADDRSTRLEN] = {};
-    const void* bytes = a->ai_family == AF_INET
-                            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr)
-                            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
+    const void* bytes =
+        a->ai_family == AF_INET
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr)
+            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
     if ((a->ai_family != AF_INET && a->ai_family != AF_INET6) ||
         inet_ntop(a->ai_family, bytes, text, sizeof text) == nullptr)
       continue;

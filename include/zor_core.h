@@ -1035,6 +1035,44 @@ ZOR_EXPORT const char *h_errno_string(int error);
 
 /* ---- end file and list utilities ---- */
 
+/* ---- crash handler and debug logs ---- */
+
+/* Installs the crash handler for SIGSEGV, SIGABRT and SIGXFSZ (once: the
+ * default comes back on delivery) and keeps the callback, which the handler
+ * calls first with the signal number. The handler writes the time, the
+ * signal, the faulting address, the registers, up to eight return addresses
+ * and the memory map to standard output and /ramdisk/segvlog, saves the
+ * debug log (/etc/debugconf), logs "Internal System Firmware Error.
+ * Rebooting." and runs /sbin/reboot. The result of the last sigaction. */
+ZOR_EXPORT int catchSegvEx(void (*callback)(int signal));
+ZOR_EXPORT int catchSegv(void);
+
+/* Size-capped logs of 5 MiB: the room left (5 MiB less the size, 5 MiB for
+ * a missing file), or -1 when it is full. */
+#define DBG_LOG_MAX_SIZE 0x500000
+ZOR_EXPORT int allowToWriteToFile(const char *path);
+/* Appends one entry "time:source:line:function::message" under an exclusive
+ * flock, first moving a nearly full log to its ".1" name (the text from the
+ * last '.' of the file name replaced, or ".1" appended). The format carries
+ * its own newline. 0, or -1 (NULL path or format, the log cannot be opened
+ * or locked, no memory). */
+ZOR_EXPORT int writeDbgMsgToLogFile(const char *path, const char *source, int line,
+                                    const char *function, const char *format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+/* Trace lines appended to /ramdisk/www/libzor.txt only while that file
+ * exists (it is never created here, and is kept private to its owner). The
+ * result of stat (nonzero without the file) or of the close. */
+ZOR_EXPORT int _dprintf(const char *source, const char *function, int line, const char *format,
+                        ...) __attribute__((format(printf, 4, 5)));
+/* The same for an argument list up to its NULL, one line per argument; the
+ * value of an argument that follows a password-like option, or of a
+ * password-like name=value argument, is written as "********". */
+ZOR_EXPORT int _dprintf_argv(const char *source, const char *function, int line,
+                             char *const argv[]);
+
+/* ---- end crash handler and debug logs ---- */
+
 ZOR_END_DECLS
 
 #endif

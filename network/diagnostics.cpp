@@ -166,8 +166,8 @@ int ping6_to_stdout(int count, const char* host, const char* if_base) {
 
 int ping_test(int count, const char* host) {
   if (!valid_host(host)) return kPingFailed;
-  Outcome o = run_tool("/bin/ping", {"ping", "-c", count_text(count, 1, 9999, "4"), host},
-                       Streams::quiet);
+  Outcome o =
+      run_tool("/bin/ping", {"ping", "-c", count_text(count, 1, 9999, "4"), host}, Streams::quiet);
   return o.succeeded() ? 0 : kPingFailed;
 }
 
@@ -235,7 +235,8 @@ int determine_route_iface(const char* route_file, const char* address, char* ifn
   }
   fclose(f);
   if (best_bits >= 0) {
-    size_t n = best.size() < static_cast<size_t>(size) - 1 ? best.size() : static_cast<size_t>(size) - 1;
+    size_t n =
+        best.size() < static_cast<size_t>(size) - 1 ? best.size() : static_cast<size_t>(size) - 1;
     std::memcpy(ifname, best.data(), n);
     ifname[n] = '\0';
   }

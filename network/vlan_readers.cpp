@@ -42,7 +42,8 @@ std::string vlan_file_text(const VlanInfo& info) {
   out += "vlanEnable=" + std::to_string(info.enabled) + "\n";
   for (int k = 0; k < VLAN_ENTRY_COUNT; ++k) {
     const VlanEntry& e = info.entries[k];
-    if (uint16_t id = vlan_u16(e.id)) out += "vlanId" + std::to_string(k) + "=" + std::to_string(id) + "\n";
+    if (uint16_t id = vlan_u16(e.id))
+      out += "vlanId" + std::to_string(k) + "=" + std::to_string(id) + "\n";
     size_t len = strnlen(e.name, VLAN_NAME_SIZE - 1);
     if (len > 0) out += "vlanName" + std::to_string(k) + "=" + std::string(e.name, len) + "\n";
   }
@@ -161,9 +162,10 @@ int vln_port_info_get(VlanPortPair pairs[VLAN_PORT_COUNT], uint16_t* default_id)
     pairs[p].port = static_cast<uint32_t>(p + 1);
     pairs[p].vlan = info.enabled ? vlan_u16(info.portVlan[p]) : 0;
   }
-  std::stable_sort(pairs, pairs + VLAN_PORT_COUNT, [](const VlanPortPair& a, const VlanPortPair& b) {
-    return a.vlan != b.vlan ? a.vlan < b.vlan : a.port < b.port;
-  });
+  std::stable_sort(pairs, pairs + VLAN_PORT_COUNT,
+                   [](const VlanPortPair& a, const VlanPortPair& b) {
+                     return a.vlan != b.vlan ? a.vlan < b.vlan : a.port < b.port;
+                   });
   if (default_id) *default_id = info.enabled ? vlan_u16(info.entries[0].id) : 0;
   return rc;
 }

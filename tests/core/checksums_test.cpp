@@ -62,9 +62,14 @@ TEST(Base64, EncodesGroupsOfRfc4648) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-               {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-               {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"}};
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"fooba", "Zm9vYmE="},
+               {"foobar", "Zm9vYmFy"},
+               {"\xff\xfe\xfd", "//79"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     char out[16];
@@ -75,7 +80,8 @@ TEST(Base64, EncodesGroupsOfRfc4648) {
     EXPECT_EQ(out[n], '#');  // no terminating NUL
     EXPECT_EQ(b64_binlen(c.out), static_cast<int>(len));
     uint8_t back[16] = {};
-    EXPECT_EQ(b64_decode_buffer(c.out, std::strlen(c.out), back, sizeof back), static_cast<int>(len));
+    EXPECT_EQ(b64_decode_buffer(c.out, std::strlen(c.out), back, sizeof back),
+              static_cast<int>(len));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(back), len), c.in);
   }
   // Four bytes into eight characters: the second group is padded twice.
@@ -107,7 +113,9 @@ TEST(Base64, DecodesLenientlyAndStopsAtTheEnds) {
 }
 
 TEST(Dumps, StreamFormats) {
-  const char data[] = "AB\x01\xff" "cdefghijklmnopq";  // 19 bytes
+  const char data[] =
+      "AB\x01\xff"
+      "cdefghijklmnopq";  // 19 bytes
   std::string hex = printed([&](FILE* f) { hexdump(f, data, 19); });
   EXPECT_EQ(hex,
             "41 42 01 FF 63 64 65 66 67 68 69 6A 6B 6C 6D 6E AB..cdefghijklmn\n"
@@ -154,7 +162,8 @@ TEST(Dumps, SystemLogFoldsRepeatedLines) {
   lines = log.messages();
   // The second line is shown even when it repeats the first.
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[1], "0010: 00 00 00 00 00 00 00 00   00 00 00 00 00 00 00 00 |........  ........");
+  EXPECT_EQ(lines[1],
+            "0010: 00 00 00 00 00 00 00 00   00 00 00 00 00 00 00 00 |........  ........");
   EXPECT_EQ(lines[2], "0020: **** REPEATED ****");
   EXPECT_EQ(lines[3], "0040:");
 }
@@ -189,7 +198,7 @@ TEST(Fips, ModeFromConfigurationWords) {
     const char* debug;
     int rc;
     uint32_t out;
-  } cases[] = {{"no", "no", 0, 0},  {"no", "yes", 0, 0},   {"yes", "no", 0, 1},
+  } cases[] = {{"no", "no", 0, 0},   {"no", "yes", 0, 0},    {"yes", "no", 0, 1},
                {"yes", "yes", 0, 2}, {"maybe", "no", -1, 9}, {"yes", "YES", -1, 9},
                {"", "no", -1, 9}};
   for (const auto& c : cases) {

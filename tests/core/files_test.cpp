@@ -182,7 +182,8 @@ TEST(Folders, RemovedWithoutFollowingLinks) {
   // A link to a folder inside the tree ends the walk; the target survives.
   root.write("/ramdisk/keep/precious.txt", "p");
   root.mkdir("/ramdisk/tree2/sub");
-  ASSERT_EQ(symlink(root.path("/ramdisk/keep").c_str(), root.path("/ramdisk/tree2/sub/link").c_str()), 0);
+  ASSERT_EQ(
+      symlink(root.path("/ramdisk/keep").c_str(), root.path("/ramdisk/tree2/sub/link").c_str()), 0);
   EXPECT_EQ(rmdir_recurse("/ramdisk/tree2"), -1);
   EXPECT_EQ(root.read("/ramdisk/keep/precious.txt"), "p");
   EXPECT_TRUE(root.exists("/ramdisk/tree2/sub/link"));

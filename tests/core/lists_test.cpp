@@ -27,9 +27,12 @@ TEST(Strings, TrimReverseAndCompare) {
     const char* text;
     const char* suffix;
     bool match;
-  } cases[] = {{"image.BIN", ".bin", true}, {"image.bin", "IMAGE.BIN", true},
-               {"image.bin", ".bix", false}, {"", "", true}};
-  for (const auto& c : cases) EXPECT_EQ(string_compare_end_nocase(c.text, c.suffix) == 0, c.match) << c.text;
+  } cases[] = {{"image.BIN", ".bin", true},
+               {"image.bin", "IMAGE.BIN", true},
+               {"image.bin", ".bix", false},
+               {"", "", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(string_compare_end_nocase(c.text, c.suffix) == 0, c.match) << c.text;
   EXPECT_EQ(string_compare_end_nocase("a", "abc"), -1);
   EXPECT_EQ(string_compare_end_nocase(nullptr, "abc"), -1);
   EXPECT_EQ(string_compare_end_nocase("abc", nullptr), 0);
@@ -37,8 +40,12 @@ TEST(Strings, TrimReverseAndCompare) {
   struct Trim {
     const char* in;
     const char* out;
-  } trims[] = {{"'quoted'", "quoted"}, {"'lead only", "lead only"}, {"trail only'", "trail only"},
-               {"''", ""}, {"'", ""}, {"none", "none"}};
+  } trims[] = {{"'quoted'", "quoted"},
+               {"'lead only", "lead only"},
+               {"trail only'", "trail only"},
+               {"''", ""},
+               {"'", ""},
+               {"none", "none"}};
   for (const auto& t : trims) {
     char buf[32];
     std::strcpy(buf, t.in);

@@ -20,16 +20,20 @@ void module_on_vlan(const testbed::Root& root) {
 std::string generated(const char* prefix, const char* host, unsigned port, const char* path,
                       const char* query, size_t size = 128) {
   char out[128] = "unset";
-  if (generate_url(out, size, prefix, host, port, path, query) != 0) return "<-1:" + std::string(out) + ">";
+  if (generate_url(out, size, prefix, host, port, path, query) != 0)
+    return "<-1:" + std::string(out) + ">";
   return out;
 }
 
 TEST(Urls, GenerateWithLinkLocalScope) {
   testbed::Root root;
-  EXPECT_EQ(generated("https://", "fe80::1", 8443, "/cgi", "?a=1"), "https://[fe80::1%eth1]:8443/cgi?a=1");
-  EXPECT_EQ(generated("https://", "2001:db8::1", 50000, nullptr, nullptr), "https://[2001:db8::1]:50000");
+  EXPECT_EQ(generated("https://", "fe80::1", 8443, "/cgi", "?a=1"),
+            "https://[fe80::1%eth1]:8443/cgi?a=1");
+  EXPECT_EQ(generated("https://", "2001:db8::1", 50000, nullptr, nullptr),
+            "https://[2001:db8::1]:50000");
   EXPECT_EQ(generated(nullptr, "10.0.0.1", 0, "/x", nullptr), "10.0.0.1/x");
-  EXPECT_EQ(generated("http://", "oa.example.com", 65535, nullptr, nullptr), "http://oa.example.com:65535");
+  EXPECT_EQ(generated("http://", "oa.example.com", 65535, nullptr, nullptr),
+            "http://oa.example.com:65535");
   // A URL that does not fit is refused, not cut.
   EXPECT_EQ(generated("https://", "10.0.0.1", 443, "/long/path", nullptr, 20), "<-1:>");
   char out[8];
@@ -37,7 +41,8 @@ TEST(Urls, GenerateWithLinkLocalScope) {
   EXPECT_EQ(generate_url(out, sizeof out, nullptr, nullptr, 0, nullptr, nullptr), -1);
 
   module_on_vlan(root);
-  EXPECT_EQ(generated("https://", "fe80::1", 8443, nullptr, nullptr), "https://[fe80::1%eth1.7]:8443");
+  EXPECT_EQ(generated("https://", "fe80::1", 8443, nullptr, nullptr),
+            "https://[fe80::1%eth1.7]:8443");
   char ifname[16];
   EXPECT_EQ(get_external_if_name(ifname, sizeof ifname), 6);
   EXPECT_STREQ(ifname, "eth1.7");
@@ -66,7 +71,8 @@ TEST(Urls, FormatAndCopy) {
     EXPECT_STREQ(out, c.want) << c.host;
   }
   char small[16];
-  EXPECT_EQ(format_url(small, sizeof small, "https://", "10.0.0.2", 443, "/long/suffix", nullptr), 0);
+  EXPECT_EQ(format_url(small, sizeof small, "https://", "10.0.0.2", 443, "/long/suffix", nullptr),
+            0);
   EXPECT_STREQ(small, "https://10.0.0.");
 
   char out[64];
@@ -93,13 +99,20 @@ TEST(Urls, HostsAndPorts) {
     int rc;
     const char* host;
   } ports[] = {
-      {"oa.example.com:8443", 8443, "oa.example.com"}, {"oa.example.com", 0, "oa.example.com"},
-      {"[fe80::1%eth1]:443", 443, "[fe80::1%eth1]"},   {"[2001:db8::1]", 0, "[2001:db8::1]"},
-      {"2001:db8::1", 0, "2001:db8::1"},               {"10.0.0.1:", -1, "10.0.0.1:"},
-      {"10.0.0.1:0", -1, "10.0.0.1:0"},                {"10.0.0.1:65536", -1, "10.0.0.1:65536"},
-      {"10.0.0.1:8x", -1, "10.0.0.1:8x"},              {"[2001:db8::1", -1, "[2001:db8::1"},
-      {"[nonsense]:80", -1, "[nonsense]:80"},          {"2001:zz::1", -1, "2001:zz::1"},
-      {"[::1]x", -1, "[::1]x"},                        {"", -1, ""},
+      {"oa.example.com:8443", 8443, "oa.example.com"},
+      {"oa.example.com", 0, "oa.example.com"},
+      {"[fe80::1%eth1]:443", 443, "[fe80::1%eth1]"},
+      {"[2001:db8::1]", 0, "[2001:db8::1]"},
+      {"2001:db8::1", 0, "2001:db8::1"},
+      {"10.0.0.1:", -1, "10.0.0.1:"},
+      {"10.0.0.1:0", -1, "10.0.0.1:0"},
+      {"10.0.0.1:65536", -1, "10.0.0.1:65536"},
+      {"10.0.0.1:8x", -1, "10.0.0.1:8x"},
+      {"[2001:db8::1", -1, "[2001:db8::1"},
+      {"[nonsense]:80", -1, "[nonsense]:80"},
+      {"2001:zz::1", -1, "2001:zz::1"},
+      {"[::1]x", -1, "[::1]x"},
+      {"", -1, ""},
   };
   for (const auto& c : ports) {
     char buf[64];
@@ -110,7 +123,9 @@ TEST(Urls, HostsAndPorts) {
 
   char host[32];
   int port = -7;
-  EXPECT_EQ(extract_hostname_from_url("https://oa.example.com:8443/cgi-bin/x", host, sizeof host, &port), 0);
+  EXPECT_EQ(
+      extract_hostname_from_url("https://oa.example.com:8443/cgi-bin/x", host, sizeof host, &port),
+      0);
   EXPECT_STREQ(host, "oa.example.com");
   EXPECT_EQ(port, 8443);
   EXPECT_EQ(extract_hostname_from_url("https://[fe80::1]/", host, sizeof host, &port), 0);
@@ -120,7 +135,8 @@ TEST(Urls, HostsAndPorts) {
   EXPECT_EQ(extract_hostname_from_url("https:///x", host, sizeof host, &port), -1);
   EXPECT_EQ(extract_hostname_from_url("https://:443/x", host, sizeof host, &port), -1);
   EXPECT_EQ(extract_hostname_from_url("https://h:99999/", host, sizeof host, &port), -1);
-  EXPECT_EQ(extract_hostname_from_url("https://a-very-long-host-name.example.com/", host, 16, &port), -1);
+  EXPECT_EQ(
+      extract_hostname_from_url("https://a-very-long-host-name.example.com/", host, 16, &port), -1);
 
   char v6[IPV6_TEXT_SIZE] = "unset";
   EXPECT_EQ(extract_ipv6_address_from_url("https://[2001:db8::5]:443/", 256, v6), 0);
@@ -128,7 +144,9 @@ TEST(Urls, HostsAndPorts) {
   EXPECT_EQ(extract_ipv6_address_from_url("https://[2001:db8::5]:443/", 10, v6), -1);
   EXPECT_EQ(extract_ipv6_address_from_url("https://10.0.0.1/", 256, v6), -1);
   EXPECT_EQ(extract_ipv6_address_from_url("https://[::]/", 256, v6), -1);
-  EXPECT_EQ(extract_ipv6_address_from_url(("https://[" + std::string(44, '1') + "]/").c_str(), 256, v6), -1);
+  EXPECT_EQ(
+      extract_ipv6_address_from_url(("https://[" + std::string(44, '1') + "]/").c_str(), 256, v6),
+      -1);
 
   char v4[16] = "unset";
   EXPECT_EQ(extract_ipv4_address("inet addr:192.168.10.20  Bcast:192.168.10.255", v4), 0);
@@ -139,13 +157,20 @@ TEST(Urls, HostsAndPorts) {
   struct Kind {
     const char* url;
     int rc;
-  } kinds[] = {{"https://10.0.0.1:443/x", 1}, {"https://[fe80::1%eth1]/", 1}, {"https://oa.example.com/", 0},
-               {"https://10.0.0.1.example/", 0}, {"https://[fe80::1/", -1}, {"10.0.0.1", -1}, {"", -1}};
+  } kinds[] = {{"https://10.0.0.1:443/x", 1},
+               {"https://[fe80::1%eth1]/", 1},
+               {"https://oa.example.com/", 0},
+               {"https://10.0.0.1.example/", 0},
+               {"https://[fe80::1/", -1},
+               {"10.0.0.1", -1},
+               {"", -1}};
   for (const auto& k : kinds) EXPECT_EQ(check_ipaddr_url(k.url), k.rc) << k.url;
   EXPECT_EQ(check_ipaddr_url(nullptr), -1);
 
   char out[64];
-  EXPECT_EQ(convert_ipaddrUrl_to_fqdnUrl("https://10.0.0.1:443/cgi?x", "oa.example.com", out, sizeof out), 0);
+  EXPECT_EQ(
+      convert_ipaddrUrl_to_fqdnUrl("https://10.0.0.1:443/cgi?x", "oa.example.com", out, sizeof out),
+      0);
   EXPECT_STREQ(out, "https://oa.example.com:443/cgi?x");
   EXPECT_EQ(convert_ipaddrUrl_to_fqdnUrl("https://[fe80::1%eth1]:443/", "oa", out, sizeof out), 0);
   EXPECT_STREQ(out, "https://oa:443/");
@@ -177,17 +202,20 @@ TEST(Urls, FileNamesAndLinkLocalTexts) {
     const char* address;
     int family;
     int rc;
-  } locals[] = {{"169.254.3.4", AF_INET, 1},  {"10.169.254.1", AF_INET, 0}, {"10.0.0.1", AF_INET, 0},
-                {"FE80::1", AF_INET6, 1},     {"fe80::1%eth1", AF_INET6, 1}, {"2001:fe80::1", AF_INET6, 0},
-                {"fe80::1", AF_INET, 0},      {"", AF_INET, -1}};
-  for (const auto& l : locals) EXPECT_EQ(is_ipaddr_linklocal(l.address, l.family), l.rc) << l.address;
+  } locals[] = {{"169.254.3.4", AF_INET, 1},   {"10.169.254.1", AF_INET, 0},
+                {"10.0.0.1", AF_INET, 0},      {"FE80::1", AF_INET6, 1},
+                {"fe80::1%eth1", AF_INET6, 1}, {"2001:fe80::1", AF_INET6, 0},
+                {"fe80::1", AF_INET, 0},       {"", AF_INET, -1}};
+  for (const auto& l : locals)
+    EXPECT_EQ(is_ipaddr_linklocal(l.address, l.family), l.rc) << l.address;
   EXPECT_EQ(is_ipaddr_linklocal(nullptr, AF_INET), -1);
 
   EXPECT_STREQ(h_errno_string(HOST_NOT_FOUND), "The specified host is unknown.");
   EXPECT_STREQ(h_errno_string(TRY_AGAIN),
                "A temporary error occurred on an authoritative name server. Try again later.");
   EXPECT_STREQ(h_errno_string(NO_RECOVERY), "A nonrecoverable name server error occurred.");
-  EXPECT_STREQ(h_errno_string(NO_DATA), "The requested name is valid but does not have an IP address.");
+  EXPECT_STREQ(h_errno_string(NO_DATA),
+               "The requested name is valid but does not have an IP address.");
   EXPECT_STREQ(h_errno_string(99), "Unknown error occured");
 }
 

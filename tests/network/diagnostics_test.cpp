@@ -51,7 +51,8 @@ class Diagnostics : public ::testing::Test {
   // Puts the module port (24) into VLAN 7 while VLAN is on.
   void module_on_vlan() const {
     std::string t = "vlanVersion=0\nvlanEnable=1\nvlanId0=1\nvlanName0=Default\nvlanId1=7\n";
-    for (int p = 0; p < 27; ++p) t += "port" + std::to_string(p) + "=" + (p == 24 ? "7" : "1") + "\n";
+    for (int p = 0; p < 27; ++p)
+      t += "port" + std::to_string(p) + "=" + (p == 24 ? "7" : "1") + "\n";
     root.write("/ramdisk/vlanconf", t);
   }
 
@@ -90,10 +91,11 @@ TEST_F(Diagnostics, PingRefusesWithoutRunning) {
   EXPECT_EQ(ping(1, nullptr, big, sizeof big), 0xCCC4E);
   EXPECT_EQ(any_runs(), 0u);
   // An Anonymous caller (level 3) is refused before anything else.
-  EXPECT_EQ(testbed::as_user(500, 3, [] {
-              char b[64];
-              return ping(1, "10.0.0.1", b, sizeof b) == 0xCCC08 ? 0 : 1;
-            }),
+  EXPECT_EQ(testbed::as_user(500, 3,
+                             [] {
+                               char b[64];
+                               return ping(1, "10.0.0.1", b, sizeof b) == 0xCCC08 ? 0 : 1;
+                             }),
             0);
   EXPECT_EQ(any_runs(), 0u);
   // A ping that cannot be started or dies is not a completed ping.
@@ -116,8 +118,9 @@ TEST_F(Diagnostics, QuietPingTests) {
   EXPECT_EQ(ping6_test(2, "2001:db8::1", "eth1"), 0);
   module_on_vlan();
   EXPECT_EQ(ping6_test(2, "2001:db8::1", "eth1"), 0);
-  EXPECT_EQ(runs("ping6"), (std::vector<Argv>{{"ping6", "-c", "2", "-I", "eth1", "2001:db8::1"},
-                                              {"ping6", "-c", "2", "-I", "eth1.7", "2001:db8::1"}}));
+  EXPECT_EQ(runs("ping6"),
+            (std::vector<Argv>{{"ping6", "-c", "2", "-I", "eth1", "2001:db8::1"},
+                               {"ping6", "-c", "2", "-I", "eth1.7", "2001:db8::1"}}));
   EXPECT_EQ(ping6_test(2, nullptr, "eth1"), -1);
   EXPECT_EQ(ping6_test(2, "", "eth1"), -1);
   EXPECT_EQ(ping6_test(2, "2001:db8::1", ""), -1);
@@ -209,12 +212,13 @@ std::string hex_word(const char* dotted) {
 }
 
 std::string route_line(const char* iface, const char* dest, const char* mask) {
-  return std::string(iface) + "\t" + hex_word(dest) + "\t00000000\t0001\t0\t0\t0\t" + hex_word(mask) +
-         "\t0\t0\t0\n";
+  return std::string(iface) + "\t" + hex_word(dest) + "\t00000000\t0001\t0\t0\t0\t" +
+         hex_word(mask) + "\t0\t0\t0\n";
 }
 
 TEST_F(Diagnostics, RouteInterfaceTakesTheLongestMatchingMask) {
-  std::string table = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+  std::string table =
+      "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
   table += route_line("eth0", "0.0.0.0", "0.0.0.0");  // the default route comes first
   table += route_line("eth1", "192.168.0.0", "255.255.0.0");
   table += route_line("eth1.7", "192.168.1.0", "255.255.255.0");
@@ -223,7 +227,9 @@ TEST_F(Diagnostics, RouteInterfaceTakesTheLongestMatchingMask) {
   struct Case {
     const char* address;
     const char* iface;
-  } cases[] = {{"192.168.1.5", "eth1.7"}, {"192.168.1.200", "eth1"}, {"192.168.7.1", "eth1"},
+  } cases[] = {{"192.168.1.5", "eth1.7"},
+               {"192.168.1.200", "eth1"},
+               {"192.168.7.1", "eth1"},
                {"10.0.0.1", "eth0"}};
   for (const auto& c : cases) {
     char iface[16] = "unset";
@@ -265,11 +271,13 @@ bool private_network() {
 TEST_F(Diagnostics, ArpPingOnTheRoutesInterface) {
   EXPECT_EQ(arping_test(99, "10.9.1.1"), 0);
   EXPECT_EQ(arping_test(5, "10.9.1.1"), 0);
-  EXPECT_EQ(runs("arping"), (std::vector<Argv>{{"arping", "-f", "-c", "1", "-I", "eth1", "10.9.1.1"},
-                                               {"arping", "-f", "-c", "5", "-I", "eth1", "10.9.1.1"}}));
+  EXPECT_EQ(runs("arping"),
+            (std::vector<Argv>{{"arping", "-f", "-c", "1", "-I", "eth1", "10.9.1.1"},
+                               {"arping", "-f", "-c", "5", "-I", "eth1", "10.9.1.1"}}));
   root.script("arping", "", 1);
   EXPECT_EQ(arping_test(1, "10.9.1.1"), 0xCCC4E);
-  for (const char* bad : {"0.0.0.0", "fe80::1", "10.9.1.1 -f", "-I"}) EXPECT_EQ(arping_test(1, bad), -1) << bad;
+  for (const char* bad : {"0.0.0.0", "fe80::1", "10.9.1.1 -f", "-I"})
+    EXPECT_EQ(arping_test(1, bad), -1) << bad;
   EXPECT_EQ(arping_test(1, nullptr), -1);
   EXPECT_EQ(runs("arping").size(), 3u);
   killed_by_signal("/usr/bin/arping");
@@ -287,8 +295,9 @@ TEST_F(Diagnostics, ArpPingOnTheRoutesInterface) {
 TEST_F(Diagnostics, DuplicateAddressProbesBothInterfaces) {
   EXPECT_EQ(duplicate_address_check("10.0.0.5", "10.0.0.9"), 0);
   EXPECT_EQ(runs("arping"),
-            (std::vector<Argv>{{"arping", "-c", "1", "-D", "-I", "eth0", "-R", "10.0.0.9", "-n", "10.0.0.5"},
-                               {"arping", "-c", "1", "-D", "-I", "eth1", "-R", "10.0.0.9", "-n", "10.0.0.5"}}));
+            (std::vector<Argv>{
+                {"arping", "-c", "1", "-D", "-I", "eth0", "-R", "10.0.0.9", "-n", "10.0.0.5"},
+                {"arping", "-c", "1", "-D", "-I", "eth1", "-R", "10.0.0.9", "-n", "10.0.0.5"}}));
   root.script("arping", "", 1);
   EXPECT_EQ(duplicate_address_check("10.0.0.5", "x"), 2);
   for (const char* quiet : {"0.0.0.0", "169.254.3.4", "not-an-address", "10.0.0.5 -x"})
@@ -311,8 +320,9 @@ TEST_F(Diagnostics, HostRoutes) {
                                               {"route", "del", "10.1.2.3"}}));
   EXPECT_EQ(add_host_route("2001:db8::5/64", 0), 0);
   EXPECT_EQ(del_host_route("2001:db8::5/64"), 0);
-  EXPECT_EQ(runs("ip"), (std::vector<Argv>{{"ip", "-6", "route", "add", "2001:db8::5", "dev", "eth0"},
-                                           {"ip", "-6", "route", "del", "2001:db8::5"}}));
+  EXPECT_EQ(runs("ip"),
+            (std::vector<Argv>{{"ip", "-6", "route", "add", "2001:db8::5", "dev", "eth0"},
+                               {"ip", "-6", "route", "del", "2001:db8::5"}}));
   EXPECT_TRUE(root.calls("route")[0].input.empty());
 
   VlanInfo vlans{};
@@ -326,7 +336,8 @@ TEST_F(Diagnostics, HostRoutes) {
   EXPECT_EQ(add_host_route_w_cfg("10.1.2.4", &vlans, 27), -1);
 
   // Nothing to do for no address; refused for anything but an address.
-  for (const char* none : {"0.0.0.0", "::", "::/0", ""}) EXPECT_EQ(add_host_route(none, 0), 0) << none;
+  for (const char* none : {"0.0.0.0", "::", "::/0", ""})
+    EXPECT_EQ(add_host_route(none, 0), 0) << none;
   EXPECT_EQ(add_host_route(nullptr, 0), 0);
   for (const char* bad : {"10.1.2.3 eth9", "-net", "10.1.2.0/24", "fe80::1%eth0", "host.example"})
     EXPECT_EQ(add_host_route(bad, 0), -1) << bad;

@@ -115,8 +115,8 @@ TEST(VlanInfo, ModuleInterfaceAndBayAccess) {
   // once per process, so this runs before the parent reads it.
   root.write("/etc/gpio_states", "KRELBOARDTYPE=2\n");
   root.write("/ramdisk/vlanconf", config(true, {{26, 7}}));
-  EXPECT_EQ(testbed::in_child([] { return vln_krel_port_get() == 26 && vln_krel_if() == 7 ? 0 : 1; }),
-            0);
+  EXPECT_EQ(
+      testbed::in_child([] { return vln_krel_port_get() == 26 && vln_krel_if() == 7 ? 0 : 1; }), 0);
   root.write("/etc/gpio_states", "KRELBOARDTYPE=1\n");
   struct Case {
     std::string text;

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <syslog.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iomanip>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testbed/root.hpp"
+#include "zor_core.h"
+
+namespace {
+
+int callback_fd = -1;
+
+// Records the signal the callback was given (async-signal-safe).
+void record_signal(int sig) {
+  char text[4] = {static_cast<char>('0' + sig / 10), static_cast<char>('0' + sig % 10), '\n', 0};
+  if (callback_fd >= 0) write(callback_fd, text, 3);
+}
+
+// A load from address 0 the compiler and the sanitizers cannot see coming.
+__attribute__((noinline)) void crash_here() { asm volatile("movl 0, %%eax" ::: "eax", "memory"); }
+
+__attribute__((noinline)) int crash_caller() {
+  crash_here();
+  asm volatile("" ::: "memory");  // keeps the call from becoming a jump
+  return 0;
+}
+
+// In the crashing child: no core file, the handler's output in a file of the
+// root, and the handler installed (after the sanitizer's own).
+void prepare_child(const testbed::Root& root, void (*callback)(int)) {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  int out = open(root.path("/ramdisk/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(out, STDOUT_FILENO);
+  close(out);
+  callback_fd = open(root.path("/ramdisk/callback").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  catchSegvEx(callback);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+class CrashHandler : public ::testing::Test {
+ protected:
+  void SetUp() override { root.stand_in("/etc/debugconf"); }
+  testbed::Root root;
+};
+
+TEST_F(CrashHandler, NullDereferenceIsLoggedAndRestartsTheModule) {
+  testbed::SyslogReader log(root);
+  // A link planted at the crash log's name is not written through.
+  root.write("/ramdisk/victim", "keep");
+  ASSERT_EQ(symlink(root.path("/ramdisk/victim").c_str(), root.path("/ramdisk/segvlog").c_str()),
+            0);
+
+  int status = testbed::in_child([&] {
+    prepare_child(root, nullptr);
+    return crash_caller();
+  });
+  EXPECT_EQ(status, 128 + SIGSEGV);  // the default action follows the handler
+  EXPECT_EQ(root.read("/ramdisk/victim"), "keep");
+  struct stat st;
+  ASSERT_EQ(lstat(root.path("/ramdisk/segvlog").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  std::string crash = root.read("/ramdisk/segvlog");
+  auto lines = lines_of(crash);
+  ASSERT_GT(lines.size(), 12u) << crash;
+  EXPECT_TRUE(std::regex_match(
+      lines[0], std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}")))
+      << lines[0];
+  std::string name = std::string(program_invocation_name).substr(0, 20);
+  std::regex headline(
+      "SEGV " + std::regex_replace(name, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
+      " \\(pid=\\d+\\) Address accessed \\(nil\\)\\. IP=0x[0-9a-f]{8,},Link=0x[0-9a-f]{8,}");
+  EXPECT_TRUE(std::regex_match(lines[1], headline)) << lines[1];
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], "Register Dump");
+  const char* const labels[] = {"R00", "R04", "R08", "R12"};  // the 16 general registers
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(std::regex_match(lines[4 + i],
+                                 std::regex(std::string(labels[i]) + ":( 0x[0-9a-f]{8,}){4}")))
+        << lines[4 + i];
+  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[9], "Function callback");
+  std::vector<uintptr_t> frames;
+  size_t at = 10;
+  for (; at < lines.size() && lines[at].rfind("0x", 0) == 0; ++at)
+    frames.push_back(std::stoul(lines[at], nullptr, 16));
+  ASSERT_GE(frames.size(), 1u);
+  EXPECT_LE(frames.size(), 8u);
+  // The first return address lies in the function that made the bad call.
+  uintptr_t caller = reinterpret_cast<uintptr_t>(&crash_caller);
+  EXPECT_GT(frames[0], caller);
+  EXPECT_LT(frames[0], caller + 256);
+  std::ostringstream link;
+  link << "Link=0x" << std::hex << std::setw(8) << std::setfill('0') << frames[0];
+  EXPECT_NE(lines[1].find(link.str()), std::string::npos) << lines[1];
+  ASSERT_LT(at + 1, lines.size());
+  EXPECT_EQ(lines[at], "");
+  EXPECT_EQ(lines[at + 1], "Process memory map");
+  EXPECT_NE(crash.find("[stack]"), std::string::npos);
+
+  // Standard output saw the same lines.
+  EXPECT_EQ(root.read("/ramdisk/stdout").substr(0, crash.find("[stack]")),
+            crash.substr(0, crash.find("[stack]")));
+
+  auto debugconf = root.calls("debugconf");
+  ASSERT_EQ(debugconf.size(), 1u);
+  EXPECT_EQ(debugconf[0].argv, (std::vector<std::string>{"/etc/debugconf", "1", "/dev/dbglog"}));
+  auto reboot = root.calls("reboot");
+  ASSERT_EQ(reboot.size(), 1u);
+  EXPECT_EQ(reboot[0].argv, (std::vector<std::string>{"/sbin/reboot"}));
+
+  std::vector<std::pair<int, std::string>> logged;
+  while (auto line = log.next(500))
+    logged.emplace_back(testbed::SyslogReader::priority_of(*line),
+                        testbed::SyslogReader::message_of(*line));
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_EQ(logged[0].first, LOG_USER | LOG_INFO);
+  EXPECT_EQ(logged[0].second, lines[1]);
+  EXPECT_EQ(logged[1].first, LOG_USER | LOG_INFO);
+  EXPECT_EQ(logged[1].second.rfind("Function callback\n0x", 0), 0u);
+  EXPECT_LE(logged[1].second.size(), 127u);
+  EXPECT_EQ(logged[2].first, LOG_USER | LOG_EMERG);
+  EXPECT_EQ(logged[2].second, "Internal System Firmware Error. Rebooting.");
+}
+
+TEST_F(CrashHandler, AbortCallsTheCallbackFirst) {
+  int status = testbed::in_child([&] {
+    prepare_child(root, record_signal);
+    abort();
+    return 0;
+  });
+  EXPECT_EQ(status, 128 + SIGABRT);
+  EXPECT_EQ(root.read("/ramdisk/callback"), "06\n");
+  auto lines = lines_of(root.read("/ramdisk/segvlog"));
+  ASSERT_GT(lines.size(), 1u);
+  EXPECT_EQ(lines[1].rfind("ABRT ", 0), 0u) << lines[1];
+  EXPECT_EQ(root.calls("reboot").size(), 1u);
+}
+
+TEST_F(CrashHandler, FileSizeSignalAndOneDeliveryOnly) {
+  // The handler returns and the program goes on; a second signal meets the
+  // default action again.
+  int status = testbed::in_child([&] {
+    prepare_child(root, record_signal);
+    raise(SIGXFSZ);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(root.read("/ramdisk/callback"), "25\n");
+  auto lines = lines_of(root.read("/ramdisk/segvlog"));
+  ASSERT_GT(lines.size(), 1u);
+  EXPECT_EQ(lines[1].rfind("XFSZ ", 0), 0u) << lines[1];
+  EXPECT_EQ(root.calls("reboot").size(), 1u);
+
+  status = testbed::in_child([&] {
+    prepare_child(root, nullptr);
+    raise(SIGXFSZ);
+    raise(SIGXFSZ);
+    return 0;
+  });
+  EXPECT_EQ(status, 128 + SIGXFSZ);
+  EXPECT_EQ(root.calls("reboot").size(), 2u);
+}
+
+TEST_F(CrashHandler, InstallReportsSigaction) {
+  EXPECT_EQ(testbed::in_child([] { return catchSegv(); }), 0);
+}
+
+}  // namespace

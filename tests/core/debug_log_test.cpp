@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "testbed/root.hpp"
+#include "zor_core.h"
+
+namespace {
+
+constexpr off_t kMax = 0x500000;
+
+void sized(const testbed::Root& root, const char* logical, off_t size) {
+  root.write(logical, "");
+  ASSERT_EQ(truncate(root.path(logical).c_str(), size), 0);
+}
+
+off_t size_of(const testbed::Root& root, const char* logical) {
+  struct stat st;
+  return stat(root.path(logical).c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+TEST(CappedLog, RoomLeft) {
+  testbed::Root root;
+  EXPECT_EQ(allowToWriteToFile("/ramdisk/none.log"), 5242880);
+  sized(root, "/ramdisk/a.log", 100);
+  EXPECT_EQ(allowToWriteToFile("/ramdisk/a.log"), 5242780);
+  sized(root, "/ramdisk/a.log", kMax - 1);
+  EXPECT_EQ(allowToWriteToFile("/ramdisk/a.log"), 1);
+  sized(root, "/ramdisk/a.log", kMax);
+  EXPECT_EQ(allowToWriteToFile("/ramdisk/a.log"), -1);
+}
+
+TEST(CappedLog, EntriesAndRotation) {
+  testbed::Root root;
+  EXPECT_EQ(writeDbgMsgToLogFile("/ramdisk/fw.log", "flash.c", 42, "do_flash", "step %d done\n", 7),
+            0);
+  std::string text = root.read("/ramdisk/fw.log");
+  EXPECT_TRUE(std::regex_match(
+      text, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d "
+                       "\\d{4}:flash.c:42:do_flash::step 7 done\n")))
+      << text;
+
+  // Nearly full: moved aside first, then a new log holds the entry.
+  sized(root, "/ramdisk/fw.log", kMax - 100);
+  root.write("/ramdisk/fw.1", "older rotation");
+  EXPECT_EQ(writeDbgMsgToLogFile("/ramdisk/fw.log", "f.c", 1, "fn", "after\n"), 0);
+  EXPECT_EQ(size_of(root, "/ramdisk/fw.1"), kMax - 100);
+  EXPECT_NE(root.read("/ramdisk/fw.log").find("::after\n"), std::string::npos);
+  EXPECT_LT(size_of(root, "/ramdisk/fw.log"), 100);
+
+  // A '.' in a folder name is not the file's; a name without one gets ".1".
+  root.mkdir("/ramdisk/logs.d");
+  sized(root, "/ramdisk/logs.d/oplog", kMax - 10);
+  EXPECT_EQ(writeDbgMsgToLogFile("/ramdisk/logs.d/oplog", "f.c", 1, "fn", "x\n"), 0);
+  EXPECT_EQ(size_of(root, "/ramdisk/logs.d/oplog.1"), kMax - 10);
+  EXPECT_FALSE(root.exists("/ramdisk/logs.1"));
+
+  EXPECT_EQ(writeDbgMsgToLogFile(nullptr, "f.c", 1, "fn", "x\n"), -1);
+  EXPECT_EQ(writeDbgMsgToLogFile("/ramdisk/fw.log", "f.c", 1, "fn", nullptr), -1);
+  EXPECT_EQ(writeDbgMsgToLogFile("/ramdisk/no/such/dir.log", "f.c", 1, "fn", "x\n"), -1);
+}
+
+TEST(CappedLog, LongMessagesKeptWhileThereIsRoom) {
+  testbed::Root root;
+  std::string long_text(2000, 'm');
+  EXPECT_EQ(writeDbgMsgToLogFile("/ramdisk/op.log", "s.c", 9, "f", "%s\n", long_text.c_str()), 0);
+  EXPECT_NE(root.read("/ramdisk/op.log").find(long_text + "\n"), std::string::npos);
+
+  // With less room than the message, the entry is cut to 511 characters.
+  sized(root, "/ramdisk/op.log", kMax - 1000);
+  EXPECT_EQ(writeDbgMsgToLogFile("/ramdisk/op.log", "s.c", 9, "f", "%s\n", long_text.c_str()), 0);
+  EXPECT_EQ(size_of(root, "/ramdisk/op.log"), kMax - 1000 + 511);
+}
+
+TEST(CappedLog, ConcurrentWritersNeverMixEntries) {
+  testbed::Root root;
+  constexpr int kWriters = 4, kEntries = 200;
+  std::vector<pid_t> kids;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::string body(300, static_cast<char>('a' + w));
+      for (int i = 0; i < kEntries; ++i)
+        if (writeDbgMsgToLogFile("/ramdisk/shared.log", "w.c", w, "writer", "%s\n", body.c_str()) !=
+            0)
+          _exit(1);
+      _exit(0);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t pid : kids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0);
+  }
+  std::istringstream lines(root.read("/ramdisk/shared.log"));
+  std::string line;
+  int count = 0;
+  std::regex entry(".*:w\\.c:([0-3]):writer::([a-d])\\2{299}");
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, entry)) << line.substr(0, 80);
+    EXPECT_EQ(m[1].str()[0] - '0', m[2].str()[0] - 'a');
+    ++count;
+  }
+  EXPECT_EQ(count, kWriters * kEntries);
+}
+
+TEST(TraceFile, WrittenOnlyWhileItExists) {
+  testbed::Root root;
+  root.mkdir("/ramdisk/www");
+  EXPECT_NE(_dprintf("sess.c", "resume", 12, "uid %d\n", 500), 0);
+  EXPECT_FALSE(root.exists("/ramdisk/www/libzor.txt"));
+  char* const args[] = {const_cast<char*>("/bin/true"), nullptr};
+  EXPECT_NE(_dprintf_argv("run.c", "launch", 3, args), 0);
+  EXPECT_FALSE(root.exists("/ramdisk/www/libzor.txt"));
+
+  root.write("/ramdisk/www/libzor.txt", "", 0644);
+  EXPECT_EQ(_dprintf("sess.c", "resume", 12, "uid %d\n", 500), 0);
+  EXPECT_EQ(_dprintf("sess.c", "resume", 13, "done\n"), 0);
+  std::string pid = std::to_string(getpid());
+  std::string pid4 = std::string(pid.size() < 4 ? 4 - pid.size() : 0, ' ') + pid;
+  EXPECT_EQ(root.read("/ramdisk/www/libzor.txt"), "      sess.c(  12)[" + pid4 +
+                                                      "] resume - uid 500\n      sess.c(  13)[" +
+                                                      pid4 + "] resume - done\n");
+  struct stat st;
+  ASSERT_EQ(stat(root.path("/ramdisk/www/libzor.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // kept private
+
+  // Never through a link planted at the name.
+  root.write("/ramdisk/other", "untouched");
+  unlink(root.path("/ramdisk/www/libzor.txt").c_str());
+  ASSERT_EQ(
+      symlink(root.path("/ramdisk/other").c_str(), root.path("/ramdisk/www/libzor.txt").c_str()),
+      0);
+  EXPECT_NE(_dprintf("sess.c", "resume", 14, "x\n"), 0);
+  EXPECT_EQ(root.read("/ramdisk/other"), "untouched");
+}
+
+TEST(TraceFile, ArgumentListsWithoutSecrets) {
+  testbed::Root root;
+  root.write("/ramdisk/www/libzor.txt", "", 0600);
+  char* const args[] = {const_cast<char*>("/usr/sbin/mvcfg"),
+                        const_cast<char*>("-l"),
+                        const_cast<char*>("admin"),
+                        const_cast<char*>("--password"),
+                        const_cast<char*>("hunter2"),
+                        const_cast<char*>("pass=s3cret"),
+                        const_cast<char*>("-f"),
+                        const_cast<char*>("/tmp/script.xml"),
+                        nullptr};
+  EXPECT_EQ(_dprintf_argv("xvcl.c", "run_mvcfg", 77, args), 0);
+  std::string text = root.read("/ramdisk/www/libzor.txt");
+  std::string pid = std::to_string(getpid());
+  std::string pid4 = std::string(pid.size() < 4 ? 4 - pid.size() : 0, ' ') + pid;
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+            "              xvcl.c(  77)[" + pid4 + "] run_mvcfg - \n");
+  EXPECT_EQ(text.find("hunter2"), std::string::npos);
+  EXPECT_EQ(text.find("s3cret"), std::string::npos);
+  auto line_of = [&](int i) {
+    std::string mark = "\targv[" + std::to_string(i) + "] (";
+    size_t at = text.find(mark);
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+  };
+  std::ostringstream p0;
+  p0 << static_cast<const void*>(args[0]);
+  EXPECT_EQ(line_of(0), "\targv[0] (" + p0.str() + ") ='/usr/sbin/mvcfg'");
+  EXPECT_NE(line_of(2).find("='admin'"), std::string::npos);
+  EXPECT_NE(line_of(4).find("='********'"), std::string::npos);
+  EXPECT_NE(line_of(5).find("='pass=********'"), std::string::npos);
+  EXPECT_NE(line_of(7).find("='/tmp/script.xml'"), std::string::npos);
+  EXPECT_EQ(line_of(8), "");
+}
+
+}  // namespace
