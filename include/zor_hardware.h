@@ -237,6 +237,319 @@ ZOR_EXPORT void printSome(void);
 
 /* ---- end xvcl scripts ---- */
 
+/* ---- blade device requests ---- */
+
+/* Records of the enclosure daemon for one blade, in the host's byte order as
+ * the daemon writes them; fields the library does not read are carried whole.
+ * Texts whose width the daemon does not fix run to the next known field. */
+
+#define BLADE_PRESENCE_ABSENT 2
+#define BLADE_PRESENCE_PRESENT 3
+#define BLADE_PRESENCE_SUBSUMED 4
+
+#define BLADE_TYPE_SERVER 2
+#define BLADE_TYPE_STORAGE 3
+#define BLADE_TYPE_IO_EXPANSION 5
+
+/* Diagnostic flag: the module cannot reach the management processor. */
+#define BLADE_DIAG_NO_MP_COMMUNICATION 0x40000u
+
+/* Blade status: reply of request 256, 64 bytes. */
+typedef struct BladeStatusRecord {
+    uint8_t reserved0[4];
+    uint8_t filled;           /* non-zero in every record the daemon has filled */
+    uint8_t presence;         /* BLADE_PRESENCE_*; other values passed through */
+    uint8_t reserved1[30];
+    uint32_t diagnosticFlags; /* 36 */
+    uint8_t reserved2[24];
+} BladeStatusRecord;
+
+/* One NIC entry of the information record. */
+typedef struct BladeNicEntry {
+    char portName[10];        /* such as "iSCSI 1" */
+    char address[20];         /* MAC or WWPN text */
+} BladeNicEntry;
+
+#define BLADE_NIC_ENTRY_MAX 41 /* entries that fit the record */
+#define BLADE_BOOT_UEFI_BITS 0x06u
+
+/* Blade information: reply of request 257, 3172 bytes. */
+typedef struct BladeInfoRecord {
+    uint8_t reserved0[4];
+    uint8_t bayNumber;        /* 4 */
+    uint8_t presence;         /* 5 */
+    uint8_t bladeType;        /* 6: BLADE_TYPE_* */
+    uint8_t hardwareClass;    /* 7 */
+    uint8_t reserved1[34];
+    char productName[117];    /* 42 */
+    char serverName2[63];     /* 159: second choice */
+    char serverName1[1710];   /* 222: first choice */
+    uint8_t nicCount;         /* 1932; may exceed BLADE_NIC_ENTRY_MAX */
+    BladeNicEntry nics[BLADE_NIC_ENTRY_MAX]; /* 1933 */
+    uint8_t reserved2[4];
+    uint8_t bootFlags;        /* 3167: BLADE_BOOT_UEFI_BITS */
+    uint8_t reserved3[4];
+} BladeInfoRecord;
+
+#define BLADE_IPV6_TEXT_SIZE 44 /* as IPV6_TEXT_SIZE */
+#define BLADE_MP_FQDN_SIZE 128
+
+/* The blade's management processor as the daemon knows it: reply of request
+ * 268, 1964 bytes. */
+typedef struct BladeMpInfoRecord {
+    uint8_t bayNumber;                                 /* 0 */
+    char ipAddress[16];                                /* 1: IPv4 text */
+    char ipv6Primary[BLADE_IPV6_TEXT_SIZE];            /* 17 */
+    char ipv6ListC[4][BLADE_IPV6_TEXT_SIZE];           /* 61 */
+    char ipv6Single[BLADE_IPV6_TEXT_SIZE];             /* 237 */
+    char ipv6ListB[4][BLADE_IPV6_TEXT_SIZE];           /* 281 */
+    char ipv6ListA[4][BLADE_IPV6_TEXT_SIZE];           /* 457 */
+    uint8_t reserved0[20];
+    char name[1065];                                   /* 653: display name */
+    uint16_t mpId;                                     /* 1718 */
+    uint8_t reserved1[116];
+    char fqdn[BLADE_MP_FQDN_SIZE];                     /* 1836: filled by the library */
+} BladeMpInfoRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(BladeStatusRecord) == 64, "blade status is 64 bytes");
+static_assert(offsetof(BladeStatusRecord, diagnosticFlags) == 36, "diagnostic flags at 36");
+static_assert(sizeof(BladeNicEntry) == 30, "a NIC entry is 30 bytes");
+static_assert(sizeof(BladeInfoRecord) == 3172, "blade information is 3172 bytes");
+static_assert(offsetof(BladeInfoRecord, productName) == 42, "product name at 42");
+static_assert(offsetof(BladeInfoRecord, serverName2) == 159, "second server name at 159");
+static_assert(offsetof(BladeInfoRecord, serverName1) == 222, "first server name at 222");
+static_assert(offsetof(BladeInfoRecord, nicCount) == 1932, "NIC count at 1932");
+static_assert(offsetof(BladeInfoRecord, bootFlags) == 3167, "boot flags at 3167");
+static_assert(sizeof(BladeMpInfoRecord) == 1964, "management-processor record is 1964 bytes");
+static_assert(offsetof(BladeMpInfoRecord, ipv6ListC) == 61, "list C at 61");
+static_assert(offsetof(BladeMpInfoRecord, ipv6Single) == 237, "single address at 237");
+static_assert(offsetof(BladeMpInfoRecord, ipv6ListB) == 281, "list B at 281");
+static_assert(offsetof(BladeMpInfoRecord, ipv6ListA) == 457, "list A at 457");
+static_assert(offsetof(BladeMpInfoRecord, name) == 653, "name at 653");
+static_assert(offsetof(BladeMpInfoRecord, mpId) == 1718, "processor id at 1718");
+static_assert(offsetof(BladeMpInfoRecord, fqdn) == 1836, "host name at 1836");
+#endif
+
+/* Reply sizes of the records passed through whole. */
+#define BLADE_EKEY_INFO_SIZE 8026
+#define BLADE_CLP_STATUS_SIZE 14616
+#define BLADE_SIGNATURES_SIZE 16
+#define BLADE_MEZZ_INFO_SIZE 2336
+#define BLADE_CNA_INFO_SIZE 13888
+#define BLADE_MEZZ_FRU_SIZES_SIZE 108
+#define BLADE_DIMM_INFO_SIZE 1800
+#define BLADE_ESI_SIZE 81
+#define BLADE_SHORT_INFO_SIZE 8
+#define BLADE_CPU_INFO_SIZE 1096
+#define BLADE_DIMM_ERRORS_SIZE 9996
+#define BLADE_MEZZ_INFO_EX_SIZE 1796
+#define BLADE_SERIAL_NO_SIZE 11 /* 10 characters and the NUL */
+
+/* Blade flag word (request 302) and the requirement masks used with it. */
+#define BLADE_FLAG_PRESENT 1u
+#define BLADE_FLAG_SERVER 2u
+#define BLADE_FLAG_TORVIN 4u
+#define BLADE_FLAG_QRX 8u
+#define BLADE_REQUIRE_PRESENT 1u
+#define BLADE_REQUIRE_SERVER 3u
+#define BLADE_REQUIRE_TORVIN 7u
+#define BLADE_REQUIRE_QRX 11u
+
+/* Virtual power button actions. */
+#define BLADE_POWER_MOMENTARY_PRESS 0
+#define BLADE_POWER_PRESS_AND_HOLD 1
+#define BLADE_POWER_COLD_BOOT 2
+#define BLADE_POWER_REBOOT 3
+
+/* The bay's device nodes, /dev/bay_req_<bay> and /dev/bay_cmd_<bay>. */
+/* Request with the one-byte payload 0xFF (or arg), 30,000 ms: the reply's
+ * status, or -1 for a failure of the channel. */
+ZOR_EXPORT int blade_request(int bay, int code, void *reply, int reply_length);
+ZOR_EXPORT int blade_request_ex(int bay, uint8_t arg, int code, void *reply, int reply_length);
+/* One-way command: 0 or -1. */
+ZOR_EXPORT int blade_command(int bay, int code, const void *payload, int length);
+
+/* Protected operations: 0xCCC1F for a bay that is not a device bay, then the
+ * answer of authorize_user for this bay on the active module; results as
+ * noted ("status" passes the request's result through). Presence checks give
+ * the presence request's failure, or 0xCCCB5 for an absent blade. */
+/* Level 2. */
+ZOR_EXPORT int get_blade_status(int bay, BladeStatusRecord *status); /* 0 or 0xCCC2F */
+ZOR_EXPORT int get_blade_info(int bay, BladeInfoRecord *info);       /* 0 or 0xCCC2E */
+ZOR_EXPORT int get_blade_ekey_info(int bay, void *out);               /* status */
+ZOR_EXPORT int get_mezz_info_ex(int bay, int mezzanine, void *out);   /* status */
+ZOR_EXPORT int get_blade_dimm_info(int bay, void *out);   /* server blades; status */
+ZOR_EXPORT int get_blade_cpu_info(int bay, void *out);    /* present; status */
+ZOR_EXPORT int get_blade_mezz_info(int bay, void *out);   /* server blades; status */
+ZOR_EXPORT int get_blade_dimm_errors(int bay, void *out); /* Torvin servers; status */
+ZOR_EXPORT int get_blade_poh(int bay, uint32_t *hours);   /* status */
+/* Present; the status of request 268. On success the host name field holds
+ * the processor's reverse-resolved name for callers allowed to see it
+ * (authorize_for_fqdn_info), else zeros. */
+ZOR_EXPORT int get_blade_mp_info(int bay, BladeMpInfoRecord *mp);
+/* Present, not an auxiliary blade (0xCCD54): 0 or 0xCCC27. */
+ZOR_EXPORT int set_blade_uid(int bay, uint32_t state);
+/* Level 1. */
+/* Present server blade, not auxiliary; the audit line names the action and
+ * the user even when the command fails: 0 or 0xCCC2A. */
+ZOR_EXPORT int set_blade_power(int bay, uint32_t action);
+ZOR_EXPORT int set_blade_power_no_syslog(int bay, uint32_t action);
+ZOR_EXPORT int generate_nmi(int bay);                       /* 0 or 0xCCC26 */
+ZOR_EXPORT int warm_reset(int bay);                         /* 0 or 0xCCC7C */
+ZOR_EXPORT int get_blade_clp_status(int bay, void *out);    /* 0 or 0xCCCB9 */
+ZOR_EXPORT int get_blade_mezz_fru_size(int bay, void *out); /* 0 or 0xCCD50 */
+ZOR_EXPORT int get_blade_cna_info(int bay, void *out);      /* 0 or 0xCCD4F */
+ZOR_EXPORT int blade_ipmi_reset(int bay, uint32_t value);   /* status */
+/* Signatures: the interconnect-manager service account only (0xCCC08 for
+ * others), level 1 to read and level 0 to change. */
+ZOR_EXPORT int get_blade_signatures(int bay, void *out);    /* 0 or 0xCCCBC */
+ZOR_EXPORT int clear_blade_signature(int bay);              /* 0 or 0xCCCBC */
+/* Value 2 needs no blade in the bay. 0 or 0xCCCBD. */
+ZOR_EXPORT int set_blade_signature(int bay, uint8_t signature);
+ZOR_EXPORT int set_blade_mezz_clp_strings(int bay, const void *payload, int length);
+/* Level 0. */
+/* Resets the bay's e-fuse; an MMP blade's whole partition unless single is
+ * set (its bays from the last down, 10 s apart). 0, 0xCCCB5 when neither
+ * the bay nor its side A holds a blade, 0xCCCD7 when a command fails, or the
+ * failure of a request it needed. */
+ZOR_EXPORT int reset_blade_efuse(int bay, int single);
+/* Itanium-class (qrx) servers. -1 for a missing argument. */
+ZOR_EXPORT int get_blade_esi(int bay, char out[BLADE_ESI_SIZE]);  /* status */
+ZOR_EXPORT int set_blade_esi(int bay, const char *text);          /* status; 80 kept */
+ZOR_EXPORT int set_blade_esi_rx_end(int bay, uint32_t value);     /* status */
+/* Writes the lines (1 to 255 of them) to a file under /ramdisk for the
+ * daemon, which owns it afterwards: the status. */
+ZOR_EXPORT int set_blade_sys_clp(int bay, int count, const char *const *lines);
+/* Exactly 10 printable characters (is_valid_string's code otherwise, before
+ * any request). Request 370's failure or status as it is; then 0 when the
+ * daemon's answer is positive, else upgradeStatusToError of it negated. */
+ZOR_EXPORT int set_blade_serial_no(int bay, const char *serial);
+ZOR_EXPORT int get_blade_serial_no(int bay, char out[BLADE_SERIAL_NO_SIZE]); /* level 2 */
+
+/* CLP strings of a mezzanine card, from the file the daemon writes and the
+ * library reads and removes. */
+#define CLP_BLOCK_COUNT 13
+#define CLP_GROUP_COUNT 8
+#define CLP_GROUP_LINES 32
+#define CLP_LINE_SIZE 128
+
+typedef struct ClpStringGroup {
+    uint32_t index;
+    uint32_t lineCount;
+    uint16_t values[CLP_GROUP_LINES];
+    char lines[CLP_GROUP_LINES][CLP_LINE_SIZE];
+    uint8_t field5;
+} ClpStringGroup;
+
+typedef struct ClpStringBlock {
+    uint32_t value;
+    ClpStringGroup groups[CLP_GROUP_COUNT];
+} ClpStringBlock;
+
+typedef struct ClpStringSet {
+    uint32_t header;
+    ClpStringBlock blocks[CLP_BLOCK_COUNT];
+} ClpStringSet;
+
+/* Level 1, present blade; 0xCCDA9 without a set. The set is cleared, then
+ * filled from the file named by request 285; 0xCCDAC when the channel fails,
+ * else the request's status whatever reading the file gives. */
+ZOR_EXPORT int get_blade_clp_strings(int bay, int mezzanine, ClpStringSet *set);
+/* Reads a CLP file (absolute path) into the set under an exclusive lock and
+ * removes it: 0, or -1 when a line breaks the format (the lines before it
+ * stay in the set). */
+ZOR_EXPORT int read_clp_from_file(const char *path, ClpStringSet *set);
+
+/* Without authorization, for the module's own programs. */
+/* *present = 1 only when the request succeeds and the bay holds a blade;
+ * the request's result, or 0xCCC1F. */
+ZOR_EXPORT int blade_present(int bay, uint32_t *present);
+ZOR_EXPORT int get_blade_flags(int bay, uint32_t *flags);       /* 0xCCC1F or status */
+ZOR_EXPORT int get_blade_power_usage(int bay, uint32_t *usage); /* 0xCCC1F or status */
+ZOR_EXPORT int get_blade_devid(int bay, uint32_t *devid);       /* status, bay unchecked */
+ZOR_EXPORT int get_noauth_blade_info(int bay, uint8_t out[BLADE_SHORT_INFO_SIZE]); /* 0 or 0xCCC2E */
+/* Reads the flag word (stored in *flags when given): 0 when it holds every
+ * bit of the mask; else 0xCCCB5, 0xCCCBE, 0xCCCBF or 0xCCCDD for the first
+ * requirement it misses, or -1. */
+ZOR_EXPORT int _require_flags(int bay, uint32_t mask, uint32_t *flags);
+/* Raises an event of the blade-status family (256 to 264) with the bay's
+ * status record (read at level 2) as payload; other codes 0xCCC08. */
+ZOR_EXPORT int generate_blade_event(int bay, int event_code);
+/* Predicates: the blade's answer word in *out; blade_present's failure or
+ * 0xCCCB5 first, else the request's status. */
+ZOR_EXPORT int is_blade_svb(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_torvin_svb(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_qrx_svb(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_jox_auxiliary(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_conjoinable(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_jox_mmp(int bay, uint32_t *out);
+ZOR_EXPORT int get_blade_jox_size(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_jox_dmp(int bay, uint32_t *out);
+ZOR_EXPORT int get_blade_kpart_size(int bay, uint32_t *out);
+ZOR_EXPORT int get_blade_mmp(int bay, uint32_t *out);
+
+/* Device id word: type << 16 | model. 1 or 0. */
+ZOR_EXPORT int is_amc_telco_blade(uint32_t devid);
+ZOR_EXPORT int is_kv12t_blade(uint32_t devid);
+/* Takes any arguments, does nothing: 0. */
+ZOR_EXPORT int set_blade_power_mode();
+
+/* Result code of a sub-component upgrade status (1 to 11; -1 for others);
+ * with print set also printed with its text. */
+ZOR_EXPORT int upgradeStatusToError(int status, int print);
+
+/* Display name of a bay: a bracketed state, a kind, or a name of the
+ * records (trailing blanks removed in place); "" without status or info. */
+ZOR_EXPORT const char *get_server_name_from_blade_info(int prefer_server_name,
+                                                       const BladeStatusRecord *status,
+                                                       BladeInfoRecord *info,
+                                                       BladeMpInfoRecord *mp);
+/* Over 8 entries of 224 bytes (u32 port at 4, i32 external GUID count at 8):
+ * 1 when some entry (of that port) counts external GUIDs, else 0. */
+ZOR_EXPORT int mezz_has_external_guids(const void *table);
+ZOR_EXPORT int port_has_external_guids(const void *table, uint32_t port);
+/* The address text of the first "iSCSI <port>" NIC entry of the bay (level
+ * 2), newly allocated (free it); NULL when there is none. */
+ZOR_EXPORT char *fetchBladeiSCSIwwpn(int bay, int port);
+
+/* Power-denial reasons: 23 rows of a 64-bit reason mask, a code, a label and
+ * an audit text whose "%X" takes the bay label. */
+typedef struct PowerReasonEntry {
+    uint32_t maskHigh;
+    uint32_t maskLow;
+    int32_t code;
+    const char *label;
+    const char *syslog;
+} PowerReasonEntry;
+ZOR_EXPORT const char *get_power_reason_label(int code);   /* "[Unknown]" */
+ZOR_EXPORT const char *get_power_reason_syslog(int code);  /* unknown-reason text */
+ZOR_EXPORT uint64_t get_power_reason_bits(int code);       /* 0 without a row */
+/* The first row sharing a bit with the mask, else the unknown-reason text. */
+ZOR_EXPORT const char *get_power_bitcode_syslog(uint64_t mask);
+
+/* The processor's address: a pointer into the record, or NULL; out (when
+ * given) receives at most length - 1 characters, or zeros. The widest
+ * choice: IPv4, then IPv6 lists A, single, B, C, then the primary text. */
+ZOR_EXPORT const char *get_blade_valid_ip_addr(const BladeMpInfoRecord *mp, char *out,
+                                               size_t length);
+/* The address this module reaches it by: IPv4 unless this module is
+ * IPv6-only, else the primary IPv6 text. */
+ZOR_EXPORT const char *get_blade_valid_ip_addr_internal(const BladeMpInfoRecord *mp,
+                                                        char *out, size_t length);
+/* "eth0" or "eth0.<vlan>" of the bay's port: 0; 0xCCC1F for a bad bay; -1
+ * without out or VLAN configuration. */
+ZOR_EXPORT int blade_get_ifname(int bay, char *out, size_t size);
+/* The bay whose processor has this address (IPv4 or IPv6 text), or -1. */
+ZOR_EXPORT int get_blade_num_from_mp_ipaddress(const char *address);
+/* Fills the record's host name field as get_blade_mp_info does: 0. */
+ZOR_EXPORT int get_blade_mp_fqdn_info_noauth(int bay, BladeMpInfoRecord *mp);
+/* For a full bay (1 to 16) whose side A holds a blade, prints a hint naming
+ * sides A and B on standard output. 0. */
+ZOR_EXPORT int check_pellum_and_print_help(int bay);
+
+/* ---- end blade device requests ---- */
+
 ZOR_END_DECLS
 
 #endif

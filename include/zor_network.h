@@ -213,6 +213,78 @@ ZOR_EXPORT int del_host_route(const char *address);
 
 /* ---- end network diagnostics ---- */
 
+/* ---- module network record ---- */
+
+/* One management module's network state; 1536 bytes, the payload of event
+ * 4166 (module network configuration changed), so the layout is fixed.
+ * Texts are NUL-terminated, integers big-endian u32 kept as bytes, flags
+ * one byte 0 or 1. */
+#define EM_NETWORK_IPV6_SLOTS 16
+#define EM_NETWORK_NAMESERVERS 6
+
+typedef struct ModuleNetworkInfoRecord {
+    uint8_t bay[4];                 /* module bay, 1 or 2 */
+    char macAddress[20];            /* of eth1, "%02X:...:%02X" */
+    uint8_t dhcpFlag;
+    uint8_t dyndnsFlag;
+    char ipAddress[16];
+    char netMask[16];
+    char gateway[80];
+    char dns1[16];
+    char dns2[16];
+    char elinkbrAddress[16];        /* linked-enclosure bridge */
+    uint8_t linkState;
+    uint8_t nicForcedFlag;
+    uint8_t nicSpeed[4];
+    uint8_t nicDuplex[4];
+    uint8_t ifState;
+    uint8_t ipswapFlag;             /* Enclosure IP Mode */
+    uint8_t ipv6Enabled;
+    uint8_t ipv6DhcpEnabled;
+    uint8_t ipv6RouterAdvEnabled;
+    char ipv6Address[EM_NETWORK_IPV6_SLOTS][44]; /* "address/prefix", compressed */
+    uint8_t reserved0[3];
+    uint8_t ipv6Origin[EM_NETWORK_IPV6_SLOTS][4]; /* 0 none, 1 link-local, 2 static,
+                                                    3 router advertisement, 4 DHCPv6 */
+    char ipv6Dns1[44];
+    char ipv6Dns2[44];
+    char nameservers[EM_NETWORK_NAMESERVERS][44];
+    uint8_t ipv6DyndnsFlag;
+    char ipv6StaticGateway[40];
+    char ipv6Gateway[40];           /* in use */
+    uint8_t overrideDHCPDN;
+    char userDomainName[65];
+    char domainName[65];            /* in use */
+} ModuleNetworkInfoRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(ModuleNetworkInfoRecord) == 1536, "module network record is 1536 bytes");
+static_assert(offsetof(ModuleNetworkInfoRecord, ipAddress) == 26, "IPv4 address at 26");
+static_assert(offsetof(ModuleNetworkInfoRecord, ipv6Enabled) == 198, "IPv6 switch at 198");
+static_assert(offsetof(ModuleNetworkInfoRecord, ipv6Address) == 201, "IPv6 slots at 201");
+static_assert(offsetof(ModuleNetworkInfoRecord, ipv6Origin) == 908, "origins at 908");
+static_assert(offsetof(ModuleNetworkInfoRecord, nameservers) == 1060, "nameservers at 1060");
+static_assert(offsetof(ModuleNetworkInfoRecord, ipv6StaticGateway) == 1325, "gateway at 1325");
+static_assert(offsetof(ModuleNetworkInfoRecord, domainName) == 1471, "domain name at 1471");
+#endif
+
+/* Fill flags of the reader. */
+#define EM_NETINFO_HOLD_SEMAPHORE 1
+#define EM_NETINFO_MAC 2
+#define EM_NETINFO_LINK 4
+#define EM_NETINFO_INTERFACE 8
+#define EM_NETINFO_LIVE_IPV4 16 /* with DHCP, and /etc/resolv.conf */
+#define EM_NETINFO_ELINKBR 32
+#define EM_NETINFO_LIVE_IPV6 64
+#define EM_NETINFO_ALL (-1)
+
+/* Fills this module's record from its settings and the live system: 0,
+ * 0xCCC5B when the MAC address cannot be read, or the failure of a settings
+ * file read (the record partly filled). */
+ZOR_EXPORT int get_em_network_info_helper(ModuleNetworkInfoRecord *record, int flags);
+
+/* ---- end module network record ---- */
+
 ZOR_END_DECLS
 
 #endif
