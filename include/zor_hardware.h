@@ -550,6 +550,175 @@ ZOR_EXPORT int check_pellum_and_print_help(int bay);
 
 /* ---- end blade device requests ---- */
 
+/* ---- management-processor operations ---- */
+
+/* Environment variable of a blade's processor: requests 265 (set) and 281
+ * (read) carry it whole. 668 bytes. */
+#define BLADE_MP_EV_NAME_SIZE 64
+#define BLADE_MP_EV_B64_SIZE 341
+#define BLADE_MP_EV_VALUE_SIZE 255
+typedef struct BladeMpEvRecord {
+    char name[BLADE_MP_EV_NAME_SIZE];
+    uint32_t reserved;                        /* zero */
+    uint32_t length;                          /* value bytes, 0-255 */
+    char base64[BLADE_MP_EV_B64_SIZE];        /* the value as Base64 text */
+    uint8_t value[BLADE_MP_EV_VALUE_SIZE];    /* the value as raw bytes */
+} BladeMpEvRecord;
+
+/* Boot settings of a blade, filled for callers (the caller sets bayNumber).
+ * Device numbers count from 1; 0 for an empty place. */
+typedef struct BladeBootInfo {
+    uint8_t bayNumber;
+    uint8_t numberOfIpls;
+    uint8_t ipls[16];
+    uint8_t lastIplDeviceBooted;
+    uint8_t oneTimeBootDevice;   /* MP_BOOT_DEVICE_* */
+    uint8_t oneTimeBootAgent;    /* MP_BOOT_AGENT_* */
+    uint8_t oneTimeBootAgentParameter;
+    uint8_t oneTimeBypassF1F2Messages;
+} BladeBootInfo;
+
+/* One-time boot devices and agents. */
+#define MP_BOOT_DEVICE_NOT_CHANGED 0
+#define MP_BOOT_DEVICE_FLOPPY 1
+#define MP_BOOT_DEVICE_CDROM 2
+#define MP_BOOT_DEVICE_HDD 3
+#define MP_BOOT_DEVICE_TAPE 4
+#define MP_BOOT_AGENT_NORMAL 0
+#define MP_BOOT_AGENT_SYS_PART 1
+#define MP_BOOT_AGENT_QUICK_DIAGS 2
+#define MP_BOOT_AGENT_POMSEL 3
+#define MP_BOOT_AGENT_PXE 4
+
+/* Single-sign-on account of a processor: the caller's buffers. */
+#define BLADE_MP_CREDENTIALS_VERSION 1
+#define BLADE_MP_CREDENTIAL_SIZE 40
+typedef struct BladeMpCredentials {
+    uint32_t version;  /* BLADE_MP_CREDENTIALS_VERSION */
+    char *username;    /* BLADE_MP_CREDENTIAL_SIZE bytes */
+    char *password;    /* BLADE_MP_CREDENTIAL_SIZE bytes */
+} BladeMpCredentials;
+
+/* A processor account as GET_USER reports it. */
+#define BLADE_MP_LOGIN_SIZE 40
+typedef struct BladeMpUserRecord {
+    char login[BLADE_MP_LOGIN_SIZE];
+    char userName[BLADE_MP_LOGIN_SIZE];
+    uint8_t adminPriv;
+    uint8_t remoteConsPriv;
+    uint8_t resetServerPriv;
+    uint8_t virtualMediaPriv;
+    uint8_t configMavoPriv;
+} BladeMpUserRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(BladeMpEvRecord) == 668, "variable record is 668 bytes");
+static_assert(offsetof(BladeMpEvRecord, base64) == 72, "Base64 text at 72");
+static_assert(offsetof(BladeMpEvRecord, value) == 413, "raw value at 413");
+#endif
+
+/* Unless said otherwise: the bay is checked (0xCCC1F) and the caller
+ * authorized for it on the active module at the level named; operations
+ * taking a processor record act on its bay. Operations that reach the
+ * processor through XVCL clear the 0xCCC6C text first and return 0xCCC6C
+ * with the processor's message when it refuses. */
+
+/* Single sign-on: a temporary processor account for the caller (the oldest
+ * of four or more is deleted first), or for qrx servers the daemon's
+ * credentials. -1 for a record other than version 1 with both buffers;
+ * record read at level 2; server blades only. */
+ZOR_EXPORT int get_blade_mp_credentials(int bay, BladeMpCredentials *credentials);
+/* Level 2, server blades: deletes the account named in the credentials
+ * (Torvin servers) or asks the daemon to drop them (command 403). */
+ZOR_EXPORT int delete_blade_mp_credentials(int bay, BladeMpCredentials *credentials);
+/* Request 402 / command 403 on the enclosure nodes, without checks of
+ * their own. -1 when the daemon holds no credentials. */
+ZOR_EXPORT int do_get_blade_mp_qrx_credentials(int bay, BladeMpCredentials *credentials);
+ZOR_EXPORT int do_delete_blade_mp_qrx_credentials(int bay, BladeMpCredentials *credentials);
+
+/* Processor accounts. Level 2; accounts other than the temporary ones
+ * ("Kreltmp" logins) need level 0, and temporary ones level 0 for the
+ * administrator privilege and level 1 for reset or configure. */
+ZOR_EXPORT int add_blade_mp_user(BladeMpInfoRecord *mp, const char *login, const char *password,
+                                 const char *user_name, int admin, int remote_console,
+                                 int reset_server, int virtual_media, int configure);
+ZOR_EXPORT int delete_blade_mp_user(BladeMpInfoRecord *mp, const char *login);
+/* Level 2; the record is written only on success. */
+ZOR_EXPORT int get_blade_mp_user(BladeMpInfoRecord *mp, const char *login,
+                                 BladeMpUserRecord *user);
+/* Level 2. Up to maximum logins (each cut to 40 characters) as consecutive
+ * NUL-terminated texts and one more NUL, within size bytes: logins that
+ * would not fit are left out. 0xCCC65 / 0xCCC66 for a value without its
+ * opening / closing quote. */
+ZOR_EXPORT int get_blade_mp_userlist(BladeMpInfoRecord *mp, int maximum, char *out, size_t size);
+/* The user names of up to count comma-separated logins, in the same form. */
+ZOR_EXPORT int get_blade_mp_reallist(BladeMpInfoRecord *mp, int count, const char *logins,
+                                     char *out, size_t size);
+/* Index in a list of count logins (the form above) of the temporary account
+ * with the oldest time, or -1. */
+ZOR_EXPORT int find_oldest_user(const char *logins, int count);
+
+/* Environment variables. Level 2, server blades: names below 11 characters
+ * through the daemon (request 281), longer ones (Torvin servers) through
+ * XVCL. */
+ZOR_EXPORT int get_blade_mp_ev(int bay, BladeMpEvRecord *record);
+/* Reads count variables by their names through XVCL (no checks of its
+ * own): 0, or the first parse failure (also on standard error). */
+ZOR_EXPORT int do_get_blade_mp_evs(int bay, int count, BladeMpEvRecord *records);
+/* -1 without a name or for a length above 255; level 1; 0xCCD23 for text
+ * that is not Base64; server blades; request 265's status. */
+ZOR_EXPORT int set_blade_mp_ev(int bay, BladeMpEvRecord *record);
+/* Level 1; 0xCCE1F on a blade that boots in UEFI mode; 0xCCC97 for a device
+ * or agent above 4 or an agent's parameter above 3. The logging form writes
+ * the audit line and raises event 4163, whose result it returns. */
+ZOR_EXPORT int set_blade_mp_onetime_boot(int bay, int device, int agent, int parameter,
+                                         int bypass);
+ZOR_EXPORT int set_blade_mp_onetime_boot_no_syslog(int bay, int device, int agent,
+                                                   int parameter, int bypass);
+/* Level 1; up to 16 devices counted from 1 (-1 for more); 0xCCE1F in UEFI
+ * mode; 0xCCC99 for a device listed twice; audit line and event 4163. */
+ZOR_EXPORT int set_blade_mp_boot_priority(int bay, int count, const uint8_t *devices);
+/* Level 2 for info->bayNumber. Every variable is read and the record filled
+ * (a variable that cannot be read counts as zeros); 0, or the first failed
+ * read's code. */
+ZOR_EXPORT int do_get_blade_mp_boot_info(BladeBootInfo *info);
+/* 1 legacy, 2 or 4 UEFI modes; 255 until read. */
+ZOR_EXPORT int get_uefi_blade_boot_mode(int bay, uint8_t *mode);
+
+/* Logs. Kind 1 the processor's event log, any other kind the server's
+ * integrated management log; at most size - 1 characters of the EVENT_LOG
+ * element (0xCCC65 / 0xCCC66 when its start / end is missing). Level 2. */
+ZOR_EXPORT int get_blade_mp_logs(int kind, int bay, char *out, size_t size);
+ZOR_EXPORT int get_blade_mp_event_log(int bay, char *out, size_t size);
+ZOR_EXPORT int get_blade_mp_iml(int bay, char *out, size_t size);
+ZOR_EXPORT int get_blade_syslog(int bay, char *out, size_t size);
+/* The same through the fixed scripts, into a text holder (-1 without). */
+ZOR_EXPORT int get_blade_mp_iml_ex(int bay, char **holder);
+ZOR_EXPORT int get_blade_mp_event_log_ex(int bay, char **holder);
+ZOR_EXPORT int get_blade_syslog_ex(int bay, char **holder);
+
+/* Processor resets. The script form: with a holder (left untouched) 0 only
+ * when the tool confirms the reset, else -1; without, 0 once it ran. */
+ZOR_EXPORT int reset_mavo_xvcl(int bay, char **holder);
+/* JSON login and reset over HTTPS; without login or password (each at most
+ * 80 characters) a single-sign-on account is made. 0xCCC20 without an
+ * address; -1 when curl fails or the login yields no session key. */
+ZOR_EXPORT int reset_mavo_json(int bay, const char *login, const char *password);
+
+/* Minutes since the server was powered on: 0, or -1. Record read at level 2. */
+ZOR_EXPORT int get_blade_poweron_time(int bay, uint32_t *minutes);
+/* Host power saver of Torvin servers: 1 unknown, 2 off, 3 minimum, 4 auto, 5
+ * maximum. Reading: level 2, 0 or -1 (mode unchanged without an answer).
+ * Setting: level 1, 0 or -1. */
+ZOR_EXPORT int get_host_power_saver_status(int bay, uint8_t *mode);
+ZOR_EXPORT int set_host_power_saver(int bay, int mode);
+
+/* Text of the failed DIMMs of a DIMM error record (BLADE_DIMM_ERRORS_SIZE
+ * bytes), at most size - 1 characters: 0, or -1 for a missing argument. */
+ZOR_EXPORT int build_bad_dimm_list(const void *record, size_t size, char *out);
+
+/* ---- end management-processor operations ---- */
+
 ZOR_END_DECLS
 
 #endif
