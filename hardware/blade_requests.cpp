@@ -494,8 +494,8 @@ int set_blade_sys_clp(int bay, int count, const char* const* lines) {
   bool written = true;
   for (int i = 0; i < count && written; ++i) {
     size_t n = std::strlen(lines[i]);
-    written = write_all(fd, lines[i], n) && (n > 0 && lines[i][n - 1] == '\n' ? true
-                                                                             : write_all(fd, "\n", 1));
+    bool ends_line = n > 0 && lines[i][n - 1] == '\n';
+    written = write_all(fd, lines[i], n) && (ends_line || write_all(fd, "\n", 1));
   }
   if (close(fd) != 0 || !written) return -1;
   char payload[kSysClpPathField + 1] = {};

@@ -542,7 +542,8 @@ ZOR_EXPORT const char *get_blade_valid_ip_addr_internal(const BladeMpInfoRecord 
 ZOR_EXPORT int blade_get_ifname(int bay, char *out, size_t size);
 /* The bay whose processor has this address (IPv4 or IPv6 text), or -1. */
 ZOR_EXPORT int get_blade_num_from_mp_ipaddress(const char *address);
-/* Fills the record's host name field as get_blade_mp_info does: 0. */
+/* Fills the record's host name field as get_blade_mp_info does: 0, or -1
+ * without a record. */
 ZOR_EXPORT int get_blade_mp_fqdn_info_noauth(int bay, BladeMpInfoRecord *mp);
 /* For a full bay (1 to 16) whose side A holds a blade, prints a hint naming
  * sides A and B on standard output. 0. */
