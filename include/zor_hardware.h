@@ -720,6 +720,395 @@ ZOR_EXPORT int build_bad_dimm_list(const void *record, size_t size, char *out);
 
 /* ---- end management-processor operations ---- */
 
+/* ---- enclosure identity ---- */
+
+#include <stdbool.h>
+
+/* Device kinds of get_device_presence and the FRU operations (the device
+ * numbering of the management interface). */
+#define DEVICE_BLADE 0
+#define DEVICE_INTERCONNECT_TRAY 1
+#define DEVICE_POWER_SUPPLY 2
+#define DEVICE_FAN 3
+#define DEVICE_KREL 4
+#define DEVICE_LCD 5
+#define DEVICE_ENCLOSURE 6
+#define DEVICE_INTERPOSER 7
+
+/* The enclosure record: reply of request 2 and payload of events 4 and 5.
+ * 700 bytes, words in the host's order; texts NUL-terminated within their
+ * width. Fields no operation reads are carried as the daemon sent them. */
+typedef struct EnclosureInfoRecord {
+    uint32_t reserved0;
+    uint32_t hwVersion;
+    uint8_t bladeBays;
+    uint8_t fanBays;
+    uint8_t powerSupplyBays;
+    uint8_t thermalSensors;
+    uint8_t interconnectTrayBays;
+    uint8_t moduleBays;               /* non-zero once the record is valid */
+    char name[64];                    /* enclosure product name */
+    char partNumber[16];
+    char serialNumber[21];
+    char assetTag[33];
+    char manufacturer[32];
+    uint8_t reserved1[3];
+    char interposerManufacturer[32];
+    char interposerName[64];
+    char interposerPartNumber[16];
+    char interposerSerialNumber[21];
+    char hwPartNumber[16];            /* read by the reset-all check */
+    char hwRevision[3];               /* read by the reset-all check */
+    char chassisSparePartNumber[16];
+    uint8_t reserved2;
+    uint16_t mmHeight;
+    uint16_t mmWidth;
+    uint16_t mmDepth;
+    char enclosureName[33];
+    char rackName[33];
+    char pduPartNumber[16];
+    char pduSparePartNumber[16];
+    char pduProductName[64];          /* the PDU type text */
+    char shortText[3];
+    uint8_t reserved3[5];
+    char uuid[37];
+    uint8_t reserved4[9];
+    char solutionsID[17];
+    char enclosureCuuid[37];
+    uint8_t enclosureLocationState;
+    uint8_t enclosureTagVersion;
+    uint8_t enclosureTagLength;
+    char enclosureRackIdentifier[11];
+    char enclosureRackProductPartNumber[12];
+    char enclosureRackProductDesc[40];
+    uint8_t enclosureRackUHeight;
+    uint8_t enclosureUPosition;
+    uint8_t enclosureULocation;
+    uint8_t enclosureLocationCRC;
+    uint8_t reserved5[2];
+} EnclosureInfoRecord;
+
+/* Reply of request 1 and payload of event 4152. 48 bytes. */
+typedef struct EnclosureStatusRecord {
+    uint8_t reserved0[4];
+    uint8_t status;
+    uint8_t operationalStatus;
+    uint8_t uid;
+    uint8_t wizardStatus;     /* always from the settings (get_wiz_status_no_auth) */
+    uint8_t diagnostics[40];  /* the daemon's checks, passed on untouched */
+} EnclosureStatusRecord;
+
+typedef struct EnclosureNamesRecord {
+    uint32_t reserved;
+    char enclosureName[33];
+    char rackName[33];
+} EnclosureNamesRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(EnclosureInfoRecord) == 700, "enclosure record is 700 bytes");
+static_assert(offsetof(EnclosureInfoRecord, name) == 14, "name at 14");
+static_assert(offsetof(EnclosureInfoRecord, assetTag) == 115, "assetTag at 115");
+static_assert(offsetof(EnclosureInfoRecord, interposerManufacturer) == 183, "at 183");
+static_assert(offsetof(EnclosureInfoRecord, hwPartNumber) == 316, "at 316");
+static_assert(offsetof(EnclosureInfoRecord, hwRevision) == 332, "at 332");
+static_assert(offsetof(EnclosureInfoRecord, mmHeight) == 352, "at 352");
+static_assert(offsetof(EnclosureInfoRecord, enclosureName) == 358, "at 358");
+static_assert(offsetof(EnclosureInfoRecord, rackName) == 391, "at 391");
+static_assert(offsetof(EnclosureInfoRecord, pduProductName) == 456, "at 456");
+static_assert(offsetof(EnclosureInfoRecord, uuid) == 528, "at 528");
+static_assert(offsetof(EnclosureInfoRecord, solutionsID) == 574, "at 574");
+static_assert(offsetof(EnclosureInfoRecord, enclosureCuuid) == 591, "at 591");
+static_assert(offsetof(EnclosureInfoRecord, enclosureRackIdentifier) == 631, "at 631");
+static_assert(offsetof(EnclosureInfoRecord, enclosureRackUHeight) == 694, "at 694");
+static_assert(sizeof(EnclosureStatusRecord) == 48, "status record is 48 bytes");
+static_assert(sizeof(EnclosureNamesRecord) == 72, "names record is 72 bytes");
+#endif
+
+/* Request 2, then the names, asset tag and solutions id from /etc/wrexconf
+ * (a stored enclosure name is unescaped). The daemon's failure, or the
+ * settings read code, is the result; the record is untouched on failure.
+ * get_enc_info authorizes at level 2 in every role. */
+ZOR_EXPORT int get_enc_info(EnclosureInfoRecord *info);
+ZOR_EXPORT int get_enc_info_no_auth(EnclosureInfoRecord *info);
+/* The enclosure and rack names from the settings (level 2, every role). */
+ZOR_EXPORT int get_enc_names(EnclosureNamesRecord *names);
+/* Request 1 (0xCCC3D on failure), byte 7 from the settings; the settings
+ * read is the result: -1 when wizardCompleteFlag is absent, after the record
+ * was filled. get_enc_status authorizes at level 2 on the active module. */
+ZOR_EXPORT int get_enc_status(EnclosureStatusRecord *status);
+ZOR_EXPORT int get_enc_status_no_auth(EnclosureStatusRecord *status);
+/* wizardCompleteFlag read in any base, 2 and above as 2; -1 when absent. */
+ZOR_EXPORT int get_wiz_status_no_auth(uint8_t *status);
+/* 0 to 3 (3 stored as 2), else -1; command 119, event 4152. */
+ZOR_EXPORT int set_enc_wizard_complete_status(uint32_t status);
+
+/* 1-32 letters, digits, '-' and '_', not reserved; audited; 0xCCC3E when the
+ * setting cannot be stored; command 4; when the setting changed, the flash
+ * commit, host name, event 5 and SNMP event follow. */
+ZOR_EXPORT int set_enc_name(const char *name);
+/* After a stored name change; always 0. */
+ZOR_EXPORT int commit_enc_name_change(void);
+/* 0-32 letters, digits, '-' and '_'; 0xCCC3F when it cannot be stored. */
+ZOR_EXPORT int set_enc_asset_tag(const char *tag);
+/* After a stored asset-tag change: flash commit, command 11, event 4;
+ * always 0. */
+ZOR_EXPORT int commit_enc_asset_tag_change(void);
+
+/* solutionsID (17 bytes with the NUL): 0, or -1 when absent. */
+ZOR_EXPORT int get_solutionsid_no_auth(char *id);
+/* Administrator; 0xCCD6C for a bad text, 0xCCD6B when it cannot be stored;
+ * the result of command 117; event 4. */
+ZOR_EXPORT int set_solutionsid(const char *id);
+/* Exactly 16 hexadecimal digits: 0, else 0xCCD6C. */
+ZOR_EXPORT int verify_solutionsid_str(const char *id);
+/* Pairs of hexadecimal digits into 8 bytes; the last byte's value. */
+ZOR_EXPORT int solutionsid_str_to_hex(const char *id, uint8_t *bytes);
+/* Appends "%02X" of count bytes to the text already in buffer, never beyond
+ * size - 1 characters; returns buffer. */
+ZOR_EXPORT char *solutionsid_hex_to_str(const uint8_t *bytes, char *buffer, int count,
+                                        size_t size);
+
+/* sessionTimeout in minutes: 0, or -1 when absent. */
+ZOR_EXPORT int get_session_timeout_no_auth(uint32_t *minutes);
+/* 0 (no time-out) or 10-1440, else 0xCCD2F; event 4664. */
+ZOR_EXPORT int set_session_timeout(int32_t minutes);
+/* Command 7; 0xCCC41 on failure. */
+ZOR_EXPORT int set_enc_uid(uint32_t state);
+
+/* Administrator operations on the enclosure's FRU texts; each raises event
+ * 4 and logs the old and new value in the acting user's name. */
+ZOR_EXPORT int set_enc_pdu_type(uint32_t type);       /* 1-6, not on qb500 */
+ZOR_EXPORT int set_enc_serial_no(const char *serial); /* 10 characters */
+ZOR_EXPORT int set_enc_part_no(const char *part);     /* 10, a digit first */
+
+/* 0 when the device of that kind is in the bay, else its absence code or
+ * -1. flag: 0 from every caller of the library. */
+ZOR_EXPORT int get_device_presence(int32_t kind, uint32_t bay, int32_t flag);
+/* Asks the daemon for a device's FRU data (command 401) in a private file of
+ * the library's own; once that file has grown beyond size bytes (within ten
+ * seconds) its contents are copied to path (at most 31 characters). 0 or -1,
+ * or the device's absence code. */
+ZOR_EXPORT int get_dev_fru(int32_t kind, uint32_t bay, uint32_t a, uint32_t b, int32_t size,
+                           const char *path);
+/* Factory only: Base64 FRU data (0xCCD23 when not Base64) of exactly size
+ * bytes written to a device by command 407. 0 when it was sent, else -1. */
+ZOR_EXPORT int set_dev_fru(int32_t kind, uint32_t bay, uint32_t a, uint32_t b, uint32_t size,
+                           const char *data);
+
+/* 1 when the enclosure's hardware revision allows resetting every bay. */
+ZOR_EXPORT int is_enclosure_reset_all_capable(void);
+/* KRELBOARDTYPE of /etc/gpio_states in any base, read once per process; 0
+ * when absent. */
+ZOR_EXPORT int32_t get_krel_board_type(void);
+/* The smaller enclosure's module boards (types 1, 3 and 5). */
+ZOR_EXPORT bool is_vantle(void);
+ZOR_EXPORT int get_num_blade_bays(void); /* 8 or 16 */
+/* Commits /etc/wrexconf to flash. */
+ZOR_EXPORT int commit_enc_changes(void);
+
+/* Restarts this module after delay seconds: the logged-in users are told, a
+ * detached child saves the random seed, raises event 4118, waits and
+ * reboots. 0, or 0xCCC10 when no child could be started. */
+ZOR_EXPORT int enc_reboot(int32_t delay);
+ZOR_EXPORT int enc_reboot_no_auth(int32_t delay);
+
+/* In place: escaping needs a 65-byte buffer (every character other than a
+ * letter, digit, '-' and '_' gets a '\'); unescaping keeps at most 32
+ * characters. Both return the buffer. */
+ZOR_EXPORT char *escape_enc_name(char *name);
+ZOR_EXPORT char *unescape_enc_name(char *name);
+
+/* ---- end enclosure identity ---- */
+
+/* ---- enclosure devices ---- */
+
+/* Record sizes of the daemon's fan, power and sensor records; the records
+ * are the daemon's and are handed over unchanged. */
+#define FAN_INFO_SIZE 176              /* u8 presence at 6 (3 = present) */
+#define COOLING_INFO_SIZE 20
+#define FAN_ZONE_INFO_SIZE 28
+#define PS_STATUS_SIZE 24
+#define PS_INFO_SIZE 192               /* u8 presence at 3 (3 = present) */
+#define PS_CEILINGS_SIZE 4
+#define PS_DATA_COL_MODE_SIZE 4
+#define PS_COL_DATA_SIZE 4032          /* collected data of one supply */
+#define PS_COL_DATA_HEAD_SIZE 20
+#define PS_COL_DATA_ALL_SIZE (2 * PS_COL_DATA_SIZE)                          /* 8064 */
+#define PS_COL_DATA_24_SIZE (PS_COL_DATA_HEAD_SIZE + 2 * PS_COL_DATA_SIZE)  /* 8084 */
+#define EB_INFO_SIZE 3                 /* blade power reduction status */
+#define THERMAL_INFO_SIZE 12
+#define BLADE_ALL_THERMAL_INFO_SIZE 3783
+#define ENC_POWER_SUMMARY_SIZE 1000
+#define ENC_INPUT_POWER_SUMMARY_SIZE 172
+#define BLADE_DOMAIN_INFO_SIZE 1280
+
+/* Reply of request 50: 22 words in the host's order. */
+typedef struct PowerSupplyMeasurementRecord {
+    uint32_t word[22];
+} PowerSupplyMeasurementRecord;
+
+/* Sensor kinds of request 32. */
+#define SENSOR_KIND_BLADE 1        /* index: device bay 1-48 */
+#define SENSOR_KIND_INTERCONNECT 2 /* index: tray 1-8 */
+#define SENSOR_KIND_KREL 3         /* index: module bay 1-2 */
+#define SENSOR_KIND_ENCLOSURE 4    /* index 1 */
+
+/* Requests about one device on /dev/enc_req: the index as the one payload
+ * byte, 30 s; the request channel's result. */
+ZOR_EXPORT int fan_request(int index, int code, void *reply, int reply_length);
+ZOR_EXPORT int ps_request(int index, int code, void *reply, int reply_length);
+/* Payload [index][kind]. */
+ZOR_EXPORT int sensor_request(int kind, int index, int code, void *reply, int reply_length);
+
+/* Unless said otherwise: level 2 on the active module; bay numbers checked
+ * first (0xCCC1F); the record is written only on success. */
+ZOR_EXPORT int get_fan_info(uint32_t fan, void *info);         /* 0xCCC38 */
+ZOR_EXPORT int get_cooling_info(void *info);
+ZOR_EXPORT int get_zone_info(uint32_t zone, void *info);
+/* Factory only; fan 0 (all) or a fan bay; speed 0 or 3000-18000 rpm (else
+ * -1); the daemon's status. */
+ZOR_EXPORT int set_fan_rpm(uint32_t fan, uint32_t speed);
+ZOR_EXPORT int get_ps_info(uint32_t supply, void *info);      /* 0xCCC32 */
+ZOR_EXPORT int get_ps_status(uint32_t supply, void *status);  /* 0xCCC33 */
+ZOR_EXPORT int get_ps_measurements(PowerSupplyMeasurementRecord *measurements); /* 0xCCC34 */
+ZOR_EXPORT int get_ps_ceilings(void *ceilings);               /* 0xCCC34 */
+ZOR_EXPORT int get_ps_data_col_mode(void *mode);              /* 0xCCC32 */
+/* Under the daemon's data-collection lock, released once taken; 0xCCC32. */
+ZOR_EXPORT int set_ps_data_col_mode(const uint32_t *mode);
+ZOR_EXPORT int get_ps_col_data(void *data);    /* PS_COL_DATA_ALL_SIZE bytes */
+ZOR_EXPORT int get_ps_col_data_24(void *data); /* PS_COL_DATA_24_SIZE bytes */
+ZOR_EXPORT int get_eb_info(void *info);        /* 0xCCCD3 */
+
+/* Flat sensor numbers: 1 the enclosure, 2-3 modules, 4-51 device bays,
+ * 52 and above trays (number - 51). The 12 bytes are cleared first. */
+ZOR_EXPORT int get_thermal_info(uint32_t sensor, void *info);
+/* Checks and authorizes by kind (unknown kinds refused with -1); 0xCCC30
+ * when the request fails. A module sensor is asked with this module's own
+ * bay. */
+ZOR_EXPORT int get_thermal_info_ex(int32_t kind, int32_t index, void *info);
+/* Request 34 on the bay's node: 0, a channel failure, or the daemon's
+ * status (0xCCC30 for one outside 0xCCC01-0xCCCFF). */
+ZOR_EXPORT int get_blade_all_thermal_info(uint32_t bay, void *info);
+/* The index of a flat sensor number within its kind. */
+ZOR_EXPORT int sensor_index(int32_t sensor);
+/* Name of a sensor location code; "??" for unknown codes. */
+ZOR_EXPORT const char *locale_string(uint32_t code);
+
+/* No authorization; 0xCCC2E. */
+ZOR_EXPORT int get_blade_domain_info(void *info);
+/* Active module only (0xCCC8B); Administrator with module rights. */
+ZOR_EXPORT int get_enclosure_power_summary(void *summary);
+/* Active module only (0xCCC8B); no authorization. */
+ZOR_EXPORT int get_enclosure_input_power_summary(void *summary);
+
+/* Factory only. I2C transfer through the daemon (command 592): up to 96
+ * bytes written and read; target at most 15 characters ("0" when NULL). -1
+ * for two zero lengths or a length above 96 or without its buffer. */
+ZOR_EXPORT int em_i2c(uint8_t selector, const char *target, const uint8_t *write_data,
+                      uint32_t write_length, uint8_t *read_data, uint32_t read_length);
+/* Factory only; command 593; 0 or -1. */
+ZOR_EXPORT int dlt_set_efuse(uint32_t a, uint32_t b, uint32_t c);
+
+/* ---- end enclosure devices ---- */
+
+/* ---- interconnect trays ---- */
+
+#define NET_TRAY_EKEY_INFO_SIZE 326
+#define QNM_INFO_ARRAY_SIZE 32
+#define NET_TRAY_UID_ON 2 /* identification-light state */
+
+/* Reply of request 64 and payload of the tray events. 48 bytes. */
+typedef struct NetTrayStatusRecord {
+    uint8_t reserved0[14];
+    uint8_t uid;            /* identification light; NET_TRAY_UID_ON when on */
+    uint8_t reserved1[9];
+    uint64_t flags;         /* host order; bit 25: waiting for its power-on delay */
+    uint8_t reserved2[16];
+} NetTrayStatusRecord;
+
+typedef struct NetTrayIpv6Entry {
+    char address[44];
+    uint8_t state;          /* 1: usable */
+    uint8_t reserved[100];
+} NetTrayIpv6Entry;
+
+/* Reply of request 65. 2776 bytes. */
+typedef struct NetTrayInfoRecord {
+    uint8_t reserved0[192];
+    char ipAddress[16];          /* IPv4 management address */
+    char managementUrl[112];     /* URL holding that address */
+    NetTrayIpv6Entry ipv6[16];
+    uint8_t reserved1[8];
+    char fqdnUrl[128];           /* filled by the library */
+} NetTrayInfoRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(NetTrayStatusRecord) == 48, "tray status record is 48 bytes");
+static_assert(offsetof(NetTrayStatusRecord, uid) == 14, "uid at 14");
+static_assert(offsetof(NetTrayStatusRecord, flags) == 24, "flags at 24");
+static_assert(sizeof(NetTrayIpv6Entry) == 145, "IPv6 entry is 145 bytes");
+static_assert(offsetof(NetTrayInfoRecord, ipAddress) == 192, "ipAddress at 192");
+static_assert(offsetof(NetTrayInfoRecord, managementUrl) == 208, "URL at 208");
+static_assert(offsetof(NetTrayInfoRecord, ipv6) == 320, "IPv6 entries at 320");
+static_assert(offsetof(NetTrayInfoRecord, fqdnUrl) == 2648, "fqdnUrl at 2648");
+static_assert(sizeof(NetTrayInfoRecord) == 2776, "tray info record is 2776 bytes");
+#endif
+
+/* Requests on /dev/enc_req: the tray as one byte, or value as four bytes
+ * least significant first; 30 s. Commands on /dev/tray_cmd: the tray, then
+ * the data. The request channel's result. */
+ZOR_EXPORT int net_tray_request(int tray, int code, void *reply, int reply_length);
+ZOR_EXPORT int net_tray_request_ex(uint32_t value, int code, void *reply, int reply_length);
+ZOR_EXPORT int net_tray_command(int tray, int code, const void *data, int length);
+
+/* Unless said otherwise: the tray number checked first (0xCCC1F), then the
+ * caller authorized for that tray on the active module; outputs written
+ * only on success. */
+ZOR_EXPORT int get_net_tray_status(uint32_t tray, NetTrayStatusRecord *status); /* 0xCCC45 */
+/* A tray event (64-72, 74, 77; others -1) with the tray as location and its
+ * status record as payload. */
+ZOR_EXPORT int generate_net_tray_event(uint32_t tray, uint32_t event);
+/* Request 65 (0xCCC44), then the host-name URL; 0. */
+ZOR_EXPORT int get_net_tray_info(uint32_t tray, NetTrayInfoRecord *info);
+/* Fills fqdnUrl (cleared first) when the caller may see host names. */
+ZOR_EXPORT int get_net_tray_fqdn_info_noauth(uint32_t tray, NetTrayInfoRecord *info);
+ZOR_EXPORT int get_net_tray_ekey_info(uint32_t tray, void *info); /* 0xCCC44 */
+/* No check, no authorization: present is 1 when the presence byte is 3. */
+ZOR_EXPORT int net_tray_present(uint32_t tray, uint32_t *present);
+/* Number check and authorization only (Operator, Administrator): 1 when
+ * the caller may act, else the code. */
+ZOR_EXPORT int authorize_net_tray_reset(uint32_t tray);
+ZOR_EXPORT int authorize_net_tray_admin_priv(uint32_t tray);
+ZOR_EXPORT int reset_net_tray(uint32_t tray);                /* 0xCCC43 */
+ZOR_EXPORT int set_net_tray_power(uint32_t tray, uint32_t on); /* 0xCCC2A */
+/* 1 toggle, 2 on, anything else off; 0xCCC42. */
+ZOR_EXPORT int set_net_tray_uid(uint32_t tray, uint32_t command);
+/* The interconnect-manager and second service accounts only: blocks 14-27
+ * read, 14-26 written, 1-45 bytes. */
+ZOR_EXPORT int get_vendor_info_block(uint32_t tray, int32_t block, int32_t length, uint8_t *out);
+ZOR_EXPORT int set_vendor_info_block(uint32_t tray, int32_t block, uint32_t length,
+                                     const uint8_t *data);
+/* No authorization: the interconnect bay count and the 32-byte array; 0
+ * or -1. */
+ZOR_EXPORT int get_qnm_info_array(uint32_t *count, void *array);
+/* Whether a serial-console session to the tray runs; 0. */
+ZOR_EXPORT int net_tray_session_exists(uint32_t tray, uint32_t *exists);
+ZOR_EXPORT int clear_net_tray_session(uint32_t tray);
+ZOR_EXPORT int reset_net_tray_admin_password(uint32_t tray);
+ZOR_EXPORT int reset_factory_net_tray(uint32_t tray);
+/* The usable IPv4 address, else the first usable IPv6 address: copied into
+ * out (cut to size - 1) and returned inside the record; NULL with out
+ * cleared when there is none. */
+ZOR_EXPORT const char *get_net_tray_valid_ip_addr_internal(const NetTrayInfoRecord *info,
+                                                           char *out, uint32_t size);
+/* A hexadecimal digit's value, or -1. */
+ZOR_EXPORT int HexVal(int c);
+/* Hexadecimal text to bytes (an odd first digit alone): the byte count, or
+ * -1 for a bad digit or more than room bytes. */
+ZOR_EXPORT int HexConvert(uint8_t *out, const char *text, int32_t room);
+
+/* ---- end interconnect trays ---- */
+
 ZOR_END_DECLS
 
 #endif

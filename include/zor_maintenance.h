@@ -61,6 +61,27 @@ ZOR_EXPORT int get_em_status(int bay, ModuleStatusRecord *rec);
 
 /* ---- end module identity ---- */
 
+/* ---- management modules ---- */
+
+/* Whether the caller may restart the module in a module bay: 1 for a real
+ * or effective uid 0; else 0xCCC1F for a bay that is not a module bay, or
+ * authorize_user's answer for an Operator with module rights in any role. */
+ZOR_EXPORT int authorize_em_reboot(int bay);
+
+/* ---- end management modules ---- */
+
+/* ---- remote support settings ---- */
+
+/* The remote-support settings record (8360 bytes, integers big-endian; the
+ * i32 ersEnabled at 776 is non-zero while registered). */
+struct ErsSettings;
+typedef struct ErsSettings ErsSettings;
+
+/* Clears the record and fills it from the settings without authorization. */
+ZOR_EXPORT int get_ers_settings_noauth(ErsSettings *settings);
+
+/* ---- end remote support settings ---- */
+
 ZOR_END_DECLS
 
 #endif

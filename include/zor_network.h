@@ -285,6 +285,13 @@ ZOR_EXPORT int get_em_network_info_helper(ModuleNetworkInfoRecord *record, int f
 
 /* ---- end module network record ---- */
 
+/* ---- SNMP agent settings ---- */
+
+/* Sends event 4098 with the current SNMP settings record. */
+ZOR_EXPORT int generate_snmp_event(void);
+
+/* ---- end SNMP agent settings ---- */
+
 ZOR_END_DECLS
 
 #endif
