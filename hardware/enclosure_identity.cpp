@@ -301,8 +301,9 @@ int commit_enc_name_change(void) {
   EnclosureInfoRecord info;
   if (get_enc_info(&info) == 0) {
     commit_enc_changes();
-    run_program({"/bin/hostname", field_text(info.enclosureName, sizeof info.enclosureName)},
-                -1, -1, -1);
+    // A leading '-' would reach the tool as an option; no host name has one.
+    std::string name = field_text(info.enclosureName, sizeof info.enclosureName);
+    if (!name.empty() && name[0] != '-') run_program({"/bin/hostname", name}, -1, -1, -1);
     generate_event(kEventEncNames, 0, &info, sizeof info);
   } else {
     zor::log(2, "Enclosure Name change failed.");

@@ -287,6 +287,14 @@ TEST_F(Identity, EnclosureNameStoredAuditedSentAndCommitted) {
   EXPECT_EQ(root.calls("envput").size(), 1u);
   EXPECT_EQ(root.calls("hostname").size(), 1u);
   EXPECT_TRUE(log.messages().empty());
+
+  // A name the tool would read as an option is stored and sent, but never
+  // handed to it.
+  ASSERT_EQ(set_enc_name("-F"), 0);
+  EXPECT_EQ(conf(), "baudRate=9600\nenclosureName=-F\n");
+  EXPECT_EQ(sent("/dev/enc_cmd", 4).back().payload, field("-F", 33));
+  EXPECT_EQ(root.calls("envput").size(), 2u);
+  EXPECT_EQ(root.calls("hostname").size(), 1u);
 }
 
 TEST_F(Identity, EnclosureNameRefusals) {
