@@ -102,624 +102,6 @@ ZOR_EXPORT int filter_auth_powerdelay_settings(PowerDelayRecord *record);
 
 /* ---- end power settings ---- */
 
-/* ---- xvcl scripts ---- */
-
-/* XVCL request and answer documents of a blade's management processor and
- * the mvcfg tool that carries them. An XML text holder is a heap cell
- * holding one pointer to heap text: created zeroed by the caller, filled by
- * a builder or runner, released with freeXml (zor_peer.h). */
-
-struct BladeMpInfoRecord;
-struct BladeStatusRecord;
-struct sockaddr_in;
-
-typedef struct XvclAttribute {
-    const char *name;  /* [A-Z0-9_] only */
-    const char *value; /* written XML-escaped */
-} XvclAttribute;
-
-/* One command element; its name is upper-cased in place and must then be
- * [A-Z0-9_] only. count 1 to 3 attributes; any other count means none. */
-typedef struct XvclItem {
-    char *name;
-    int32_t count;
-    XvclAttribute attributes[3];
-} XvclItem;
-
-typedef struct XvclItemList {
-    int32_t count;
-    XvclItem *items;
-} XvclItemList;
-
-/* Builders. Command and sub-element names are upper-cased in place and must
- * then be [A-Z0-9_]; every attribute value and the login password are
- * escaped (& < > " '). 0, or 0xCCC6B "Could not create the XVCL request."
- * for a missing holder or item list, a bad name, no memory, an unreadable
- * password setting, or a document that would not fit its buffer (the body
- * and 200 bytes; createUserInfoReqXml's opening line: 199 characters),
- * which is refused rather than cut. The holder's earlier text is freed. */
-ZOR_EXPORT int writeReqXml(char **holder, char *command, const char *body);
-ZOR_EXPORT int createReqXml(char *command, char **holder, char *element, XvclItemList *items);
-ZOR_EXPORT int createXvbInfoReqXml(char **holder, char *element, XvclItemList *items);
-ZOR_EXPORT int createServerInfoReqXml(char **holder, char *element, XvclItemList *items);
-/* ADD_USER takes USER_NAME and PASSWORD from the first items whose names
- * hold them (both required) onto the opening element; the item list may be
- * NULL for other commands. */
-ZOR_EXPORT int createUserInfoReqXml(char **holder, const char *login, char *command,
-                                    XvclItemList *items);
-
-/* Exchange with the processor of a present Torvin server blade (flags 7,
- * management-processor record read at level 2): the answer lands in the
- * holder; 0, -1 (no holder, no address, no request text, the tool failed
- * or answered nothing), 0xCCC6C with the processor's message in message
- * (512 bytes, may be NULL) and in the 0xCCC6C text, or a check's code. */
-ZOR_EXPORT int issueCommandToMavoXvcl_noauth(int bay, const char *request, char **answer,
-                                             char *message);
-/* The same with the arguments in this order; record and flag not used. */
-ZOR_EXPORT int getResXml(char **answer, const char *request, int bay, void *record, int flag,
-                         char *message);
-/* Authorized raw exchange (level 0, active module): at most size - 1
- * characters of the answer into out. */
-ZOR_EXPORT int submit_mp_xvcl_request(int bay, const char *request, char *out, size_t size);
-/* Runs a fixed script file through mvcfg and captures its output from the
- * line holding start (or the first line) through the line holding end (or
- * the last). Without a holder nothing is captured. 0, -1, or the code of
- * check_mavo_comm. */
-ZOR_EXPORT int run_mvcfg_capture(int bay, char **holder, const char *script, const char *start,
-                                 const char *end);
-/* Whether the processor can be reached: 0, 0xCCC61 (without compare, a
- * value other than the library's own pass value; with it, a processor whose
- * identification word differs), 0xCCC67, 0xCCD10, or the code of a record
- * read or of the flags check 7. The records are optional; unfilled ones are
- * read. */
-ZOR_EXPORT int check_mavo_comm(int bay, uint16_t value, int compare,
-                               struct BladeMpInfoRecord *mp,
-                               struct BladeStatusRecord *status);
-
-/* Answer parsers. */
-/* 0 when every STATUS is zero; -1 for a status that is not a number;
- * 0xCCC6C for the first non-zero one, its MESSAGE copied into message
- * (512 bytes, may be NULL) and into the 0xCCC6C text. */
-ZOR_EXPORT int parseMavoXvclErrStatus(char **answer, char *message);
-/* From the first "<GET_": tag, attribute, quoted value. 0; -1 without
- * "<GET_"; 0xCCC63 tag, 0xCCC64 attribute, 0xCCC65 opening quote, 0xCCC66
- * closing quote missing. Copies are cut to size - 1 characters; out[0] is 0
- * on failure. */
-ZOR_EXPORT int parseXmlResponseValueSize(const char *answer, const char *tag,
-                                         const char *attribute, char quote, int *size);
-ZOR_EXPORT int parseXmlResponseCopyValue(const char *answer, const char *tag,
-                                         const char *attribute, char quote, size_t size,
-                                         char *out);
-ZOR_EXPORT int parseXmlResponseCopyStringValue(const char *answer, const char *tag,
-                                               const char *attribute, char quote, size_t size,
-                                               char *out);
-ZOR_EXPORT int parseXmlResponseCopyIntValue(const char *answer, const char *tag,
-                                            const char *attribute, char quote, int *value);
-/* LENGTH and Base64 VALUE of the GET_EV element named name: 0 (a length of
- * 0 leaves out untouched), 0xCCC63 no such element, 0xCCC64 an attribute
- * missing inside it. */
-ZOR_EXPORT int parseXmlResponseCopyRawEvValue(const char *answer, const char *name, size_t size,
-                                              char *out, int *length);
-
-/* SMBIOS records of a host-data answer: from the record tag to the next
- * "</SMBIOS_RECORD>". Labels are SMBIOS_LABEL_SIZE-byte texts, stored one
- * after another. */
-#define SMBIOS_LABEL_SIZE 25
-ZOR_EXPORT int findSmRec(const char *text, const char *record_tag, const char **start,
-                         const char **end);
-ZOR_EXPORT int countSubjects(const char *text, const char *record_tag, int *count);
-ZOR_EXPORT int getAllSubjectLabels(const char *text, const char *record_tag,
-                                   const char *label_tag, int count, char *labels);
-/* The value (cut to size - 1 characters) of the first record holding the
- * label: 0, or -1 with out empty. */
-ZOR_EXPORT int findSmbiosRecValue(const char *text, const char *record_tag, const char *label,
-                                  const char *value_tag, char *out, size_t size);
-/* Allocate *labels (count labels) and *values (count values of value_size
- * bytes, one after another); the caller frees both. 0 (count 0: both NULL)
- * or -1 with nothing allocated. */
-ZOR_EXPORT int getAllSubjectValueStrings(const char *text, const char *record_tag,
-                                         const char *label_tag, const char *value_tag,
-                                         char **labels, size_t value_size, int *count,
-                                         char **values);
-ZOR_EXPORT int getAll209ValueStrings(const char *text, const char *record_tag, const char *tag,
-                                     const char *value_tag, char **labels, size_t value_size,
-                                     int *count, char **values);
-
-/* Small helpers. */
-ZOR_EXPORT char *strtoupper(char *text);  /* a-z in place; returns text */
-ZOR_EXPORT const char *bool2String(int value); /* "YES" or "NO" */
-ZOR_EXPORT int bool2Char(const char *text);    /* 1 when it holds y or t (any case) */
-/* AF_INET, the port as given (network order), inet_aton's result. */
-ZOR_EXPORT int init_sockaddr(struct sockaddr_in *address, const char *text, uint16_t port);
-/* A visible dump of the text on standard output; the last print's result. */
-ZOR_EXPORT int displayCharacters(const char *text);
-ZOR_EXPORT void printSome(void);
-
-/* ---- end xvcl scripts ---- */
-
-/* ---- blade device requests ---- */
-
-/* Records of the enclosure daemon for one blade, in the host's byte order as
- * the daemon writes them; fields the library does not read are carried whole.
- * Texts whose width the daemon does not fix run to the next known field. */
-
-#define BLADE_PRESENCE_ABSENT 2
-#define BLADE_PRESENCE_PRESENT 3
-#define BLADE_PRESENCE_SUBSUMED 4
-
-#define BLADE_TYPE_SERVER 2
-#define BLADE_TYPE_STORAGE 3
-#define BLADE_TYPE_IO_EXPANSION 5
-
-/* Diagnostic flag: the module cannot reach the management processor. */
-#define BLADE_DIAG_NO_MP_COMMUNICATION 0x40000u
-
-/* Blade status: reply of request 256, 64 bytes. */
-typedef struct BladeStatusRecord {
-    uint8_t reserved0[4];
-    uint8_t filled;           /* non-zero in every record the daemon has filled */
-    uint8_t presence;         /* BLADE_PRESENCE_*; other values passed through */
-    uint8_t reserved1[30];
-    uint32_t diagnosticFlags; /* 36 */
-    uint8_t reserved2[24];
-} BladeStatusRecord;
-
-/* One NIC entry of the information record. */
-typedef struct BladeNicEntry {
-    char portName[10];        /* such as "iSCSI 1" */
-    char address[20];         /* MAC or WWPN text */
-} BladeNicEntry;
-
-#define BLADE_NIC_ENTRY_MAX 41 /* entries that fit the record */
-#define BLADE_BOOT_UEFI_BITS 0x06u
-
-/* Blade information: reply of request 257, 3172 bytes. */
-typedef struct BladeInfoRecord {
-    uint8_t reserved0[4];
-    uint8_t bayNumber;        /* 4 */
-    uint8_t presence;         /* 5 */
-    uint8_t bladeType;        /* 6: BLADE_TYPE_* */
-    uint8_t hardwareClass;    /* 7 */
-    uint8_t reserved1[34];
-    char productName[117];    /* 42 */
-    char serverName2[63];     /* 159: second choice */
-    char serverName1[1710];   /* 222: first choice */
-    uint8_t nicCount;         /* 1932; may exceed BLADE_NIC_ENTRY_MAX */
-    BladeNicEntry nics[BLADE_NIC_ENTRY_MAX]; /* 1933 */
-    uint8_t reserved2[4];
-    uint8_t bootFlags;        /* 3167: BLADE_BOOT_UEFI_BITS */
-    uint8_t reserved3[4];
-} BladeInfoRecord;
-
-#define BLADE_IPV6_TEXT_SIZE 44 /* as IPV6_TEXT_SIZE */
-#define BLADE_MP_FQDN_SIZE 128
-
-/* The blade's management processor as the daemon knows it: reply of request
- * 268, 1964 bytes. */
-typedef struct BladeMpInfoRecord {
-    uint8_t bayNumber;                                 /* 0 */
-    char ipAddress[16];                                /* 1: IPv4 text */
-    char ipv6Primary[BLADE_IPV6_TEXT_SIZE];            /* 17 */
-    char ipv6ListC[4][BLADE_IPV6_TEXT_SIZE];           /* 61 */
-    char ipv6Single[BLADE_IPV6_TEXT_SIZE];             /* 237 */
-    char ipv6ListB[4][BLADE_IPV6_TEXT_SIZE];           /* 281 */
-    char ipv6ListA[4][BLADE_IPV6_TEXT_SIZE];           /* 457 */
-    uint8_t reserved0[20];
-    char name[1065];                                   /* 653: display name */
-    uint16_t mpId;                                     /* 1718 */
-    uint8_t reserved1[116];
-    char fqdn[BLADE_MP_FQDN_SIZE];                     /* 1836: filled by the library */
-} BladeMpInfoRecord;
-
-#ifdef __cplusplus
-static_assert(sizeof(BladeStatusRecord) == 64, "blade status is 64 bytes");
-static_assert(offsetof(BladeStatusRecord, diagnosticFlags) == 36, "diagnostic flags at 36");
-static_assert(sizeof(BladeNicEntry) == 30, "a NIC entry is 30 bytes");
-static_assert(sizeof(BladeInfoRecord) == 3172, "blade information is 3172 bytes");
-static_assert(offsetof(BladeInfoRecord, productName) == 42, "product name at 42");
-static_assert(offsetof(BladeInfoRecord, serverName2) == 159, "second server name at 159");
-static_assert(offsetof(BladeInfoRecord, serverName1) == 222, "first server name at 222");
-static_assert(offsetof(BladeInfoRecord, nicCount) == 1932, "NIC count at 1932");
-static_assert(offsetof(BladeInfoRecord, bootFlags) == 3167, "boot flags at 3167");
-static_assert(sizeof(BladeMpInfoRecord) == 1964, "management-processor record is 1964 bytes");
-static_assert(offsetof(BladeMpInfoRecord, ipv6ListC) == 61, "list C at 61");
-static_assert(offsetof(BladeMpInfoRecord, ipv6Single) == 237, "single address at 237");
-static_assert(offsetof(BladeMpInfoRecord, ipv6ListB) == 281, "list B at 281");
-static_assert(offsetof(BladeMpInfoRecord, ipv6ListA) == 457, "list A at 457");
-static_assert(offsetof(BladeMpInfoRecord, name) == 653, "name at 653");
-static_assert(offsetof(BladeMpInfoRecord, mpId) == 1718, "processor id at 1718");
-static_assert(offsetof(BladeMpInfoRecord, fqdn) == 1836, "host name at 1836");
-#endif
-
-/* Reply sizes of the records passed through whole. */
-#define BLADE_EKEY_INFO_SIZE 8026
-#define BLADE_CLP_STATUS_SIZE 14616
-#define BLADE_SIGNATURES_SIZE 16
-#define BLADE_MEZZ_INFO_SIZE 2336
-#define BLADE_CNA_INFO_SIZE 13888
-#define BLADE_MEZZ_FRU_SIZES_SIZE 108
-#define BLADE_DIMM_INFO_SIZE 1800
-#define BLADE_ESI_SIZE 81
-#define BLADE_SHORT_INFO_SIZE 8
-#define BLADE_CPU_INFO_SIZE 1096
-#define BLADE_DIMM_ERRORS_SIZE 9996
-#define BLADE_MEZZ_INFO_EX_SIZE 1796
-#define BLADE_SERIAL_NO_SIZE 11 /* 10 characters and the NUL */
-
-/* Blade flag word (request 302) and the requirement masks used with it. */
-#define BLADE_FLAG_PRESENT 1u
-#define BLADE_FLAG_SERVER 2u
-#define BLADE_FLAG_TORVIN 4u
-#define BLADE_FLAG_QRX 8u
-#define BLADE_REQUIRE_PRESENT 1u
-#define BLADE_REQUIRE_SERVER 3u
-#define BLADE_REQUIRE_TORVIN 7u
-#define BLADE_REQUIRE_QRX 11u
-
-/* Virtual power button actions. */
-#define BLADE_POWER_MOMENTARY_PRESS 0
-#define BLADE_POWER_PRESS_AND_HOLD 1
-#define BLADE_POWER_COLD_BOOT 2
-#define BLADE_POWER_REBOOT 3
-
-/* The bay's device nodes, /dev/bay_req_<bay> and /dev/bay_cmd_<bay>. */
-/* Request with the one-byte payload 0xFF (or arg), 30,000 ms: the reply's
- * status, or -1 for a failure of the channel. */
-ZOR_EXPORT int blade_request(int bay, int code, void *reply, int reply_length);
-ZOR_EXPORT int blade_request_ex(int bay, uint8_t arg, int code, void *reply, int reply_length);
-/* One-way command: 0 or -1. */
-ZOR_EXPORT int blade_command(int bay, int code, const void *payload, int length);
-
-/* Protected operations: 0xCCC1F for a bay that is not a device bay, then the
- * answer of authorize_user for this bay on the active module; results as
- * noted ("status" passes the request's result through). Presence checks give
- * the presence request's failure, or 0xCCCB5 for an absent blade. */
-/* Level 2. */
-ZOR_EXPORT int get_blade_status(int bay, BladeStatusRecord *status); /* 0 or 0xCCC2F */
-ZOR_EXPORT int get_blade_info(int bay, BladeInfoRecord *info);       /* 0 or 0xCCC2E */
-ZOR_EXPORT int get_blade_ekey_info(int bay, void *out);               /* status */
-ZOR_EXPORT int get_mezz_info_ex(int bay, int mezzanine, void *out);   /* status */
-ZOR_EXPORT int get_blade_dimm_info(int bay, void *out);   /* server blades; status */
-ZOR_EXPORT int get_blade_cpu_info(int bay, void *out);    /* present; status */
-ZOR_EXPORT int get_blade_mezz_info(int bay, void *out);   /* server blades; status */
-ZOR_EXPORT int get_blade_dimm_errors(int bay, void *out); /* Torvin servers; status */
-ZOR_EXPORT int get_blade_poh(int bay, uint32_t *hours);   /* status */
-/* Present; the status of request 268. On success the host name field holds
- * the processor's reverse-resolved name for callers allowed to see it
- * (authorize_for_fqdn_info), else zeros. */
-ZOR_EXPORT int get_blade_mp_info(int bay, BladeMpInfoRecord *mp);
-/* Present, not an auxiliary blade (0xCCD54): 0 or 0xCCC27. */
-ZOR_EXPORT int set_blade_uid(int bay, uint32_t state);
-/* Level 1. */
-/* Present server blade, not auxiliary; the audit line names the action and
- * the user even when the command fails: 0 or 0xCCC2A. */
-ZOR_EXPORT int set_blade_power(int bay, uint32_t action);
-ZOR_EXPORT int set_blade_power_no_syslog(int bay, uint32_t action);
-ZOR_EXPORT int generate_nmi(int bay);                       /* 0 or 0xCCC26 */
-ZOR_EXPORT int warm_reset(int bay);                         /* 0 or 0xCCC7C */
-ZOR_EXPORT int get_blade_clp_status(int bay, void *out);    /* 0 or 0xCCCB9 */
-ZOR_EXPORT int get_blade_mezz_fru_size(int bay, void *out); /* 0 or 0xCCD50 */
-ZOR_EXPORT int get_blade_cna_info(int bay, void *out);      /* 0 or 0xCCD4F */
-ZOR_EXPORT int blade_ipmi_reset(int bay, uint32_t value);   /* status */
-/* Signatures: the interconnect-manager service account only (0xCCC08 for
- * others), level 1 to read and level 0 to change. */
-ZOR_EXPORT int get_blade_signatures(int bay, void *out);    /* 0 or 0xCCCBC */
-ZOR_EXPORT int clear_blade_signature(int bay);              /* 0 or 0xCCCBC */
-/* Value 2 needs no blade in the bay. 0 or 0xCCCBD. */
-ZOR_EXPORT int set_blade_signature(int bay, uint8_t signature);
-ZOR_EXPORT int set_blade_mezz_clp_strings(int bay, const void *payload, int length);
-/* Level 0. */
-/* Resets the bay's e-fuse; an MMP blade's whole partition unless single is
- * set (its bays from the last down, 10 s apart). 0, 0xCCCB5 when neither
- * the bay nor its side A holds a blade, 0xCCCD7 when a command fails, or the
- * failure of a request it needed. */
-ZOR_EXPORT int reset_blade_efuse(int bay, int single);
-/* Itanium-class (qrx) servers. -1 for a missing argument. */
-ZOR_EXPORT int get_blade_esi(int bay, char out[BLADE_ESI_SIZE]);  /* status */
-ZOR_EXPORT int set_blade_esi(int bay, const char *text);          /* status; 80 kept */
-ZOR_EXPORT int set_blade_esi_rx_end(int bay, uint32_t value);     /* status */
-/* Writes the lines (1 to 255 of them) to a file under /ramdisk for the
- * daemon, which owns it afterwards: the status. */
-ZOR_EXPORT int set_blade_sys_clp(int bay, int count, const char *const *lines);
-/* Exactly 10 printable characters (is_valid_string's code otherwise, before
- * any request). Request 370's failure or status as it is; then 0 when the
- * daemon's answer is positive, else upgradeStatusToError of it negated. */
-ZOR_EXPORT int set_blade_serial_no(int bay, const char *serial);
-ZOR_EXPORT int get_blade_serial_no(int bay, char out[BLADE_SERIAL_NO_SIZE]); /* level 2 */
-
-/* CLP strings of a mezzanine card, from the file the daemon writes and the
- * library reads and removes. */
-#define CLP_BLOCK_COUNT 13
-#define CLP_GROUP_COUNT 8
-#define CLP_GROUP_LINES 32
-#define CLP_LINE_SIZE 128
-
-typedef struct ClpStringGroup {
-    uint32_t index;
-    uint32_t lineCount;
-    uint16_t values[CLP_GROUP_LINES];
-    char lines[CLP_GROUP_LINES][CLP_LINE_SIZE];
-    uint8_t field5;
-} ClpStringGroup;
-
-typedef struct ClpStringBlock {
-    uint32_t value;
-    ClpStringGroup groups[CLP_GROUP_COUNT];
-} ClpStringBlock;
-
-typedef struct ClpStringSet {
-    uint32_t header;
-    ClpStringBlock blocks[CLP_BLOCK_COUNT];
-} ClpStringSet;
-
-/* Level 1, present blade; 0xCCDA9 without a set. The set is cleared, then
- * filled from the file named by request 285; 0xCCDAC when the channel fails,
- * else the request's status whatever reading the file gives. */
-ZOR_EXPORT int get_blade_clp_strings(int bay, int mezzanine, ClpStringSet *set);
-/* Reads a CLP file (absolute path) into the set under an exclusive lock and
- * removes it: 0, or -1 when a line breaks the format (the lines before it
- * stay in the set). */
-ZOR_EXPORT int read_clp_from_file(const char *path, ClpStringSet *set);
-
-/* Without authorization, for the module's own programs. */
-/* *present = 1 only when the request succeeds and the bay holds a blade;
- * the request's result, or 0xCCC1F. */
-ZOR_EXPORT int blade_present(int bay, uint32_t *present);
-ZOR_EXPORT int get_blade_flags(int bay, uint32_t *flags);       /* 0xCCC1F or status */
-ZOR_EXPORT int get_blade_power_usage(int bay, uint32_t *usage); /* 0xCCC1F or status */
-ZOR_EXPORT int get_blade_devid(int bay, uint32_t *devid);       /* status, bay unchecked */
-ZOR_EXPORT int get_noauth_blade_info(int bay, uint8_t out[BLADE_SHORT_INFO_SIZE]); /* 0 or 0xCCC2E */
-/* Reads the flag word (stored in *flags when given): 0 when it holds every
- * bit of the mask; else 0xCCCB5, 0xCCCBE, 0xCCCBF or 0xCCCDD for the first
- * requirement it misses, or -1. */
-ZOR_EXPORT int _require_flags(int bay, uint32_t mask, uint32_t *flags);
-/* Raises an event of the blade-status family (256 to 264) with the bay's
- * status record (read at level 2) as payload; other codes 0xCCC08. */
-ZOR_EXPORT int generate_blade_event(int bay, int event_code);
-/* Predicates: the blade's answer word in *out; blade_present's failure or
- * 0xCCCB5 first, else the request's status. */
-ZOR_EXPORT int is_blade_svb(int bay, uint32_t *out);
-ZOR_EXPORT int is_blade_torvin_svb(int bay, uint32_t *out);
-ZOR_EXPORT int is_blade_qrx_svb(int bay, uint32_t *out);
-ZOR_EXPORT int is_blade_jox_auxiliary(int bay, uint32_t *out);
-ZOR_EXPORT int is_blade_conjoinable(int bay, uint32_t *out);
-ZOR_EXPORT int is_blade_jox_mmp(int bay, uint32_t *out);
-ZOR_EXPORT int get_blade_jox_size(int bay, uint32_t *out);
-ZOR_EXPORT int is_blade_jox_dmp(int bay, uint32_t *out);
-ZOR_EXPORT int get_blade_kpart_size(int bay, uint32_t *out);
-ZOR_EXPORT int get_blade_mmp(int bay, uint32_t *out);
-
-/* Device id word: type << 16 | model. 1 or 0. */
-ZOR_EXPORT int is_amc_telco_blade(uint32_t devid);
-ZOR_EXPORT int is_kv12t_blade(uint32_t devid);
-/* Takes any arguments, does nothing: 0. */
-ZOR_EXPORT int set_blade_power_mode();
-
-/* Result code of a sub-component upgrade status (1 to 11; -1 for others);
- * with print set also printed with its text. */
-ZOR_EXPORT int upgradeStatusToError(int status, int print);
-
-/* Display name of a bay: a bracketed state, a kind, or a name of the
- * records (trailing blanks removed in place); "" without status or info. */
-ZOR_EXPORT const char *get_server_name_from_blade_info(int prefer_server_name,
-                                                       const BladeStatusRecord *status,
-                                                       BladeInfoRecord *info,
-                                                       BladeMpInfoRecord *mp);
-/* Over 8 entries of 224 bytes (u32 port at 4, i32 external GUID count at 8):
- * 1 when some entry (of that port) counts external GUIDs, else 0. */
-ZOR_EXPORT int mezz_has_external_guids(const void *table);
-ZOR_EXPORT int port_has_external_guids(const void *table, uint32_t port);
-/* The address text of the first "iSCSI <port>" NIC entry of the bay (level
- * 2), newly allocated (free it); NULL when there is none. */
-ZOR_EXPORT char *fetchBladeiSCSIwwpn(int bay, int port);
-
-/* Power-denial reasons: 23 rows of a 64-bit reason mask, a code, a label and
- * an audit text whose "%X" takes the bay label. */
-typedef struct PowerReasonEntry {
-    uint32_t maskHigh;
-    uint32_t maskLow;
-    int32_t code;
-    const char *label;
-    const char *syslog;
-} PowerReasonEntry;
-ZOR_EXPORT const char *get_power_reason_label(int code);   /* "[Unknown]" */
-ZOR_EXPORT const char *get_power_reason_syslog(int code);  /* unknown-reason text */
-ZOR_EXPORT uint64_t get_power_reason_bits(int code);       /* 0 without a row */
-/* The first row sharing a bit with the mask, else the unknown-reason text. */
-ZOR_EXPORT const char *get_power_bitcode_syslog(uint64_t mask);
-
-/* The processor's address: a pointer into the record, or NULL; out (when
- * given) receives at most length - 1 characters, or zeros. The widest
- * choice: IPv4, then IPv6 lists A, single, B, C, then the primary text. */
-ZOR_EXPORT const char *get_blade_valid_ip_addr(const BladeMpInfoRecord *mp, char *out,
-                                               size_t length);
-/* The address this module reaches it by: IPv4 unless this module is
- * IPv6-only, else the primary IPv6 text. */
-ZOR_EXPORT const char *get_blade_valid_ip_addr_internal(const BladeMpInfoRecord *mp,
-                                                        char *out, size_t length);
-/* "eth0" or "eth0.<vlan>" of the bay's port: 0; 0xCCC1F for a bad bay; -1
- * without out or VLAN configuration. */
-ZOR_EXPORT int blade_get_ifname(int bay, char *out, size_t size);
-/* The bay whose processor has this address (IPv4 or IPv6 text), or -1. */
-ZOR_EXPORT int get_blade_num_from_mp_ipaddress(const char *address);
-/* Fills the record's host name field as get_blade_mp_info does: 0, or -1
- * without a record. */
-ZOR_EXPORT int get_blade_mp_fqdn_info_noauth(int bay, BladeMpInfoRecord *mp);
-/* For a full bay (1 to 16) whose side A holds a blade, prints a hint naming
- * sides A and B on standard output. 0. */
-ZOR_EXPORT int check_pellum_and_print_help(int bay);
-
-/* ---- end blade device requests ---- */
-
-/* ---- management-processor operations ---- */
-
-/* Environment variable of a blade's processor: requests 265 (set) and 281
- * (read) carry it whole. 668 bytes. */
-#define BLADE_MP_EV_NAME_SIZE 64
-#define BLADE_MP_EV_B64_SIZE 341
-#define BLADE_MP_EV_VALUE_SIZE 255
-typedef struct BladeMpEvRecord {
-    char name[BLADE_MP_EV_NAME_SIZE];
-    uint32_t reserved;                        /* zero */
-    uint32_t length;                          /* value bytes, 0-255 */
-    char base64[BLADE_MP_EV_B64_SIZE];        /* the value as Base64 text */
-    uint8_t value[BLADE_MP_EV_VALUE_SIZE];    /* the value as raw bytes */
-} BladeMpEvRecord;
-
-/* Boot settings of a blade, filled for callers (the caller sets bayNumber).
- * Device numbers count from 1; 0 for an empty place. */
-typedef struct BladeBootInfo {
-    uint8_t bayNumber;
-    uint8_t numberOfIpls;
-    uint8_t ipls[16];
-    uint8_t lastIplDeviceBooted;
-    uint8_t oneTimeBootDevice;   /* MP_BOOT_DEVICE_* */
-    uint8_t oneTimeBootAgent;    /* MP_BOOT_AGENT_* */
-    uint8_t oneTimeBootAgentParameter;
-    uint8_t oneTimeBypassF1F2Messages;
-} BladeBootInfo;
-
-/* One-time boot devices and agents. */
-#define MP_BOOT_DEVICE_NOT_CHANGED 0
-#define MP_BOOT_DEVICE_FLOPPY 1
-#define MP_BOOT_DEVICE_CDROM 2
-#define MP_BOOT_DEVICE_HDD 3
-#define MP_BOOT_DEVICE_TAPE 4
-#define MP_BOOT_AGENT_NORMAL 0
-#define MP_BOOT_AGENT_SYS_PART 1
-#define MP_BOOT_AGENT_QUICK_DIAGS 2
-#define MP_BOOT_AGENT_POMSEL 3
-#define MP_BOOT_AGENT_PXE 4
-
-/* Single-sign-on account of a processor: the caller's buffers. */
-#define BLADE_MP_CREDENTIALS_VERSION 1
-#define BLADE_MP_CREDENTIAL_SIZE 40
-typedef struct BladeMpCredentials {
-    uint32_t version;  /* BLADE_MP_CREDENTIALS_VERSION */
-    char *username;    /* BLADE_MP_CREDENTIAL_SIZE bytes */
-    char *password;    /* BLADE_MP_CREDENTIAL_SIZE bytes */
-} BladeMpCredentials;
-
-/* A processor account as GET_USER reports it. */
-#define BLADE_MP_LOGIN_SIZE 40
-typedef struct BladeMpUserRecord {
-    char login[BLADE_MP_LOGIN_SIZE];
-    char userName[BLADE_MP_LOGIN_SIZE];
-    uint8_t adminPriv;
-    uint8_t remoteConsPriv;
-    uint8_t resetServerPriv;
-    uint8_t virtualMediaPriv;
-    uint8_t configMavoPriv;
-} BladeMpUserRecord;
-
-#ifdef __cplusplus
-static_assert(sizeof(BladeMpEvRecord) == 668, "variable record is 668 bytes");
-static_assert(offsetof(BladeMpEvRecord, base64) == 72, "Base64 text at 72");
-static_assert(offsetof(BladeMpEvRecord, value) == 413, "raw value at 413");
-#endif
-
-/* Unless said otherwise: the bay is checked (0xCCC1F) and the caller
- * authorized for it on the active module at the level named; operations
- * taking a processor record act on its bay. Operations that reach the
- * processor through XVCL clear the 0xCCC6C text first and return 0xCCC6C
- * with the processor's message when it refuses. */
-
-/* Single sign-on: a temporary processor account for the caller (the oldest
- * of four or more is deleted first), or for qrx servers the daemon's
- * credentials. -1 for a record other than version 1 with both buffers;
- * record read at level 2; server blades only. */
-ZOR_EXPORT int get_blade_mp_credentials(int bay, BladeMpCredentials *credentials);
-/* Level 2, server blades: deletes the account named in the credentials
- * (Torvin servers) or asks the daemon to drop them (command 403). */
-ZOR_EXPORT int delete_blade_mp_credentials(int bay, BladeMpCredentials *credentials);
-/* Request 402 / command 403 on the enclosure nodes, without checks of
- * their own. -1 when the daemon holds no credentials. */
-ZOR_EXPORT int do_get_blade_mp_qrx_credentials(int bay, BladeMpCredentials *credentials);
-ZOR_EXPORT int do_delete_blade_mp_qrx_credentials(int bay, BladeMpCredentials *credentials);
-
-/* Processor accounts. Level 2; accounts other than the temporary ones
- * ("Kreltmp" logins) need level 0, and temporary ones level 0 for the
- * administrator privilege and level 1 for reset or configure. */
-ZOR_EXPORT int add_blade_mp_user(BladeMpInfoRecord *mp, const char *login, const char *password,
-                                 const char *user_name, int admin, int remote_console,
-                                 int reset_server, int virtual_media, int configure);
-ZOR_EXPORT int delete_blade_mp_user(BladeMpInfoRecord *mp, const char *login);
-/* Level 2; the record is written only on success. */
-ZOR_EXPORT int get_blade_mp_user(BladeMpInfoRecord *mp, const char *login,
-                                 BladeMpUserRecord *user);
-/* Level 2. Up to maximum logins (each cut to 40 characters) as consecutive
- * NUL-terminated texts and one more NUL, within size bytes: logins that
- * would not fit are left out. 0xCCC65 / 0xCCC66 for a value without its
- * opening / closing quote. */
-ZOR_EXPORT int get_blade_mp_userlist(BladeMpInfoRecord *mp, int maximum, char *out, size_t size);
-/* The user names of up to count comma-separated logins, in the same form. */
-ZOR_EXPORT int get_blade_mp_reallist(BladeMpInfoRecord *mp, int count, const char *logins,
-                                     char *out, size_t size);
-/* Index in a list of count logins (the form above) of the temporary account
- * with the oldest time, or -1. */
-ZOR_EXPORT int find_oldest_user(const char *logins, int count);
-
-/* Environment variables. Level 2, server blades: names below 11 characters
- * through the daemon (request 281), longer ones (Torvin servers) through
- * XVCL. */
-ZOR_EXPORT int get_blade_mp_ev(int bay, BladeMpEvRecord *record);
-/* Reads count variables by their names through XVCL (no checks of its
- * own): 0, or the first parse failure (also on standard error). */
-ZOR_EXPORT int do_get_blade_mp_evs(int bay, int count, BladeMpEvRecord *records);
-/* -1 without a name or for a length above 255; level 1; 0xCCD23 for text
- * that is not Base64; server blades; request 265's status. */
-ZOR_EXPORT int set_blade_mp_ev(int bay, BladeMpEvRecord *record);
-/* Level 1; 0xCCE1F on a blade that boots in UEFI mode; 0xCCC97 for a device
- * or agent above 4 or an agent's parameter above 3. The logging form writes
- * the audit line and raises event 4163, whose result it returns. */
-ZOR_EXPORT int set_blade_mp_onetime_boot(int bay, int device, int agent, int parameter,
-                                         int bypass);
-ZOR_EXPORT int set_blade_mp_onetime_boot_no_syslog(int bay, int device, int agent,
-                                                   int parameter, int bypass);
-/* Level 1; up to 16 devices counted from 1 (-1 for more); 0xCCE1F in UEFI
- * mode; 0xCCC99 for a device listed twice; audit line and event 4163. */
-ZOR_EXPORT int set_blade_mp_boot_priority(int bay, int count, const uint8_t *devices);
-/* Level 2 for info->bayNumber. Every variable is read and the record filled
- * (a variable that cannot be read counts as zeros); 0, or the first failed
- * read's code. */
-ZOR_EXPORT int do_get_blade_mp_boot_info(BladeBootInfo *info);
-/* 1 legacy, 2 or 4 UEFI modes; 255 until read. */
-ZOR_EXPORT int get_uefi_blade_boot_mode(int bay, uint8_t *mode);
-
-/* Logs. Kind 1 the processor's event log, any other kind the server's
- * integrated management log; at most size - 1 characters of the EVENT_LOG
- * element (0xCCC65 / 0xCCC66 when its start / end is missing). Level 2. */
-ZOR_EXPORT int get_blade_mp_logs(int kind, int bay, char *out, size_t size);
-ZOR_EXPORT int get_blade_mp_event_log(int bay, char *out, size_t size);
-ZOR_EXPORT int get_blade_mp_iml(int bay, char *out, size_t size);
-ZOR_EXPORT int get_blade_syslog(int bay, char *out, size_t size);
-/* The same through the fixed scripts, into a text holder (-1 without). */
-ZOR_EXPORT int get_blade_mp_iml_ex(int bay, char **holder);
-ZOR_EXPORT int get_blade_mp_event_log_ex(int bay, char **holder);
-ZOR_EXPORT int get_blade_syslog_ex(int bay, char **holder);
-
-/* Processor resets. The script form: with a holder (left untouched) 0 only
- * when the tool confirms the reset, else -1; without, 0 once it ran. */
-ZOR_EXPORT int reset_mavo_xvcl(int bay, char **holder);
-/* JSON login and reset over HTTPS; without login or password (each at most
- * 80 characters) a single-sign-on account is made. 0xCCC20 without an
- * address; -1 when curl fails or the login yields no session key. */
-ZOR_EXPORT int reset_mavo_json(int bay, const char *login, const char *password);
-
-/* Minutes since the server was powered on: 0, or -1. Record read at level 2. */
-ZOR_EXPORT int get_blade_poweron_time(int bay, uint32_t *minutes);
-/* Host power saver of Torvin servers: 1 unknown, 2 off, 3 minimum, 4 auto, 5
- * maximum. Reading: level 2, 0 or -1 (mode unchanged without an answer).
- * Setting: level 1, 0 or -1. */
-ZOR_EXPORT int get_host_power_saver_status(int bay, uint8_t *mode);
-ZOR_EXPORT int set_host_power_saver(int bay, int mode);
-
-/* Text of the failed DIMMs of a DIMM error record (BLADE_DIMM_ERRORS_SIZE
- * bytes), at most size - 1 characters: 0, or -1 for a missing argument. */
-ZOR_EXPORT int build_bad_dimm_list(const void *record, size_t size, char *out);
-
-/* ---- end management-processor operations ---- */
-
 /* ---- enclosure identity ---- */
 
 #include <stdbool.h>
@@ -1108,6 +490,624 @@ ZOR_EXPORT int HexVal(int c);
 ZOR_EXPORT int HexConvert(uint8_t *out, const char *text, int32_t room);
 
 /* ---- end interconnect trays ---- */
+
+/* ---- blade device requests ---- */
+
+/* Records of the enclosure daemon for one blade, in the host's byte order as
+ * the daemon writes them; fields the library does not read are carried whole.
+ * Texts whose width the daemon does not fix run to the next known field. */
+
+#define BLADE_PRESENCE_ABSENT 2
+#define BLADE_PRESENCE_PRESENT 3
+#define BLADE_PRESENCE_SUBSUMED 4
+
+#define BLADE_TYPE_SERVER 2
+#define BLADE_TYPE_STORAGE 3
+#define BLADE_TYPE_IO_EXPANSION 5
+
+/* Diagnostic flag: the module cannot reach the management processor. */
+#define BLADE_DIAG_NO_MP_COMMUNICATION 0x40000u
+
+/* Blade status: reply of request 256, 64 bytes. */
+typedef struct BladeStatusRecord {
+    uint8_t reserved0[4];
+    uint8_t filled;           /* non-zero in every record the daemon has filled */
+    uint8_t presence;         /* BLADE_PRESENCE_*; other values passed through */
+    uint8_t reserved1[30];
+    uint32_t diagnosticFlags; /* 36 */
+    uint8_t reserved2[24];
+} BladeStatusRecord;
+
+/* One NIC entry of the information record. */
+typedef struct BladeNicEntry {
+    char portName[10];        /* such as "iSCSI 1" */
+    char address[20];         /* MAC or WWPN text */
+} BladeNicEntry;
+
+#define BLADE_NIC_ENTRY_MAX 41 /* entries that fit the record */
+#define BLADE_BOOT_UEFI_BITS 0x06u
+
+/* Blade information: reply of request 257, 3172 bytes. */
+typedef struct BladeInfoRecord {
+    uint8_t reserved0[4];
+    uint8_t bayNumber;        /* 4 */
+    uint8_t presence;         /* 5 */
+    uint8_t bladeType;        /* 6: BLADE_TYPE_* */
+    uint8_t hardwareClass;    /* 7 */
+    uint8_t reserved1[34];
+    char productName[117];    /* 42 */
+    char serverName2[63];     /* 159: second choice */
+    char serverName1[1710];   /* 222: first choice */
+    uint8_t nicCount;         /* 1932; may exceed BLADE_NIC_ENTRY_MAX */
+    BladeNicEntry nics[BLADE_NIC_ENTRY_MAX]; /* 1933 */
+    uint8_t reserved2[4];
+    uint8_t bootFlags;        /* 3167: BLADE_BOOT_UEFI_BITS */
+    uint8_t reserved3[4];
+} BladeInfoRecord;
+
+#define BLADE_IPV6_TEXT_SIZE 44 /* as IPV6_TEXT_SIZE */
+#define BLADE_MP_FQDN_SIZE 128
+
+/* The blade's management processor as the daemon knows it: reply of request
+ * 268, 1964 bytes. */
+typedef struct BladeMpInfoRecord {
+    uint8_t bayNumber;                                 /* 0 */
+    char ipAddress[16];                                /* 1: IPv4 text */
+    char ipv6Primary[BLADE_IPV6_TEXT_SIZE];            /* 17 */
+    char ipv6ListC[4][BLADE_IPV6_TEXT_SIZE];           /* 61 */
+    char ipv6Single[BLADE_IPV6_TEXT_SIZE];             /* 237 */
+    char ipv6ListB[4][BLADE_IPV6_TEXT_SIZE];           /* 281 */
+    char ipv6ListA[4][BLADE_IPV6_TEXT_SIZE];           /* 457 */
+    uint8_t reserved0[20];
+    char name[1065];                                   /* 653: display name */
+    uint16_t mpId;                                     /* 1718 */
+    uint8_t reserved1[116];
+    char fqdn[BLADE_MP_FQDN_SIZE];                     /* 1836: filled by the library */
+} BladeMpInfoRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(BladeStatusRecord) == 64, "blade status is 64 bytes");
+static_assert(offsetof(BladeStatusRecord, diagnosticFlags) == 36, "diagnostic flags at 36");
+static_assert(sizeof(BladeNicEntry) == 30, "a NIC entry is 30 bytes");
+static_assert(sizeof(BladeInfoRecord) == 3172, "blade information is 3172 bytes");
+static_assert(offsetof(BladeInfoRecord, productName) == 42, "product name at 42");
+static_assert(offsetof(BladeInfoRecord, serverName2) == 159, "second server name at 159");
+static_assert(offsetof(BladeInfoRecord, serverName1) == 222, "first server name at 222");
+static_assert(offsetof(BladeInfoRecord, nicCount) == 1932, "NIC count at 1932");
+static_assert(offsetof(BladeInfoRecord, bootFlags) == 3167, "boot flags at 3167");
+static_assert(sizeof(BladeMpInfoRecord) == 1964, "management-processor record is 1964 bytes");
+static_assert(offsetof(BladeMpInfoRecord, ipv6ListC) == 61, "list C at 61");
+static_assert(offsetof(BladeMpInfoRecord, ipv6Single) == 237, "single address at 237");
+static_assert(offsetof(BladeMpInfoRecord, ipv6ListB) == 281, "list B at 281");
+static_assert(offsetof(BladeMpInfoRecord, ipv6ListA) == 457, "list A at 457");
+static_assert(offsetof(BladeMpInfoRecord, name) == 653, "name at 653");
+static_assert(offsetof(BladeMpInfoRecord, mpId) == 1718, "processor id at 1718");
+static_assert(offsetof(BladeMpInfoRecord, fqdn) == 1836, "host name at 1836");
+#endif
+
+/* Reply sizes of the records passed through whole. */
+#define BLADE_EKEY_INFO_SIZE 8026
+#define BLADE_CLP_STATUS_SIZE 14616
+#define BLADE_SIGNATURES_SIZE 16
+#define BLADE_MEZZ_INFO_SIZE 2336
+#define BLADE_CNA_INFO_SIZE 13888
+#define BLADE_MEZZ_FRU_SIZES_SIZE 108
+#define BLADE_DIMM_INFO_SIZE 1800
+#define BLADE_ESI_SIZE 81
+#define BLADE_SHORT_INFO_SIZE 8
+#define BLADE_CPU_INFO_SIZE 1096
+#define BLADE_DIMM_ERRORS_SIZE 9996
+#define BLADE_MEZZ_INFO_EX_SIZE 1796
+#define BLADE_SERIAL_NO_SIZE 11 /* 10 characters and the NUL */
+
+/* Blade flag word (request 302) and the requirement masks used with it. */
+#define BLADE_FLAG_PRESENT 1u
+#define BLADE_FLAG_SERVER 2u
+#define BLADE_FLAG_TORVIN 4u
+#define BLADE_FLAG_QRX 8u
+#define BLADE_REQUIRE_PRESENT 1u
+#define BLADE_REQUIRE_SERVER 3u
+#define BLADE_REQUIRE_TORVIN 7u
+#define BLADE_REQUIRE_QRX 11u
+
+/* Virtual power button actions. */
+#define BLADE_POWER_MOMENTARY_PRESS 0
+#define BLADE_POWER_PRESS_AND_HOLD 1
+#define BLADE_POWER_COLD_BOOT 2
+#define BLADE_POWER_REBOOT 3
+
+/* The bay's device nodes, /dev/bay_req_<bay> and /dev/bay_cmd_<bay>. */
+/* Request with the one-byte payload 0xFF (or arg), 30,000 ms: the reply's
+ * status, or -1 for a failure of the channel. */
+ZOR_EXPORT int blade_request(int bay, int code, void *reply, int reply_length);
+ZOR_EXPORT int blade_request_ex(int bay, uint8_t arg, int code, void *reply, int reply_length);
+/* One-way command: 0 or -1. */
+ZOR_EXPORT int blade_command(int bay, int code, const void *payload, int length);
+
+/* Protected operations: 0xCCC1F for a bay that is not a device bay, then the
+ * answer of authorize_user for this bay on the active module; results as
+ * noted ("status" passes the request's result through). Presence checks give
+ * the presence request's failure, or 0xCCCB5 for an absent blade. */
+/* Level 2. */
+ZOR_EXPORT int get_blade_status(int bay, BladeStatusRecord *status); /* 0 or 0xCCC2F */
+ZOR_EXPORT int get_blade_info(int bay, BladeInfoRecord *info);       /* 0 or 0xCCC2E */
+ZOR_EXPORT int get_blade_ekey_info(int bay, void *out);               /* status */
+ZOR_EXPORT int get_mezz_info_ex(int bay, int mezzanine, void *out);   /* status */
+ZOR_EXPORT int get_blade_dimm_info(int bay, void *out);   /* server blades; status */
+ZOR_EXPORT int get_blade_cpu_info(int bay, void *out);    /* present; status */
+ZOR_EXPORT int get_blade_mezz_info(int bay, void *out);   /* server blades; status */
+ZOR_EXPORT int get_blade_dimm_errors(int bay, void *out); /* Torvin servers; status */
+ZOR_EXPORT int get_blade_poh(int bay, uint32_t *hours);   /* status */
+/* Present; the status of request 268. On success the host name field holds
+ * the processor's reverse-resolved name for callers allowed to see it
+ * (authorize_for_fqdn_info), else zeros. */
+ZOR_EXPORT int get_blade_mp_info(int bay, BladeMpInfoRecord *mp);
+/* Present, not an auxiliary blade (0xCCD54): 0 or 0xCCC27. */
+ZOR_EXPORT int set_blade_uid(int bay, uint32_t state);
+/* Level 1. */
+/* Present server blade, not auxiliary; the audit line names the action and
+ * the user even when the command fails: 0 or 0xCCC2A. */
+ZOR_EXPORT int set_blade_power(int bay, uint32_t action);
+ZOR_EXPORT int set_blade_power_no_syslog(int bay, uint32_t action);
+ZOR_EXPORT int generate_nmi(int bay);                       /* 0 or 0xCCC26 */
+ZOR_EXPORT int warm_reset(int bay);                         /* 0 or 0xCCC7C */
+ZOR_EXPORT int get_blade_clp_status(int bay, void *out);    /* 0 or 0xCCCB9 */
+ZOR_EXPORT int get_blade_mezz_fru_size(int bay, void *out); /* 0 or 0xCCD50 */
+ZOR_EXPORT int get_blade_cna_info(int bay, void *out);      /* 0 or 0xCCD4F */
+ZOR_EXPORT int blade_ipmi_reset(int bay, uint32_t value);   /* status */
+/* Signatures: the interconnect-manager service account only (0xCCC08 for
+ * others), level 1 to read and level 0 to change. */
+ZOR_EXPORT int get_blade_signatures(int bay, void *out);    /* 0 or 0xCCCBC */
+ZOR_EXPORT int clear_blade_signature(int bay);              /* 0 or 0xCCCBC */
+/* Value 2 needs no blade in the bay. 0 or 0xCCCBD. */
+ZOR_EXPORT int set_blade_signature(int bay, uint8_t signature);
+ZOR_EXPORT int set_blade_mezz_clp_strings(int bay, const void *payload, int length);
+/* Level 0. */
+/* Resets the bay's e-fuse; an MMP blade's whole partition unless single is
+ * set (its bays from the last down, 10 s apart). 0, 0xCCCB5 when neither
+ * the bay nor its side A holds a blade, 0xCCCD7 when a command fails, or the
+ * failure of a request it needed. */
+ZOR_EXPORT int reset_blade_efuse(int bay, int single);
+/* Itanium-class (qrx) servers. -1 for a missing argument. */
+ZOR_EXPORT int get_blade_esi(int bay, char out[BLADE_ESI_SIZE]);  /* status */
+ZOR_EXPORT int set_blade_esi(int bay, const char *text);          /* status; 80 kept */
+ZOR_EXPORT int set_blade_esi_rx_end(int bay, uint32_t value);     /* status */
+/* Writes the lines (1 to 255 of them) to a file under /ramdisk for the
+ * daemon, which owns it afterwards: the status. */
+ZOR_EXPORT int set_blade_sys_clp(int bay, int count, const char *const *lines);
+/* Exactly 10 printable characters (is_valid_string's code otherwise, before
+ * any request). Request 370's failure or status as it is; then 0 when the
+ * daemon's answer is positive, else upgradeStatusToError of it negated. */
+ZOR_EXPORT int set_blade_serial_no(int bay, const char *serial);
+ZOR_EXPORT int get_blade_serial_no(int bay, char out[BLADE_SERIAL_NO_SIZE]); /* level 2 */
+
+/* CLP strings of a mezzanine card, from the file the daemon writes and the
+ * library reads and removes. */
+#define CLP_BLOCK_COUNT 13
+#define CLP_GROUP_COUNT 8
+#define CLP_GROUP_LINES 32
+#define CLP_LINE_SIZE 128
+
+typedef struct ClpStringGroup {
+    uint32_t index;
+    uint32_t lineCount;
+    uint16_t values[CLP_GROUP_LINES];
+    char lines[CLP_GROUP_LINES][CLP_LINE_SIZE];
+    uint8_t field5;
+} ClpStringGroup;
+
+typedef struct ClpStringBlock {
+    uint32_t value;
+    ClpStringGroup groups[CLP_GROUP_COUNT];
+} ClpStringBlock;
+
+typedef struct ClpStringSet {
+    uint32_t header;
+    ClpStringBlock blocks[CLP_BLOCK_COUNT];
+} ClpStringSet;
+
+/* Level 1, present blade; 0xCCDA9 without a set. The set is cleared, then
+ * filled from the file named by request 285; 0xCCDAC when the channel fails,
+ * else the request's status whatever reading the file gives. */
+ZOR_EXPORT int get_blade_clp_strings(int bay, int mezzanine, ClpStringSet *set);
+/* Reads a CLP file (absolute path) into the set under an exclusive lock and
+ * removes it: 0, or -1 when a line breaks the format (the lines before it
+ * stay in the set). */
+ZOR_EXPORT int read_clp_from_file(const char *path, ClpStringSet *set);
+
+/* Without authorization, for the module's own programs. */
+/* *present = 1 only when the request succeeds and the bay holds a blade;
+ * the request's result, or 0xCCC1F. */
+ZOR_EXPORT int blade_present(int bay, uint32_t *present);
+ZOR_EXPORT int get_blade_flags(int bay, uint32_t *flags);       /* 0xCCC1F or status */
+ZOR_EXPORT int get_blade_power_usage(int bay, uint32_t *usage); /* 0xCCC1F or status */
+ZOR_EXPORT int get_blade_devid(int bay, uint32_t *devid);       /* status, bay unchecked */
+ZOR_EXPORT int get_noauth_blade_info(int bay, uint8_t out[BLADE_SHORT_INFO_SIZE]); /* 0 or 0xCCC2E */
+/* Reads the flag word (stored in *flags when given): 0 when it holds every
+ * bit of the mask; else 0xCCCB5, 0xCCCBE, 0xCCCBF or 0xCCCDD for the first
+ * requirement it misses, or -1. */
+ZOR_EXPORT int _require_flags(int bay, uint32_t mask, uint32_t *flags);
+/* Raises an event of the blade-status family (256 to 264) with the bay's
+ * status record (read at level 2) as payload; other codes 0xCCC08. */
+ZOR_EXPORT int generate_blade_event(int bay, int event_code);
+/* Predicates: the blade's answer word in *out; blade_present's failure or
+ * 0xCCCB5 first, else the request's status. */
+ZOR_EXPORT int is_blade_svb(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_torvin_svb(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_qrx_svb(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_jox_auxiliary(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_conjoinable(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_jox_mmp(int bay, uint32_t *out);
+ZOR_EXPORT int get_blade_jox_size(int bay, uint32_t *out);
+ZOR_EXPORT int is_blade_jox_dmp(int bay, uint32_t *out);
+ZOR_EXPORT int get_blade_kpart_size(int bay, uint32_t *out);
+ZOR_EXPORT int get_blade_mmp(int bay, uint32_t *out);
+
+/* Device id word: type << 16 | model. 1 or 0. */
+ZOR_EXPORT int is_amc_telco_blade(uint32_t devid);
+ZOR_EXPORT int is_kv12t_blade(uint32_t devid);
+/* Takes any arguments, does nothing: 0. */
+ZOR_EXPORT int set_blade_power_mode();
+
+/* Result code of a sub-component upgrade status (1 to 11; -1 for others);
+ * with print set also printed with its text. */
+ZOR_EXPORT int upgradeStatusToError(int status, int print);
+
+/* Display name of a bay: a bracketed state, a kind, or a name of the
+ * records (trailing blanks removed in place); "" without status or info. */
+ZOR_EXPORT const char *get_server_name_from_blade_info(int prefer_server_name,
+                                                       const BladeStatusRecord *status,
+                                                       BladeInfoRecord *info,
+                                                       BladeMpInfoRecord *mp);
+/* Over 8 entries of 224 bytes (u32 port at 4, i32 external GUID count at 8):
+ * 1 when some entry (of that port) counts external GUIDs, else 0. */
+ZOR_EXPORT int mezz_has_external_guids(const void *table);
+ZOR_EXPORT int port_has_external_guids(const void *table, uint32_t port);
+/* The address text of the first "iSCSI <port>" NIC entry of the bay (level
+ * 2), newly allocated (free it); NULL when there is none. */
+ZOR_EXPORT char *fetchBladeiSCSIwwpn(int bay, int port);
+
+/* Power-denial reasons: 23 rows of a 64-bit reason mask, a code, a label and
+ * an audit text whose "%X" takes the bay label. */
+typedef struct PowerReasonEntry {
+    uint32_t maskHigh;
+    uint32_t maskLow;
+    int32_t code;
+    const char *label;
+    const char *syslog;
+} PowerReasonEntry;
+ZOR_EXPORT const char *get_power_reason_label(int code);   /* "[Unknown]" */
+ZOR_EXPORT const char *get_power_reason_syslog(int code);  /* unknown-reason text */
+ZOR_EXPORT uint64_t get_power_reason_bits(int code);       /* 0 without a row */
+/* The first row sharing a bit with the mask, else the unknown-reason text. */
+ZOR_EXPORT const char *get_power_bitcode_syslog(uint64_t mask);
+
+/* The processor's address: a pointer into the record, or NULL; out (when
+ * given) receives at most length - 1 characters, or zeros. The widest
+ * choice: IPv4, then IPv6 lists A, single, B, C, then the primary text. */
+ZOR_EXPORT const char *get_blade_valid_ip_addr(const BladeMpInfoRecord *mp, char *out,
+                                               size_t length);
+/* The address this module reaches it by: IPv4 unless this module is
+ * IPv6-only, else the primary IPv6 text. */
+ZOR_EXPORT const char *get_blade_valid_ip_addr_internal(const BladeMpInfoRecord *mp,
+                                                        char *out, size_t length);
+/* "eth0" or "eth0.<vlan>" of the bay's port: 0; 0xCCC1F for a bad bay; -1
+ * without out or VLAN configuration. */
+ZOR_EXPORT int blade_get_ifname(int bay, char *out, size_t size);
+/* The bay whose processor has this address (IPv4 or IPv6 text), or -1. */
+ZOR_EXPORT int get_blade_num_from_mp_ipaddress(const char *address);
+/* Fills the record's host name field as get_blade_mp_info does: 0, or -1
+ * without a record. */
+ZOR_EXPORT int get_blade_mp_fqdn_info_noauth(int bay, BladeMpInfoRecord *mp);
+/* For a full bay (1 to 16) whose side A holds a blade, prints a hint naming
+ * sides A and B on standard output. 0. */
+ZOR_EXPORT int check_pellum_and_print_help(int bay);
+
+/* ---- end blade device requests ---- */
+
+/* ---- xvcl scripts ---- */
+
+/* XVCL request and answer documents of a blade's management processor and
+ * the mvcfg tool that carries them. An XML text holder is a heap cell
+ * holding one pointer to heap text: created zeroed by the caller, filled by
+ * a builder or runner, released with freeXml (zor_peer.h). */
+
+struct BladeMpInfoRecord;
+struct BladeStatusRecord;
+struct sockaddr_in;
+
+typedef struct XvclAttribute {
+    const char *name;  /* [A-Z0-9_] only */
+    const char *value; /* written XML-escaped */
+} XvclAttribute;
+
+/* One command element; its name is upper-cased in place and must then be
+ * [A-Z0-9_] only. count 1 to 3 attributes; any other count means none. */
+typedef struct XvclItem {
+    char *name;
+    int32_t count;
+    XvclAttribute attributes[3];
+} XvclItem;
+
+typedef struct XvclItemList {
+    int32_t count;
+    XvclItem *items;
+} XvclItemList;
+
+/* Builders. Command and sub-element names are upper-cased in place and must
+ * then be [A-Z0-9_]; every attribute value and the login password are
+ * escaped (& < > " '). 0, or 0xCCC6B "Could not create the XVCL request."
+ * for a missing holder or item list, a bad name, no memory, an unreadable
+ * password setting, or a document that would not fit its buffer (the body
+ * and 200 bytes; createUserInfoReqXml's opening line: 199 characters),
+ * which is refused rather than cut. The holder's earlier text is freed. */
+ZOR_EXPORT int writeReqXml(char **holder, char *command, const char *body);
+ZOR_EXPORT int createReqXml(char *command, char **holder, char *element, XvclItemList *items);
+ZOR_EXPORT int createXvbInfoReqXml(char **holder, char *element, XvclItemList *items);
+ZOR_EXPORT int createServerInfoReqXml(char **holder, char *element, XvclItemList *items);
+/* ADD_USER takes USER_NAME and PASSWORD from the first items whose names
+ * hold them (both required) onto the opening element; the item list may be
+ * NULL for other commands. */
+ZOR_EXPORT int createUserInfoReqXml(char **holder, const char *login, char *command,
+                                    XvclItemList *items);
+
+/* Exchange with the processor of a present Torvin server blade (flags 7,
+ * management-processor record read at level 2): the answer lands in the
+ * holder; 0, -1 (no holder, no address, no request text, the tool failed
+ * or answered nothing), 0xCCC6C with the processor's message in message
+ * (512 bytes, may be NULL) and in the 0xCCC6C text, or a check's code. */
+ZOR_EXPORT int issueCommandToMavoXvcl_noauth(int bay, const char *request, char **answer,
+                                             char *message);
+/* The same with the arguments in this order; record and flag not used. */
+ZOR_EXPORT int getResXml(char **answer, const char *request, int bay, void *record, int flag,
+                         char *message);
+/* Authorized raw exchange (level 0, active module): at most size - 1
+ * characters of the answer into out. */
+ZOR_EXPORT int submit_mp_xvcl_request(int bay, const char *request, char *out, size_t size);
+/* Runs a fixed script file through mvcfg and captures its output from the
+ * line holding start (or the first line) through the line holding end (or
+ * the last). Without a holder nothing is captured. 0, -1, or the code of
+ * check_mavo_comm. */
+ZOR_EXPORT int run_mvcfg_capture(int bay, char **holder, const char *script, const char *start,
+                                 const char *end);
+/* Whether the processor can be reached: 0, 0xCCC61 (without compare, a
+ * value other than the library's own pass value; with it, a processor whose
+ * identification word differs), 0xCCC67, 0xCCD10, or the code of a record
+ * read or of the flags check 7. The records are optional; unfilled ones are
+ * read. */
+ZOR_EXPORT int check_mavo_comm(int bay, uint16_t value, int compare,
+                               struct BladeMpInfoRecord *mp,
+                               struct BladeStatusRecord *status);
+
+/* Answer parsers. */
+/* 0 when every STATUS is zero; -1 for a status that is not a number;
+ * 0xCCC6C for the first non-zero one, its MESSAGE copied into message
+ * (512 bytes, may be NULL) and into the 0xCCC6C text. */
+ZOR_EXPORT int parseMavoXvclErrStatus(char **answer, char *message);
+/* From the first "<GET_": tag, attribute, quoted value. 0; -1 without
+ * "<GET_"; 0xCCC63 tag, 0xCCC64 attribute, 0xCCC65 opening quote, 0xCCC66
+ * closing quote missing. Copies are cut to size - 1 characters; out[0] is 0
+ * on failure. */
+ZOR_EXPORT int parseXmlResponseValueSize(const char *answer, const char *tag,
+                                         const char *attribute, char quote, int *size);
+ZOR_EXPORT int parseXmlResponseCopyValue(const char *answer, const char *tag,
+                                         const char *attribute, char quote, size_t size,
+                                         char *out);
+ZOR_EXPORT int parseXmlResponseCopyStringValue(const char *answer, const char *tag,
+                                               const char *attribute, char quote, size_t size,
+                                               char *out);
+ZOR_EXPORT int parseXmlResponseCopyIntValue(const char *answer, const char *tag,
+                                            const char *attribute, char quote, int *value);
+/* LENGTH and Base64 VALUE of the GET_EV element named name: 0 (a length of
+ * 0 leaves out untouched), 0xCCC63 no such element, 0xCCC64 an attribute
+ * missing inside it. */
+ZOR_EXPORT int parseXmlResponseCopyRawEvValue(const char *answer, const char *name, size_t size,
+                                              char *out, int *length);
+
+/* SMBIOS records of a host-data answer: from the record tag to the next
+ * "</SMBIOS_RECORD>". Labels are SMBIOS_LABEL_SIZE-byte texts, stored one
+ * after another. */
+#define SMBIOS_LABEL_SIZE 25
+ZOR_EXPORT int findSmRec(const char *text, const char *record_tag, const char **start,
+                         const char **end);
+ZOR_EXPORT int countSubjects(const char *text, const char *record_tag, int *count);
+ZOR_EXPORT int getAllSubjectLabels(const char *text, const char *record_tag,
+                                   const char *label_tag, int count, char *labels);
+/* The value (cut to size - 1 characters) of the first record holding the
+ * label: 0, or -1 with out empty. */
+ZOR_EXPORT int findSmbiosRecValue(const char *text, const char *record_tag, const char *label,
+                                  const char *value_tag, char *out, size_t size);
+/* Allocate *labels (count labels) and *values (count values of value_size
+ * bytes, one after another); the caller frees both. 0 (count 0: both NULL)
+ * or -1 with nothing allocated. */
+ZOR_EXPORT int getAllSubjectValueStrings(const char *text, const char *record_tag,
+                                         const char *label_tag, const char *value_tag,
+                                         char **labels, size_t value_size, int *count,
+                                         char **values);
+ZOR_EXPORT int getAll209ValueStrings(const char *text, const char *record_tag, const char *tag,
+                                     const char *value_tag, char **labels, size_t value_size,
+                                     int *count, char **values);
+
+/* Small helpers. */
+ZOR_EXPORT char *strtoupper(char *text);  /* a-z in place; returns text */
+ZOR_EXPORT const char *bool2String(int value); /* "YES" or "NO" */
+ZOR_EXPORT int bool2Char(const char *text);    /* 1 when it holds y or t (any case) */
+/* AF_INET, the port as given (network order), inet_aton's result. */
+ZOR_EXPORT int init_sockaddr(struct sockaddr_in *address, const char *text, uint16_t port);
+/* A visible dump of the text on standard output; the last print's result. */
+ZOR_EXPORT int displayCharacters(const char *text);
+ZOR_EXPORT void printSome(void);
+
+/* ---- end xvcl scripts ---- */
+
+/* ---- management-processor operations ---- */
+
+/* Environment variable of a blade's processor: requests 265 (set) and 281
+ * (read) carry it whole. 668 bytes. */
+#define BLADE_MP_EV_NAME_SIZE 64
+#define BLADE_MP_EV_B64_SIZE 341
+#define BLADE_MP_EV_VALUE_SIZE 255
+typedef struct BladeMpEvRecord {
+    char name[BLADE_MP_EV_NAME_SIZE];
+    uint32_t reserved;                        /* zero */
+    uint32_t length;                          /* value bytes, 0-255 */
+    char base64[BLADE_MP_EV_B64_SIZE];        /* the value as Base64 text */
+    uint8_t value[BLADE_MP_EV_VALUE_SIZE];    /* the value as raw bytes */
+} BladeMpEvRecord;
+
+/* Boot settings of a blade, filled for callers (the caller sets bayNumber).
+ * Device numbers count from 1; 0 for an empty place. */
+typedef struct BladeBootInfo {
+    uint8_t bayNumber;
+    uint8_t numberOfIpls;
+    uint8_t ipls[16];
+    uint8_t lastIplDeviceBooted;
+    uint8_t oneTimeBootDevice;   /* MP_BOOT_DEVICE_* */
+    uint8_t oneTimeBootAgent;    /* MP_BOOT_AGENT_* */
+    uint8_t oneTimeBootAgentParameter;
+    uint8_t oneTimeBypassF1F2Messages;
+} BladeBootInfo;
+
+/* One-time boot devices and agents. */
+#define MP_BOOT_DEVICE_NOT_CHANGED 0
+#define MP_BOOT_DEVICE_FLOPPY 1
+#define MP_BOOT_DEVICE_CDROM 2
+#define MP_BOOT_DEVICE_HDD 3
+#define MP_BOOT_DEVICE_TAPE 4
+#define MP_BOOT_AGENT_NORMAL 0
+#define MP_BOOT_AGENT_SYS_PART 1
+#define MP_BOOT_AGENT_QUICK_DIAGS 2
+#define MP_BOOT_AGENT_POMSEL 3
+#define MP_BOOT_AGENT_PXE 4
+
+/* Single-sign-on account of a processor: the caller's buffers. */
+#define BLADE_MP_CREDENTIALS_VERSION 1
+#define BLADE_MP_CREDENTIAL_SIZE 40
+typedef struct BladeMpCredentials {
+    uint32_t version;  /* BLADE_MP_CREDENTIALS_VERSION */
+    char *username;    /* BLADE_MP_CREDENTIAL_SIZE bytes */
+    char *password;    /* BLADE_MP_CREDENTIAL_SIZE bytes */
+} BladeMpCredentials;
+
+/* A processor account as GET_USER reports it. */
+#define BLADE_MP_LOGIN_SIZE 40
+typedef struct BladeMpUserRecord {
+    char login[BLADE_MP_LOGIN_SIZE];
+    char userName[BLADE_MP_LOGIN_SIZE];
+    uint8_t adminPriv;
+    uint8_t remoteConsPriv;
+    uint8_t resetServerPriv;
+    uint8_t virtualMediaPriv;
+    uint8_t configMavoPriv;
+} BladeMpUserRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(BladeMpEvRecord) == 668, "variable record is 668 bytes");
+static_assert(offsetof(BladeMpEvRecord, base64) == 72, "Base64 text at 72");
+static_assert(offsetof(BladeMpEvRecord, value) == 413, "raw value at 413");
+#endif
+
+/* Unless said otherwise: the bay is checked (0xCCC1F) and the caller
+ * authorized for it on the active module at the level named; operations
+ * taking a processor record act on its bay. Operations that reach the
+ * processor through XVCL clear the 0xCCC6C text first and return 0xCCC6C
+ * with the processor's message when it refuses. */
+
+/* Single sign-on: a temporary processor account for the caller (the oldest
+ * of four or more is deleted first), or for qrx servers the daemon's
+ * credentials. -1 for a record other than version 1 with both buffers;
+ * record read at level 2; server blades only. */
+ZOR_EXPORT int get_blade_mp_credentials(int bay, BladeMpCredentials *credentials);
+/* Level 2, server blades: deletes the account named in the credentials
+ * (Torvin servers) or asks the daemon to drop them (command 403). */
+ZOR_EXPORT int delete_blade_mp_credentials(int bay, BladeMpCredentials *credentials);
+/* Request 402 / command 403 on the enclosure nodes, without checks of
+ * their own. -1 when the daemon holds no credentials. */
+ZOR_EXPORT int do_get_blade_mp_qrx_credentials(int bay, BladeMpCredentials *credentials);
+ZOR_EXPORT int do_delete_blade_mp_qrx_credentials(int bay, BladeMpCredentials *credentials);
+
+/* Processor accounts. Level 2; accounts other than the temporary ones
+ * ("Kreltmp" logins) need level 0, and temporary ones level 0 for the
+ * administrator privilege and level 1 for reset or configure. */
+ZOR_EXPORT int add_blade_mp_user(BladeMpInfoRecord *mp, const char *login, const char *password,
+                                 const char *user_name, int admin, int remote_console,
+                                 int reset_server, int virtual_media, int configure);
+ZOR_EXPORT int delete_blade_mp_user(BladeMpInfoRecord *mp, const char *login);
+/* Level 2; the record is written only on success. */
+ZOR_EXPORT int get_blade_mp_user(BladeMpInfoRecord *mp, const char *login,
+                                 BladeMpUserRecord *user);
+/* Level 2. Up to maximum logins (each cut to 40 characters) as consecutive
+ * NUL-terminated texts and one more NUL, within size bytes: logins that
+ * would not fit are left out. 0xCCC65 / 0xCCC66 for a value without its
+ * opening / closing quote. */
+ZOR_EXPORT int get_blade_mp_userlist(BladeMpInfoRecord *mp, int maximum, char *out, size_t size);
+/* The user names of up to count comma-separated logins, in the same form. */
+ZOR_EXPORT int get_blade_mp_reallist(BladeMpInfoRecord *mp, int count, const char *logins,
+                                     char *out, size_t size);
+/* Index in a list of count logins (the form above) of the temporary account
+ * with the oldest time, or -1. */
+ZOR_EXPORT int find_oldest_user(const char *logins, int count);
+
+/* Environment variables. Level 2, server blades: names below 11 characters
+ * through the daemon (request 281), longer ones (Torvin servers) through
+ * XVCL. */
+ZOR_EXPORT int get_blade_mp_ev(int bay, BladeMpEvRecord *record);
+/* Reads count variables by their names through XVCL (no checks of its
+ * own): 0, or the first parse failure (also on standard error). */
+ZOR_EXPORT int do_get_blade_mp_evs(int bay, int count, BladeMpEvRecord *records);
+/* -1 without a name or for a length above 255; level 1; 0xCCD23 for text
+ * that is not Base64; server blades; request 265's status. */
+ZOR_EXPORT int set_blade_mp_ev(int bay, BladeMpEvRecord *record);
+/* Level 1; 0xCCE1F on a blade that boots in UEFI mode; 0xCCC97 for a device
+ * or agent above 4 or an agent's parameter above 3. The logging form writes
+ * the audit line and raises event 4163, whose result it returns. */
+ZOR_EXPORT int set_blade_mp_onetime_boot(int bay, int device, int agent, int parameter,
+                                         int bypass);
+ZOR_EXPORT int set_blade_mp_onetime_boot_no_syslog(int bay, int device, int agent,
+                                                   int parameter, int bypass);
+/* Level 1; up to 16 devices counted from 1 (-1 for more); 0xCCE1F in UEFI
+ * mode; 0xCCC99 for a device listed twice; audit line and event 4163. */
+ZOR_EXPORT int set_blade_mp_boot_priority(int bay, int count, const uint8_t *devices);
+/* Level 2 for info->bayNumber. Every variable is read and the record filled
+ * (a variable that cannot be read counts as zeros); 0, or the first failed
+ * read's code. */
+ZOR_EXPORT int do_get_blade_mp_boot_info(BladeBootInfo *info);
+/* 1 legacy, 2 or 4 UEFI modes; 255 until read. */
+ZOR_EXPORT int get_uefi_blade_boot_mode(int bay, uint8_t *mode);
+
+/* Logs. Kind 1 the processor's event log, any other kind the server's
+ * integrated management log; at most size - 1 characters of the EVENT_LOG
+ * element (0xCCC65 / 0xCCC66 when its start / end is missing). Level 2. */
+ZOR_EXPORT int get_blade_mp_logs(int kind, int bay, char *out, size_t size);
+ZOR_EXPORT int get_blade_mp_event_log(int bay, char *out, size_t size);
+ZOR_EXPORT int get_blade_mp_iml(int bay, char *out, size_t size);
+ZOR_EXPORT int get_blade_syslog(int bay, char *out, size_t size);
+/* The same through the fixed scripts, into a text holder (-1 without). */
+ZOR_EXPORT int get_blade_mp_iml_ex(int bay, char **holder);
+ZOR_EXPORT int get_blade_mp_event_log_ex(int bay, char **holder);
+ZOR_EXPORT int get_blade_syslog_ex(int bay, char **holder);
+
+/* Processor resets. The script form: with a holder (left untouched) 0 only
+ * when the tool confirms the reset, else -1; without, 0 once it ran. */
+ZOR_EXPORT int reset_mavo_xvcl(int bay, char **holder);
+/* JSON login and reset over HTTPS; without login or password (each at most
+ * 80 characters) a single-sign-on account is made. 0xCCC20 without an
+ * address; -1 when curl fails or the login yields no session key. */
+ZOR_EXPORT int reset_mavo_json(int bay, const char *login, const char *password);
+
+/* Minutes since the server was powered on: 0, or -1. Record read at level 2. */
+ZOR_EXPORT int get_blade_poweron_time(int bay, uint32_t *minutes);
+/* Host power saver of Torvin servers: 1 unknown, 2 off, 3 minimum, 4 auto, 5
+ * maximum. Reading: level 2, 0 or -1 (mode unchanged without an answer).
+ * Setting: level 1, 0 or -1. */
+ZOR_EXPORT int get_host_power_saver_status(int bay, uint8_t *mode);
+ZOR_EXPORT int set_host_power_saver(int bay, int mode);
+
+/* Text of the failed DIMMs of a DIMM error record (BLADE_DIMM_ERRORS_SIZE
+ * bytes), at most size - 1 characters: 0, or -1 for a missing argument. */
+ZOR_EXPORT int build_bad_dimm_list(const void *record, size_t size, char *out);
+
+/* ---- end management-processor operations ---- */
 
 ZOR_END_DECLS
 
