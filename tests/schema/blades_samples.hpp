@@ -5,6 +5,7 @@
 // record's sample is the same wherever it is nested.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -236,6 +237,7 @@ struct Codec {
     std::function<void *(struct soap *, const char *tag)> read;
     std::function<int(struct soap *, const char *tag, const void *record)> write;
     std::function<void *(struct soap *)> make_default;
+    size_t size;
 };
 
 template <typename T>
@@ -249,7 +251,8 @@ Codec codec(T *(*in)(struct soap *, const char *, T *, const char *),
             T *r = static_cast<T *>(soap_malloc(s, sizeof(T)));
             def(s, r);
             return r;
-        }};
+        },
+        sizeof(T)};
 }
 
 #define BLADES_CODEC(T) ::blades::codec<T>(soap_in_##T, soap_out_##T, soap_default_##T)

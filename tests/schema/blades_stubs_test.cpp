@@ -1,0 +1,415 @@
+// The blade theme's client stubs against the partner service stand-in:
+// each request body exactly as sent, each response read back exactly in
+// lax and strict mode, answers without their members, answers under
+// another operation's element; the exported families; and the
+// management-processor passwords kept out of the traffic log.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "testbed/root.hpp"
+#include "testbed/soap_service.hpp"
+#include "tests/schema/blades_samples.hpp"
+#include "zor_schema.h"
+
+namespace {
+
+using namespace blades;
+using testbed::SoapMemory;
+using testbed::SoapService;
+
+class Client {
+public:
+    explicit Client(soap_mode mode = SOAP_IO_DEFAULT) : soap_(soap_new1(mode))
+    {
+        soap_set_namespaces(soap_, namespaces);
+        soap_->connect_timeout = 5;
+        soap_->send_timeout = 5;
+        soap_->recv_timeout = 5;
+    }
+    ~Client()
+    {
+        soap_destroy(soap_);
+        soap_end(soap_);
+        soap_free(soap_);
+    }
+    operator struct soap *() const { return soap_; }
+
+private:
+    struct soap *soap_;
+};
+
+// Calls one stub with the arguments the sample request holds; the response
+// record is allocated in the client's memory.
+using Call = std::function<int(struct soap *, const char *endpoint, void **response)>;
+
+template <typename R> Call call(std::function<int(struct soap *, const char *, R *)> stub)
+{
+    return [stub](struct soap *s, const char *endpoint, void **response) {
+        R *r = static_cast<R *>(soap_malloc(s, sizeof(R)));
+        std::memset(r, 0x5a, sizeof(R)); // the stub defaults it
+        *response = r;
+        return stub(s, endpoint, r);
+    };
+}
+
+#define CALL(R, ...) call<R>([](struct soap * s, const char *ep, R *r) { return __VA_ARGS__; })
+
+char *text(const char *s) { return const_cast<char *>(s); }
+
+const std::map<std::string, Call> &calls()
+{
+    static xsd__byte bays_1_2_16[] = {1, 2, 16}, bays_1_3[] = {1, 3}, bays_2[] = {2}, bays_5_6[] = {5, 6},
+                     bays_6_7[] = {6, 7}, bays_7_8[] = {7, 8}, bays_12_13[] = {12, 13};
+    static _vekr__bladeIpl ipls[] = {{_vekr__iplDevice__PXE_NIC1, 1}, {_vekr__iplDevice__HDD, 2}};
+    static _vekr__bladeClpString strings[] = {{1, text("BootOrder=PXE,HDD")}, {2, text("a<b")}};
+    static char *guids[] = {text("0002C903000A1B2C"), text("")};
+    static _vekr__bladeClpPortStringArray ports[] = {{1, 2, guids, 2, strings}, {2, 0, nullptr, 0, nullptr}};
+    static const std::map<std::string, Call> table = {
+        {"getBladeInfo", CALL(_vekr__getBladeInfoResponse, soap_call_vekr__getBladeInfo(s, ep, "", 3, r))},
+        {"getBladeInfoArray", CALL(_vekr__getBladeInfoArrayResponse,
+                                   soap_call_vekr__getBladeInfoArray(s, ep, "", {3, bays_1_2_16}, r))},
+        {"getBladeStatus", CALL(_vekr__getBladeStatusResponse, soap_call_vekr__getBladeStatus(s, ep, "", 4, r))},
+        {"getBladeStatusArray", CALL(_vekr__getBladeStatusArrayResponse,
+                                     soap_call_vekr__getBladeStatusArray(s, ep, "", {0, nullptr}, r))},
+        {"setBladePower", CALL(_vekr__setBladePowerResponse,
+                               soap_call_vekr__setBladePower(s, ep, "", 5, _vekr__powerControl__COLD_BOOT, r))},
+        {"setBladeUid", CALL(_vekr__setBladeUidResponse,
+                             soap_call_vekr__setBladeUid(s, ep, "", 6, _vekr__uidControl__UID_CMD_BLINK, r))},
+        {"bladeCrashNmi", CALL(_vekr__bladeCrashNmiResponse, soap_call_vekr__bladeCrashNmi(s, ep, "", 7, r))},
+        {"getBladePowerEfficiencyMode", CALL(_vekr__getBladePowerEfficiencyModeResponse,
+                                             soap_call_vekr__getBladePowerEfficiencyMode(s, ep, "", 8, r))},
+        {"setBladePowerEfficiencyMode",
+         CALL(_vekr__setBladePowerEfficiencyModeResponse,
+              soap_call_vekr__setBladePowerEfficiencyMode(s, ep, "", 9, _vekr__powerState__PS_LOW, r))},
+        {"getBladeCpuInfoExArray",
+         CALL(_vekr__getBladeCpuInfoExArrayResponse, soap_call_vekr__getBladeCpuInfoExArray(s, ep, "", 10, r))},
+        {"getBladeDimmInfoArray",
+         CALL(_vekr__getBladeDimmInfoArrayResponse, soap_call_vekr__getBladeDimmInfoArray(s, ep, "", 11, r))},
+        {"getBladeMpInfo", CALL(_vekr__getBladeMpInfoResponse, soap_call_vekr__getBladeMpInfo(s, ep, "", 12, r))},
+        {"getBladeMpEv",
+         CALL(_vekr__getBladeMpEvResponse, soap_call_vekr__getBladeMpEv(s, ep, "", 13, text("BOOT_ORDER"), r))},
+        {"setBladeMpEv", CALL(_vekr__setBladeMpEvResponse,
+                              soap_call_vekr__setBladeMpEv(s, ep, "", 14,
+                                                           {text("BOOT_ORDER"), 5, text("not=base64<")}, r))},
+        {"submitMpXvcl", CALL(_vekr__submitMpXvclResponse,
+                              soap_call_vekr__submitMpXvcl(s, ep, "", {2, bays_1_3},
+                                                           text("<XVCL VERSION=\"2.0\"></XVCL>"), 0, r))},
+        {"addBladeMpUser",
+         CALL(_vekr__addBladeMpUserResponse,
+              soap_call_vekr__addBladeMpUser(s, ep, "", 15, text("opsuser"), text("Ops User"), text("pw&1"),
+                                             xsd__boolean__true_, xsd__boolean__false_, xsd__boolean__true_,
+                                             xsd__boolean__false_, xsd__boolean__false_, r))},
+        {"getBladeMpCredentials",
+         CALL(_vekr__getBladeMpCredentialsResponse, soap_call_vekr__getBladeMpCredentials(s, ep, "", 16, r))},
+        {"removeBladeMpCredentials",
+         CALL(_vekr__removeBladeMpCredentialsResponse,
+              soap_call_vekr__removeBladeMpCredentials(s, ep, "", 1,
+                                                       {text("Kreltmp-admin-5f3a91c0"), text("p4ss&w0rd")}, r))},
+        {"updateTorvinMp",
+         CALL(_vekr__updateTorvinMpResponse,
+              soap_call_vekr__updateTorvinMp(s, ep, "", {1, bays_2}, text("http://192.0.2.9/mp.bin?v=1&x"),
+                                             text("0x1F2E3D4C"), r))},
+        {"getBladeBootInfo", CALL(_vekr__getBladeBootInfoResponse, soap_call_vekr__getBladeBootInfo(s, ep, "", 2, r))},
+        {"setBladeIplBootPriority", CALL(_vekr__setBladeIplBootPriorityResponse,
+                                         soap_call_vekr__setBladeIplBootPriority(s, ep, "", 3, {2, ipls}, r))},
+        {"setBladeOneTimeBoot",
+         CALL(_vekr__setBladeOneTimeBootResponse,
+              soap_call_vekr__setBladeOneTimeBoot(s, ep, "", 4, _vekr__oneTimeBootDevice__ONE_TIME_BOOT_HARD_DRIVE,
+                                                  _vekr__oneTimeBootAgent__PXE, xsd__boolean__true_, r))},
+        {"getBladePortMap", CALL(_vekr__getBladePortMapResponse, soap_call_vekr__getBladePortMap(s, ep, "", 5, r))},
+        {"getBladePortMapArray", CALL(_vekr__getBladePortMapArrayResponse,
+                                      soap_call_vekr__getBladePortMapArray(s, ep, "", {2, bays_5_6}, r))},
+        {"getBladeMezzInfoEx",
+         CALL(_vekr__getBladeMezzInfoExResponse, soap_call_vekr__getBladeMezzInfoEx(s, ep, "", 6, r))},
+        {"getBladeMezzInfoExArray", CALL(_vekr__getBladeMezzInfoExArrayResponse,
+                                         soap_call_vekr__getBladeMezzInfoExArray(s, ep, "", {2, bays_6_7}, r))},
+        {"getBladeMezzDevInfoEx",
+         CALL(_vekr__getBladeMezzDevInfoExResponse, soap_call_vekr__getBladeMezzDevInfoEx(s, ep, "", 7, r))},
+        {"getBladeMezzDevInfoExArray",
+         CALL(_vekr__getBladeMezzDevInfoExArrayResponse,
+              soap_call_vekr__getBladeMezzDevInfoExArray(s, ep, "", {2, bays_7_8}, r))},
+        {"getBladeClpStrings",
+         CALL(_vekr__getBladeClpStringsResponse, soap_call_vekr__getBladeClpStrings(s, ep, "", 8, 2, r))},
+        {"getBladeClpStatus",
+         CALL(_vekr__getBladeClpStatusResponse, soap_call_vekr__getBladeClpStatus(s, ep, "", 9, r))},
+        {"setBladeMezzClpStrings", CALL(_vekr__setBladeMezzClpStringsResponse,
+                                        soap_call_vekr__setBladeMezzClpStrings(s, ep, "", 10, 1, {2, ports}, r))},
+        {"setSkarnClpStrings",
+         CALL(_vekr__setSkarnClpStringsResponse, soap_call_vekr__setSkarnClpStrings(s, ep, "", 11, {2, strings}, r))},
+        {"getBladePortMapWithClpInfo", CALL(_vekr__getBladePortMapWithClpInfoResponse,
+                                            soap_call_vekr__getBladePortMapWithClpInfo(s, ep, "", 12, r))},
+        {"getBladePortMapWithClpInfoArray",
+         CALL(_vekr__getBladePortMapWithClpInfoArrayResponse,
+              soap_call_vekr__getBladePortMapWithClpInfoArray(s, ep, "", {2, bays_12_13}, r))},
+        {"getBladeCNAInfo", CALL(_vekr__getBladeCNAInfoResponse, soap_call_vekr__getBladeCNAInfo(s, ep, "", 13, r))},
+        {"getBladeMezzFruSize",
+         CALL(_vekr__getBladeMezzFruSizeResponse, soap_call_vekr__getBladeMezzFruSize(s, ep, "", 14, r))},
+        {"getBladeSignatures",
+         CALL(_vekr__getBladeSignaturesResponse, soap_call_vekr__getBladeSignatures(s, ep, "", 15, r))},
+        {"setBladeSignature",
+         CALL(_vekr__setBladeSignatureResponse, soap_call_vekr__setBladeSignature(s, ep, "", 16, r))},
+        {"setBladeSignatureHold",
+         CALL(_vekr__setBladeSignatureHoldResponse, soap_call_vekr__setBladeSignatureHold(s, ep, "", 1, r))},
+        {"clearBladeSignature",
+         CALL(_vekr__clearBladeSignatureResponse, soap_call_vekr__clearBladeSignature(s, ep, "", 2, r))},
+        {"getBladeEfiStateInfo",
+         CALL(_vekr__getBladeEfiStateInfoResponse, soap_call_vekr__getBladeEfiStateInfo(s, ep, "", 3, r))},
+        {"setBladeEfiStateInfo", CALL(_vekr__setBladeEfiStateInfoResponse,
+                                      soap_call_vekr__setBladeEfiStateInfo(s, ep, "", 4, text("RUZJ"), r))},
+        {"setBladeEfiStateInfoRxEnd",
+         CALL(_vekr__setBladeEfiStateInfoRxEndResponse,
+              soap_call_vekr__setBladeEfiStateInfoRxEnd(s, ep, "", 5, 4294967295u, r))},
+        {"getBladeMpIml", CALL(_vekr__getSyslogResponse, soap_call_vekr__getBladeMpIml(s, ep, "", 6, 4096, r))},
+        {"getBladeMpEventLog", CALL(_vekr__getSyslogResponse, soap_call_vekr__getBladeMpEventLog(s, ep, "", 7, 1, r))},
+    };
+    return table;
+}
+
+std::string envelope(const std::string &body)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>)"
+           R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://www.w3.org/2003/05/soap-envelope" xmlns:vekr="vekr.xsd">)"
+           "<SOAP-ENV:Body>" +
+           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+// The service answers with the operation's sample response, read into the
+// response record the skeleton hands over.
+void answer_with_samples(SoapService &service)
+{
+    for (const Operation &op : operations()) {
+        service.on(op.op, [&op](struct soap *, void *response) {
+            static SoapMemory *parser = new SoapMemory; // lives as long as the service's process
+            parser->begin_read(op.response);
+            void *r = op.response_codec.read(*parser, root_tag(op.response).c_str());
+            if (r == nullptr)
+                return SOAP_FAULT;
+            std::memcpy(response, r, op.response_codec.size);
+            return SOAP_OK;
+        });
+    }
+}
+
+std::string written_back(const Operation &op, const void *response)
+{
+    SoapMemory m;
+    const std::string tag = root_tag(op.response);
+    return m.write([&](soap *s) { op.response_codec.write(s, tag.c_str(), response); });
+}
+
+TEST(BladesStubs, EveryStubSendsItsRequestAndReadsItsResponse)
+{
+    ASSERT_EQ(calls().size(), operations().size());
+    SoapService service;
+    answer_with_samples(service);
+    service.start();
+    size_t sent = 0;
+    for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
+        for (const Operation &op : operations()) {
+            Client client(mode);
+            void *response = nullptr;
+            ASSERT_EQ(calls().at(op.op)(client, service.endpoint().c_str(), &response), SOAP_OK)
+                << op.op << " mode " << mode;
+            ++sent;
+            EXPECT_EQ(written_back(op, response), op.response) << op.op << " mode " << mode;
+        }
+    }
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), sent);
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const Operation &op = operations()[i % operations().size()];
+        EXPECT_EQ(requests[i].op, op.op);
+        EXPECT_EQ(requests[i].body, op.request) << op.op;
+    }
+}
+
+TEST(BladesStubs, AnswersWithoutTheirMembers)
+{
+    // An element with content but no members: only the responses that
+    // hold nothing but optional members pass a strict read. An empty
+    // element is a record of defaults in either mode. Without the strict
+    // mode both read as the response's defaults.
+    for (bool empty_element : {false, true}) {
+        SoapService service;
+        for (const Operation &op : operations()) {
+            const std::string tag = root_tag(op.response);
+            service.raw(op.op, SoapService::http(envelope(empty_element ? "<" + tag + "/>"
+                                                                        : "<" + tag + "> </" + tag + ">")));
+        }
+        service.start();
+        for (const Operation &op : operations()) {
+            const bool only_optional = !op.optional_response.empty();
+            Client strict(SOAP_XML_STRICT);
+            void *response = nullptr;
+            EXPECT_EQ(calls().at(op.op)(strict, service.endpoint().c_str(), &response),
+                      only_optional || empty_element ? SOAP_OK : SOAP_OCCURS)
+                << op.op << (empty_element ? " empty" : "");
+            Client lax;
+            ASSERT_EQ(calls().at(op.op)(lax, service.endpoint().c_str(), &response), SOAP_OK) << op.op;
+            SoapMemory m;
+            EXPECT_EQ(written_back(op, response), written_back(op, op.response_codec.make_default(m))) << op.op;
+        }
+    }
+    SoapService service;
+    service.raw("setBladeUid", SoapService::http(envelope("<vekr:setBladeUidResponse/>")));
+    service.raw("submitMpXvcl", SoapService::http(envelope("<vekr:submitMpXvclResponse/>")));
+    service.start();
+    // An empty success marker, a null script answer.
+    Client lax;
+    void *response = nullptr;
+    ASSERT_EQ(calls().at("setBladeUid")(lax, service.endpoint().c_str(), &response), SOAP_OK);
+    auto *uid = static_cast<_vekr__setBladeUidResponse *>(response);
+    ASSERT_NE(uid->returnCodeOk, nullptr);
+    EXPECT_STREQ(uid->returnCodeOk, "");
+    ASSERT_EQ(calls().at("submitMpXvcl")(lax, service.endpoint().c_str(), &response), SOAP_OK);
+    EXPECT_EQ(static_cast<_vekr__submitMpXvclResponse *>(response)->xvclResponse, nullptr);
+}
+
+TEST(BladesStubs, AnswersUnderAnotherElementAreRefused)
+{
+    struct Case {
+        const char *op;
+        std::string body;
+    } cases[] = {
+        // The processor logs answer only with the shared element.
+        {"getBladeMpIml", el("getBladeMpImlResponse", el("syslog", ""))},
+        {"getBladeMpEventLog", el("getBladeMpEventLogResponse", el("syslog", ""))},
+        // The same member inside another operation's response.
+        {"getBladePortMap", el("getBladePortMapWithClpInfoResponse", el("bladePortMap", port_map))},
+        {"getBladePortMapWithClpInfoArray", el("getBladePortMapArrayResponse", el("bladePortMapArray", ""))},
+        {"getBladeCNAInfo", el("getBladeMezzFruSizeResponse", el("fruSize-info", fru_sizes))},
+    };
+    SoapService service;
+    for (const Case &c : cases)
+        service.raw(c.op, SoapService::http(envelope(c.body)));
+    service.start();
+    for (const Case &c : cases) {
+        Client client;
+        void *response = nullptr;
+        EXPECT_EQ(calls().at(c.op)(client, service.endpoint().c_str(), &response), SOAP_TAG_MISMATCH) << c.op;
+    }
+}
+
+TEST(BladesStubs, FaultInPlaceOfTheResponse)
+{
+    SoapService service;
+    service.on("setBladePower", [](struct soap *soap, void *) {
+        _vekr__faultInfo info;
+        soap_default__vekr__faultInfo(soap, &info);
+        info.errorType = _vekr__errorType__USER_REQUEST;
+        info.operationBayNumber = text("5");
+        info.errorText = text("The blade is not present.");
+        return SoapService::fault(soap, "SOAP-ENV:Sender", "bay empty", &info);
+    });
+    service.start();
+    Client client;
+    void *response = nullptr;
+    EXPECT_EQ(calls().at("setBladePower")(client, service.endpoint().c_str(), &response), SOAP_CLI_FAULT);
+    EXPECT_STREQ(static_cast<_vekr__setBladePowerResponse *>(response)->returnCodeOk, "");
+    ASSERT_NE(static_cast<struct soap *>(client)->fault, nullptr);
+    auto *detail = static_cast<struct soap *>(client)->fault->SOAP_ENV__Detail;
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->__type, SOAP_TYPE__vekr__faultInfo);
+    EXPECT_STREQ(static_cast<_vekr__faultInfo *>(detail->fault)->operationBayNumber, "5");
+}
+
+// Every family of the theme and every stub leaves the library; the
+// generator's extras do not.
+TEST(BladesStubs, FamiliesAndStubsAreExported)
+{
+    void *lib = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
+    if (lib == nullptr)
+        lib = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW);
+    ASSERT_NE(lib, nullptr) << ::dlerror();
+    auto exported = [lib](const std::string &name) { return ::dlsym(lib, name.c_str()) != nullptr; };
+
+    std::ifstream numbers(std::string(ZOR_SOURCE_DIR) + "/schema/blades.numbers");
+    ASSERT_TRUE(numbers.good());
+    std::string line;
+    int types = 0;
+    while (std::getline(numbers, line)) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        std::string name;
+        if (!(fields >> name))
+            continue;
+        ++types;
+        const bool pointer = name.rfind("PointerTo", 0) == 0;
+        for (const char *f : {"serialize", "put", "out", "get", "in"})
+            EXPECT_TRUE(exported(std::string("soap_") + f + "_" + name)) << f << " " << name;
+        EXPECT_EQ(exported("soap_default_" + name), !pointer) << name;
+        EXPECT_FALSE(exported("soap_new_" + name)) << name;
+    }
+    EXPECT_EQ(types, 217);
+    for (const Operation &op : operations()) {
+        EXPECT_TRUE(exported(std::string("soap_call_vekr__") + op.op)) << op.op;
+        EXPECT_FALSE(exported(std::string("soap_send_vekr__") + op.op)) << op.op;
+        EXPECT_FALSE(exported(std::string("soap_recv_vekr__") + op.op)) << op.op;
+    }
+    // Pointer families exist only for list items and responses.
+    for (const char *none : {"_vekr__bladeInfoArray", "_vekr__bladeCpuInfoArray", "_vekr__bladeMpInfo",
+                             "_vekr__bladeMpCredentials", "_vekr__bladeBootInfo", "_vekr__bladeIplArray",
+                             "_vekr__bladeMezzSlotInfo", "_vekr__bladeMezzDevInfo", "_vekr__bladeMezzDevInfoWithClpInfo",
+                             "_vekr__getBladeCNAInfo", "_vekr__getBladeMezzFruSize", "_vekr__bladeSignatures",
+                             "vekr__getBladeInfo", "vekr__setBladeMpEv"})
+        EXPECT_FALSE(exported(std::string("soap_out_PointerTo") + none)) << none;
+    ::dlclose(lib);
+}
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(BladesStubs, ProcessorPasswordsNeverReachTheTrafficLog)
+{
+    testbed::Root root;
+    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
+    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
+    SoapService service;
+    answer_with_samples(service);
+    service.start();
+    static xsd__byte bay1[] = {1};
+    for (const char *op : {"addBladeMpUser", "getBladeMpCredentials", "removeBladeMpCredentials"}) {
+        Client client;
+        soap_init_logs(client);
+        void *response = nullptr;
+        ASSERT_EQ(calls().at(op)(client, service.endpoint().c_str(), &response), SOAP_OK) << op;
+        soap_close_logfiles(client);
+    }
+    // A script that logs in to the processor carries its password too.
+    Client client;
+    soap_init_logs(client);
+    _vekr__submitMpXvclResponse xvcl;
+    ASSERT_EQ(soap_call_vekr__submitMpXvcl(
+                  client, service.endpoint().c_str(), "", {1, bay1},
+                  text(R"(<XVCL VERSION="2.0"><LOGIN USER_LOGIN="admin" PASSWORD="scr1pt-pw"></LOGIN></XVCL>)"), 512,
+                  &xvcl),
+              SOAP_OK);
+    soap_close_logfiles(client);
+
+    const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
+    const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
+    ASSERT_NE(sent.find("<vekr:addBladeMpUser>"), std::string::npos) << "the log is on";
+    ASSERT_NE(received.find("<vekr:getBladeMpCredentialsResponse>"), std::string::npos);
+    for (const std::string &log : {sent, received}) {
+        for (const char *secret : {"pw&amp;1", "p4ss&amp;w0rd", "scr1pt-pw"})
+            EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_NE(sent.find("<vekr:password>********</vekr:password>"), std::string::npos);
+    EXPECT_NE(received.find("<vekr:password>********</vekr:password>"), std::string::npos);
+    EXPECT_NE(sent.find("<vekr:username>opsuser</vekr:username>"), std::string::npos) << "user names stay";
+}
+
+} // namespace
