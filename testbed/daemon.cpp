@@ -366,10 +366,11 @@ void Daemon::serve_node(size_t index) {
   }
   f.complete = true;
   if (!f.checksum_ok) return record("bad checksum");
-  // Recorded before the answer goes out: a caller that has its reply finds
-  // its frame among frames().
+  // Recorded before anything goes out: a caller that has its reply, or a
+  // listener that has the event, finds the frame among frames().
   Reply reply = dispatch(f);
   record("ok");
+  if (f.node == kEncCmd && f.code == kEvent) deliver_event(f.payload.data(), f.payload.size());
   if (reply.none) return;
   std::vector<uint8_t> bytes = build_reply(f, reply);
   if (reply.delay_ms > 0)
@@ -390,8 +391,6 @@ Reply Daemon::dispatch(const Frame& f) {
     std::string path = bounded_string(f.payload.data(), f.payload.size());
     std::lock_guard lock(mutex_);
     std::erase_if(registrations_, [&](const Registration& r) { return r.fifo == path; });
-  } else if (f.node == kEncCmd && f.code == kEvent) {
-    deliver_event(f.payload.data(), f.payload.size());
   }
   Handler handler = find_handler(f);
   Reply reply;
