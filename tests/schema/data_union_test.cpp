@@ -111,7 +111,7 @@ TEST(SchemaDataUnion, ElementThatIsNoChoice)
     // both modes.
     for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
         for (const char *xml : {"<vekr:getSyslogResponse><vekr:syslog/></vekr:getSyslogResponse>", "<vekr:data/>",
-                                "<vekr:Syslog/>", "<vekr:bladeInfo><vekr:bayNumber>1</vekr:bayNumber></vekr:bladeInfo>",
+                                "<vekr:Syslog/>", "<vekr:faultInfo><vekr:operationName>x</vekr:operationName></vekr:faultInfo>",
                                 ""}) {
             SoapMemory m(mode);
             _vekr__data data;
