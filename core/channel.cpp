@@ -17,6 +17,7 @@
 #include <new>
 #include <utility>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 
 static_assert(sizeof(EmRequestHeader) == 48);
@@ -46,22 +47,6 @@ constexpr int kProgressMarks = 5;
 
 // Per process; nothing depends on uniqueness, but threads get distinct ones.
 std::atomic<uint32_t> sequence_counter{0};
-
-// A descriptor owned until released.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // An own FIFO removed unless the session takes it over.
 class FifoGuard {

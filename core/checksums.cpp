@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "zor_core.h"
 #include "zor_hardware.h"
@@ -46,24 +47,7 @@ uint8_t b64_value(char c) {
   return 0;
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
+using zor::Fd;
 
 // Characters 33 to 127 stand for themselves in the dumps, as they always did.
 char dump_char(uint8_t b) { return b >= 33 && b <= 127 ? static_cast<char>(b) : '.'; }

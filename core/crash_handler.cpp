@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "zor_core.h"
 
@@ -113,15 +114,8 @@ class Line {
   size_t len_ = 0;
 };
 
-void write_fd(int fd, const char* data, size_t len) {
-  while (len > 0) {
-    ssize_t n = write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
-}
+// A failed write has nowhere to be reported from here.
+void write_fd(int fd, const char* data, size_t len) { (void)zor::write_all(fd, data, len); }
 
 // Every line goes to standard output and, while it is open, the crash log.
 void emit(const Line& line) {

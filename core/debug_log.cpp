@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "zor_core.h"
 
@@ -26,37 +27,8 @@ constexpr off_t kRoomMin = 512;
 constexpr size_t kEntryBuffer = 512;
 constexpr char kTraceFile[] = "/ramdisk/www/libzor.txt";
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-bool write_all(int fd, const char* data, size_t len) {
-  while (len > 0) {
-    ssize_t n = write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
-  return true;
-}
+using zor::Fd;
+using zor::write_all;
 
 bool lock(int fd, int operation) {
   while (flock(fd, operation) != 0)

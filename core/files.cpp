@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "zor_core.h"
 
@@ -21,19 +22,8 @@ namespace {
 constexpr char kFlashEvents[] = "/ramdisk/flashevents";
 constexpr int kCopyLog = LOG_LOCAL0 | LOG_INFO;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using zor::Fd;
+using zor::write_all;
 
 class Dir {
  public:
@@ -50,18 +40,6 @@ class Dir {
 };
 
 std::string host(const char* path) { return zor::host_path(path); }
-
-bool write_all(int fd, const void* data, size_t length) {
-  const auto* p = static_cast<const char*>(data);
-  while (length > 0) {
-    ssize_t n = write(fd, p, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Reads up to size bytes, again while interrupted; the count, or -1.
 ssize_t read_up_to(int fd, char* buf, size_t size) {

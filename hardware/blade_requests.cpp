@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "hardware/bay_sets.hpp"
 #include "maintenance/upgrade_output.hpp"
@@ -240,17 +241,6 @@ class HandedFile {
  private:
   std::string host_;
 };
-
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "hardware/enclosure_requests.hpp"
@@ -176,18 +177,6 @@ FruRequest fru_request(const std::string& path, int32_t kind, uint32_t bay, uint
   r.b = b;
   r.size = size;
   return r;
-}
-
-bool write_all(int fd, const void* data, size_t size) {
-  auto* p = static_cast<const unsigned char*>(data);
-  while (size > 0) {
-    ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Copies the file's contents to the caller's path (created 0600 when new,

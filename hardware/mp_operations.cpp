@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
 #include "core/runner.hpp"
@@ -53,15 +54,10 @@ int run_curl(std::vector<std::string> argv, const std::string& body, std::string
   line.clear();
   int in[2];
   if (pipe2(in, O_CLOEXEC) != 0) return -1;
-  size_t done = 0;
-  while (done < body.size()) {  // bodies are far below a pipe's capacity
-    ssize_t n = write(in[1], body.data() + done, body.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  // Bodies are far below a pipe's capacity.
+  bool written = write_all(in[1], body.data(), body.size());
   close(in[1]);
-  if (done != body.size()) {
+  if (!written) {
     close(in[0]);
     return -1;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
 #include "core/runner.hpp"
@@ -38,14 +39,7 @@ void ScratchFile::close_fd() {
 }
 
 bool ScratchFile::write_all(std::string_view data) {
-  size_t done = 0;
-  while (fd_ >= 0 && done < data.size()) {
-    ssize_t n = write(fd_, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return fd_ >= 0;
+  return fd_ >= 0 && zor::write_all(fd_, data.data(), data.size());
 }
 
 int mp_target(int bay, BladeMpInfoRecord* record, MpTarget& target) {
