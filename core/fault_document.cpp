@@ -3,28 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/xml_escape.hpp"
 #include "zor_core.h"
 
 namespace zor {
 namespace {
-
-// Field values may come from a blade's management processor or a linked
-// enclosure and the document goes to browsers: escape all markup characters.
-std::string xml_escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 bool given(const char* field) { return field && *field; }
 
@@ -33,7 +16,9 @@ void add_element(std::string& doc, const char* name, const char* value) {
   doc += "\t<vekr:";
   doc += name;
   doc += '>';
-  doc += xml_escaped(value);
+  // Field values may come from a blade's management processor or a linked
+  // enclosure and the document goes to browsers: escape all markup characters.
+  append_xml_escaped(doc, value);
   doc += "</vekr:";
   doc += name;
   doc += ">\n";
@@ -54,7 +39,7 @@ int printFault(int header, const char* stylesheet, const char* operation_name,
   }
   if (zor::given(stylesheet)) {
     doc += "<?xml-stylesheet href=\"";
-    doc += zor::xml_escaped(stylesheet);
+    zor::append_xml_escaped(doc, stylesheet);
     doc += "\" type=\"text/xsl\"?>\n";
   }
   doc += "<vekr:faultType xmlns:vekr=\"vekr.xsd\">\n";

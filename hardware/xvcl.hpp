@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/xml_escape.hpp"
+
 struct BladeMpInfoRecord;
 
 namespace zor {
@@ -41,9 +43,7 @@ inline constexpr char kMpPasswordDefault[] = "mavolinkey";
 // password was changed must not fall back to the factory one).
 int mp_login_password(std::string& out);
 
-// Appends text with & < > " ' written as XML entities.
-void append_xml_escaped(std::string& out, std::string_view text);
-// The same for a JSON string's content: \" \\ and control characters.
+// Appends a JSON string's content with \" \\ and control characters escaped.
 void append_json_escaped(std::string& out, std::string_view text);
 
 // Puts a copy of text into an XML holder, freeing what it held: 0, or -1
