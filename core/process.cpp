@@ -121,7 +121,11 @@ void end_process(const std::function<void(int)>& send, const std::function<bool(
 // reused after the scan is never signalled.
 void end_chosen(pid_t pid, const std::function<bool(const ProcStatus&)>& chosen) {
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) return;
+  if (pidfd < 0) {
+    // A kernel without pidfds: end it by its pid, as the plain path does.
+    if (errno == ENOSYS) kill_by_pid(pid);
+    return;
+  }
   ProcStatus st;
   if (read_status(pid, st) && chosen(st)) {
     end_process([pidfd](int sig) { syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0); },
