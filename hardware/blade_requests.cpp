@@ -423,8 +423,6 @@ int reset_blade_efuse(int bay, int single) {
   uint32_t present = 0;
   if (int rc = blade_present(bay, &present); rc != 0) return rc;
   if (present == 0) {
-    // Only a full bay has a side A to look at.
-    if (bay > kSideAOffset) return kBladeNotPresent;
     uint32_t side_a = 0;
     if (int rc = blade_present(bay + kSideAOffset, &side_a); rc != 0) return rc;
     if (side_a == 0) return kBladeNotPresent;

@@ -536,9 +536,15 @@ TEST_F(BladeRequests, EfuseResetOfOneBay) {
   }
   daemon.reset_script();
   testbed::install_daemon_codes(daemon);
+  // An empty side bay is asked about its own bay + 16, which past bay 48 is
+  // no bay at all.
   blade(20, 2);
-  EXPECT_EQ(reset_blade_efuse(20, 0), kNotPresent) << "a side bay has no side A";
-  expect_sent({presence(20)});
+  blade(36, 2);
+  EXPECT_EQ(reset_blade_efuse(20, 0), kNotPresent);
+  expect_sent({presence(20), presence(36)});
+  blade(40, 2);
+  EXPECT_EQ(reset_blade_efuse(40, 0), kBadBay);
+  expect_sent({presence(40)});
   blade(kBay);
   break_command_node(kBay);
   EXPECT_EQ(reset_blade_efuse(kBay, 1), 0xCCCD7);
