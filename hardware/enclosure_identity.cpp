@@ -360,8 +360,13 @@ int set_solutionsid(const char* id) {
 int solutionsid_str_to_hex(const char* id, uint8_t* bytes) {
   if (id == nullptr || bytes == nullptr) return -1;
   int last = 0;
+  bool ended = false;  // a short text is never read past its end
   for (size_t i = 0; i < kSolutionsIdLength / 2; ++i) {
-    char pair[3] = {id[2 * i], id[2 * i] != '\0' ? id[2 * i + 1] : '\0', '\0'};
+    char pair[3] = {};
+    for (int k = 0; k < 2 && !ended; ++k) {
+      pair[k] = id[2 * i + k];
+      ended = pair[k] == '\0';
+    }
     bytes[i] = static_cast<uint8_t>(std::strtoul(pair, nullptr, 16));
     last = bytes[i];
   }

@@ -373,6 +373,11 @@ TEST_F(Identity, SolutionsIdTextChecks) {
   char small[8] = "ID:";
   solutionsid_hex_to_str(bytes, small, 8, sizeof small);
   EXPECT_STREQ(small, "ID:0123");  // never beyond size - 1 characters
+  // A short text is read up to its end only.
+  std::memset(bytes, 0xFF, sizeof bytes);
+  EXPECT_EQ(solutionsid_str_to_hex("A", bytes), 0);
+  EXPECT_EQ(bytes[0], 0x0A);
+  EXPECT_EQ(bytes[1], 0);
 }
 
 TEST_F(Identity, SolutionsIdStoredAsGivenSentAndAnnounced) {
