@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "access/accounts.hpp"
+#include "core/codes.hpp"
 #include "core/platform.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -25,8 +26,6 @@
 namespace zor {
 namespace {
 
-constexpr int kInsufficientPrivileges = 0xCCC08;
-constexpr int kNotInStandby = 0xCCC8B;
 constexpr int kNotInTransition = 0xCCC8C;
 constexpr int kNotInActive = 0xCCC8D;
 constexpr int kStillInitializing = 0xCCD7E;  // "The Krel is still initializing. ..."

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/codes.hpp"
 #include "include/zor_core.h"
 #include "include/zor_hardware.h"
 
 namespace zor {
 namespace {
 
-constexpr int kBadBayNumber = 0xCCC1F;
 
 // Where one record of a snapshot lies.
 struct Slot {

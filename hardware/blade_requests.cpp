@@ -77,11 +77,9 @@ constexpr int kEncReqSerialNumber = 370;  // on /dev/enc_req
 
 // Result codes.
 constexpr int kSetUidFailed = 0xCCC27;        // "Setting blade UID failed."
-constexpr int kSetPowerFailed = 0xCCC2A;      // "Setting blade power control failed, ..."
 constexpr int kNmiFailed = 0xCCC26;           // "Crashing blade failed."
 constexpr int kWarmResetFailed = 0xCCC7C;
 constexpr int kStatusFailed = 0xCCC2F;        // "Getting blade Status failed."
-constexpr int kInfoFailed = 0xCCC2E;          // "Getting blade Information failed."
 constexpr int kClpStatusFailed = 0xCCCB9;     // "Error getting CLP status."
 constexpr int kMezzFruSizeFailed = 0xCCD50;
 constexpr int kCnaInfoFailed = 0xCCD4F;
@@ -172,7 +170,7 @@ int set_power(int bay, uint32_t action, bool audit) {
   if (audit) get_username(user, sizeof user);
   if (int rc = admit(bay, PRIVILEGE_OPERATOR, Needs::server); rc != 0) return rc;
   if (int rc = refuse_auxiliary(bay); rc != 0) return rc;
-  int rc = blade_command(bay, kCmdPower, &action, sizeof action) == 0 ? 0 : kSetPowerFailed;
+  int rc = blade_command(bay, kCmdPower, &action, sizeof action) == 0 ? 0 : kSetBladePowerFailed;
   if (audit) {
     unsigned label = bay_label(bay);
     switch (action) {
@@ -293,7 +291,7 @@ int get_blade_status(int bay, BladeStatusRecord* status) {
 
 int get_blade_info(int bay, BladeInfoRecord* info) {
   return protected_read(bay, PRIVILEGE_USER, Needs::nothing, kReqInfo, info, sizeof *info,
-                        kInfoFailed);
+                        kGetBladeInfoFailed);
 }
 
 int get_blade_ekey_info(int bay, void* out) {
@@ -533,7 +531,8 @@ int get_blade_power_usage(int bay, uint32_t* usage) {
 int get_blade_devid(int bay, uint32_t* devid) { return word_request(bay, kReqDevid, devid); }
 
 int get_noauth_blade_info(int bay, uint8_t out[BLADE_SHORT_INFO_SIZE]) {
-  return blade_request(bay, kReqShortInfo, out, BLADE_SHORT_INFO_SIZE) == 0 ? 0 : kInfoFailed;
+  return blade_request(bay, kReqShortInfo, out, BLADE_SHORT_INFO_SIZE) == 0 ? 0
+                                                                           : kGetBladeInfoFailed;
 }
 
 int _require_flags(int bay, uint32_t mask, uint32_t* flags_out) {

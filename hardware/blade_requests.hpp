@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/codes.hpp"
+
 namespace zor {
 
 inline constexpr int kBladeWaitMs = 30000;
-
-inline constexpr int kBadBayNumber = 0xCCC1F;  // "The number is not in range for this bay type."
-inline constexpr int kBladeNotPresent = 0xCCCB5;     // "The blade is not present."
-inline constexpr int kInsufficientPrivileges = 0xCCC08;
 
 // "/dev/bay_req_" or "/dev/bay_cmd_" with the decimal bay number.
 std::string bay_request_node(int bay);

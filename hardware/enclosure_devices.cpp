@@ -15,7 +15,6 @@ namespace zor {
 
 namespace {
 
-constexpr int kGetBladeInfoFailed = 0xCCC2E;  // "Getting blade Information failed."
 constexpr int kGetSensorInfoFailed = 0xCCC30; // "Getting sensor Information failed."
 constexpr int kGetPsInfoFailed = 0xCCC32;     // "Getting power supply Information failed."
 constexpr int kGetPsStatusFailed = 0xCCC33;   // "Getting power supply status failed."
@@ -307,13 +306,13 @@ int get_blade_domain_info(void* info) {
 }
 
 int get_enclosure_power_summary(void* summary) {
-  if (!is_active_module()) return kNotInStandbyMode;
+  if (!is_active_module()) return kNotInStandby;
   if (int rc = authorize(module_access(), PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE)) return rc;
   return staged_request_byte(kReqPowerSummary, 0, summary, ENC_POWER_SUMMARY_SIZE);
 }
 
 int get_enclosure_input_power_summary(void* summary) {
-  if (!is_active_module()) return kNotInStandbyMode;
+  if (!is_active_module()) return kNotInStandby;
   return staged_request_byte(kReqInputPowerSummary, 0, summary, ENC_INPUT_POWER_SUMMARY_SIZE);
 }
 

@@ -35,12 +35,10 @@ constexpr int kGetEncStatusFailed = 0xCCC3D;   // "Getting enclosure status fail
 constexpr int kSetEncNameFailed = 0xCCC3E;     // "Setting enclosure name failed."
 constexpr int kSetAssetTagFailed = 0xCCC3F;    // "Setting enclosure asset tag failed."
 constexpr int kSetEncUidFailed = 0xCCC41;      // "Setting enclosure UID failed."
-constexpr int kNoChildProcess = 0xCCC10;       // "... restart Krel.(System Error 16)"
 constexpr int kNotOnQb500 = 0xCCCE8;           // "... not available on qb500 enclosures."
 constexpr int kSetPduTypeFailed = 0xCCCD9;
 constexpr int kSetPartNoFailed = 0xCCCDA;
 constexpr int kSetSerialNoFailed = 0xCCCDB;
-constexpr int kNotBase64 = 0xCCD23;            // "The value provided is not proper base64."
 constexpr int kBadSessionTimeout = 0xCCD2F;
 constexpr int kSetSolutionsIdFailed = 0xCCD6B; // "Setting SolutionsId failed"
 constexpr int kBadSolutionsId = 0xCCD6C;
@@ -592,7 +590,7 @@ int enc_reboot_no_auth(int32_t delay) {
     char* argv[] = {program, nullptr};
     exec_child(program, argv);
   }
-  int rc = kNoChildProcess;
+  int rc = kSystemError;
   if (pid > 0) {
     run_program({"/usr/sbin/wall", "-p", std::to_string(getpid()), "-p",
                  std::to_string(getppid()), "-m",

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/codes.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 
@@ -17,10 +18,6 @@ inline constexpr const char* kTrayCmdNode = "/dev/tray_cmd";
 inline constexpr const char* kWrexconf = "/etc/wrexconf";
 inline constexpr int kRequestTimeoutMs = 30000;
 
-inline constexpr int kBadBayNumber = 0xCCC1F;      // "The number is not in range for this bay type."
-inline constexpr int kInsufficientRights = 0xCCC08;  // "Insufficient privileges for operation."
-inline constexpr int kNotInStandbyMode = 0xCCC8B;  // "Not a valid request while running in standby mode."
-inline constexpr int kBladeNotPresent = 0xCCCB5;   // "The blade is not present."
 inline constexpr int kTrayNotPresent = 0xCCCB4;    // "The interconnect tray is not present."
 
 // A request whose reply record lands in out only when the daemon reports

@@ -1,6 +1,7 @@
 // Stands in for the power-delay filter until the power settings are built.
 #include <cstddef>
 
+#include "core/codes.hpp"
 #include "zor_hardware.h"
 
 static_assert(sizeof(PowerDelayRecord) == 114);
@@ -8,7 +9,7 @@ static_assert(offsetof(PowerDelayRecord, interconnect_delay) == 2);
 static_assert(offsetof(PowerDelayRecord, server_delay) == 18);
 
 namespace {
-constexpr int kInsufficientPrivileges = 0xCCC08;
+using zor::kInsufficientPrivileges;
 }
 
 extern "C" {

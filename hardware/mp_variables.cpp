@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/result_codes.hpp"
 #include "hardware/bay_sets.hpp"
 #include "hardware/blade_requests.hpp"
@@ -18,7 +19,6 @@ using namespace zor;
 
 namespace {
 
-constexpr int kNotBase64 = 0xCCD23;
 constexpr int kUefiBoot = 0xCCE1F;
 constexpr int kBadOneTimeBoot = 0xCCC97;
 constexpr int kBootListedTwice = 0xCCC99;

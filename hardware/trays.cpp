@@ -24,7 +24,6 @@ namespace zor {
 
 namespace {
 
-constexpr int kSetBladePowerFailed = 0xCCC2A;
 constexpr int kSetTrayUidFailed = 0xCCC42;   // "Setting interconnect tray UID failed."
 constexpr int kResetTrayFailed = 0xCCC43;    // "Resetting interconnect tray failed."
 constexpr int kGetTrayInfoFailed = 0xCCC44;  // "Getting interconnect tray Information failed."
@@ -85,7 +84,7 @@ int vendor_block_gate(uint32_t tray) {
                            EM_ROLE_ACTIVE))
       return rc;
   } else if (!user_is_zgmuser()) {
-    return kInsufficientRights;
+    return kInsufficientPrivileges;
   }
   return require_present(tray);
 }

@@ -2,12 +2,13 @@
 // is not in the tree yet; each is replaced whole by the real one.
 #include <unistd.h>
 
+#include "core/codes.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_maintenance.h"
 
 namespace {
-constexpr int kBadBayNumber = 0xCCC1F;
+using zor::kBadBayNumber;
 }
 
 // INTERIM(management modules: module restart authorization) as the modules'

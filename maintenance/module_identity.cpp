@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/codes.hpp"
 #include "include/zor_core.h"
 #include "include/zor_maintenance.h"
 
 namespace zor {
 namespace {
 
-constexpr int kBadBayNumber = 0xCCC1F;
 constexpr int kGetKrelStatusFailed = 0xCCC36;
 constexpr int kModuleStatusRequest = 99;
 constexpr uint32_t kBoardTypeUnknown = 0xFFFFFFFF;

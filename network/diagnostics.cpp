@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "network/vlan.hpp"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int kPingFailed = 0xCCC4E;   // "The ping could not be completed."
-constexpr int kSystemError = 0xCCC10;  // "... restart Krel.(System Error 16)"
+using zor::kSystemError;
 constexpr int kLevelUser = 2;
 constexpr uint32_t kAnyRole = 7;
 constexpr int kNotStarted = 127;

@@ -2,11 +2,12 @@
 // the tree yet; replaced whole by the real one.
 #include <cstring>
 
+#include "core/conf_store.hpp"
 #include "zor_network.h"
 
 namespace {
 
-constexpr int kConfReadError = 0xCCC59;  // "Error reading configuration file."
+using zor::kConfReadError;
 
 }  // namespace
 
