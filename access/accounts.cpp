@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "zor_access.h"
 
@@ -144,11 +145,8 @@ std::optional<std::string> find_account_line(
     const char* logical_path, const std::function<bool(const AccountFields&)>& match) {
   auto text = read_locked(logical_path);
   if (!text) return std::nullopt;
-  std::string_view rest(*text);
-  while (!rest.empty()) {
-    size_t nl = rest.find('\n');
-    std::string_view line = rest.substr(0, nl);
-    rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+  LineReader lines(*text);
+  for (std::string_view line; lines.next(line);) {
     AccountFields f;
     if (split_account_line(line, f) && match(f)) return std::string(line);
   }

@@ -17,6 +17,7 @@
 
 #include "access/accounts.hpp"
 #include "core/codes.hpp"
+#include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -203,11 +204,8 @@ int get_current_user_bay_access(UserBayAccess* grant) {
   auto text = read_trusted_rtmp();
   if (!text) return 0;
   UserBayAccess total{};
-  std::string_view rest(*text);
-  while (!rest.empty()) {
-    size_t nl = rest.find('\n');
-    std::string_view line = rest.substr(0, nl);
-    rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+  LineReader lines(*text);
+  for (std::string_view line; lines.next(line);) {
     AccountFields fields;
     if (!split_account_line(line, fields) || fields.uid != uid) continue;
     UserBayAccess group;

@@ -16,6 +16,7 @@
 
 #include "access/audit.hpp"
 #include "core/fd.hpp"
+#include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -121,12 +122,8 @@ int apply_entry(const ConfUpdate& entry, char delimiter, const std::string& curr
   out.reserve(current.size() + 64);
   KeyLine last = KeyLine::none;
   std::string old;
-  size_t pos = 0;
-  while (pos < current.size()) {
-    size_t nl = current.find('\n', pos);
-    size_t end = nl == std::string::npos ? current.size() : nl;
-    std::string_view line(current.data() + pos, end - pos);
-    pos = end + 1;
+  LineReader lines(current);
+  for (std::string_view line; lines.next(line);) {
     if (line.size() > kConfLineMax) return -1;
     if (!belongs_to(line, entry.key, delimiter)) {
       out.append(line);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "zor_access.h"
@@ -85,12 +86,9 @@ bool read_status(pid_t pid, ProcStatus& st) {
   std::string text;
   if (!read_file(proc_path(pid, "status"), text)) return false;
   st = {};
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t nl = text.find('\n', at);
-    if (nl == std::string::npos) nl = text.size();
-    std::string line = text.substr(at, nl - at);
-    at = nl + 1;
+  LineReader lines(text);
+  for (std::string_view view; lines.next(view);) {
+    std::string line(view);  // sscanf wants it terminated
     unsigned long id;
     if (line.compare(0, 5, "Name:") == 0) {
       st.sshd = line.find("sshd", 5) != std::string::npos;
@@ -158,12 +156,9 @@ bool process_list(const char* option, std::vector<std::string>& lines) {
   std::string text;
   if (program_output(argv, text, &ps_pid) == -1) return false;
   lines.clear();
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t nl = text.find('\n', at);
-    if (nl == std::string::npos) nl = text.size();
-    std::string line = text.substr(at, nl - at);
-    at = nl + 1;
+  LineReader reader(text);
+  for (std::string_view view; reader.next(view);) {
+    std::string line(view);
     if (ps_pid > 0 && std::atol(line.c_str()) == ps_pid) continue;
     lines.push_back(std::move(line));
   }
