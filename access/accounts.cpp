@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/fd.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "zor_access.h"
@@ -35,29 +36,13 @@ bool parse_id(std::string_view text, T& out) {
 
 // The whole file, read while a shared flock is held.
 std::optional<std::string> read_locked(const char* logical_path) {
-  int fd = open(host_path(logical_path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  while (flock(fd, LOCK_SH) != 0) {
-    if (errno != EINTR) {
-      close(fd);
-      return std::nullopt;
-    }
-  }
+  Fd fd(open(host_path(logical_path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::nullopt;
+  while (flock(fd.get(), LOCK_SH) != 0)
+    if (errno != EINTR) return std::nullopt;
   std::string text;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) {
-      text.append(buf, n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      close(fd);
-      return std::nullopt;
-    }
-  }
-  close(fd);  // releases the lock
-  return text;
+  if (!read_all(fd.get(), text)) return std::nullopt;
+  return text;  // closing fd releases the lock
 }
 
 bool ascii_iequal(std::string_view a, std::string_view b) {

@@ -1,11 +1,13 @@
 // Descriptor mechanics shared by the library: one owner that closes on every
-// path, and the write that survives interruptions and short writes.
+// path, and the reads and writes that survive interruptions and short counts.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 namespace zor {
@@ -41,6 +43,29 @@ inline bool write_all(int fd, const void* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// Appends everything left to read on fd to out; false on a read error.
+inline bool read_all(int fd, std::string& out) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      return true;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+}
+
+// The whole file at a host path (one already under the root) into out;
+// false when it cannot be opened or read.
+inline bool read_host_file(const std::string& host, std::string& out) {
+  out.clear();
+  Fd fd(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+  return fd.get() >= 0 && read_all(fd.get(), out);
 }
 
 }  // namespace zor

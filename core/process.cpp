@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fd.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -37,24 +38,6 @@ std::string proc_path(long pid, const char* leaf = nullptr) {
 bool proc_exists(pid_t pid) {
   struct stat st;
   return pid > 0 && stat(proc_path(pid).c_str(), &st) == 0;
-}
-
-bool read_file(const std::string& path, std::string& out) {
-  out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return false;
-    }
-    out.append(buf, n);
-  }
-  close(fd);
-  return true;
 }
 
 void sleep_ms(long ms) {
@@ -84,7 +67,7 @@ struct ProcStatus {
 
 bool read_status(pid_t pid, ProcStatus& st) {
   std::string text;
-  if (!read_file(proc_path(pid, "status"), text)) return false;
+  if (!read_host_file(proc_path(pid, "status"), text)) return false;
   st = {};
   LineReader lines(text);
   for (std::string_view view; lines.next(view);) {
@@ -222,7 +205,7 @@ int kill_by_pidfile(const char* path, int tries, int sig) {
 pid_t read_pid(const char* path) {
   if (path == nullptr) return 0;
   std::string text;
-  if (!read_file(host_path(path), text)) return 0;
+  if (!read_host_file(host_path(path), text)) return 0;
   size_t at = text.find_first_of("0123456789");
   if (at == std::string::npos) return 0;
   long long pid = 0;
@@ -239,7 +222,7 @@ int is_process_running(pid_t pid, const char* pattern) {
   if (!proc_exists(pid)) return 0;
   if (pattern == nullptr) return 1;
   std::string cmdline;
-  if (!read_file(proc_path(pid, "cmdline"), cmdline)) return 0;
+  if (!read_host_file(proc_path(pid, "cmdline"), cmdline)) return 0;
   for (char& c : cmdline)
     if (c == '\0') c = ' ';
   return cmdline.find(pattern) != std::string::npos;
@@ -270,7 +253,7 @@ int get_cmdline_for_pid(pid_t pid, char* output, size_t size) {
   if (output == nullptr || size == 0) return -1;
   output[0] = '\0';
   std::string cmdline;
-  if (pid <= 0 || !read_file(proc_path(pid, "cmdline"), cmdline) || cmdline.empty()) return -1;
+  if (pid <= 0 || !read_host_file(proc_path(pid, "cmdline"), cmdline) || cmdline.empty()) return -1;
   size_t n = std::strlen(cmdline.c_str());
   if (n > 255) n = 255;
   if (n > size - 1) n = size - 1;
@@ -286,7 +269,7 @@ int collect_pid_entries(int (*filter)(const PidEntry* entry), int max, PidEntry*
   for_each_pid([&](pid_t pid) {
     if (count >= max) return;
     std::string stat;
-    if (!read_file(proc_path(pid, "stat"), stat)) return;
+    if (!read_host_file(proc_path(pid, "stat"), stat)) return;
     stat = stat.substr(0, stat.find('\n'));
     size_t open_paren = stat.find('(');
     size_t close_paren = stat.rfind(") ");

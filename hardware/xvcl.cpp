@@ -55,18 +55,6 @@ void holder_clear(char** holder) {
   *holder = nullptr;
 }
 
-bool read_host_file(const std::string& host, std::string& out) {
-  out.clear();
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) out.append(buf, static_cast<size_t>(n));
-  close(fd);
-  return n == 0;
-}
-
 int mp_login_password(std::string& out) {
   out = kMpPasswordDefault;
   int fd = open(host_path(kMpCredentialsFile).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fd.hpp"  // read_host_file for the answers
 #include "core/xml_escape.hpp"
 
 struct BladeMpInfoRecord;
@@ -71,9 +72,6 @@ class ScratchFile {
   std::string host_;
   int fd_ = -1;
 };
-
-// Whole file at a host path; false when it cannot be read.
-bool read_host_file(const std::string& host, std::string& out);
 
 // How the module reaches a blade's processor: the chosen address (IPv6
 // without its prefix length) and, for a link-local address, the interface.
