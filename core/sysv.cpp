@@ -66,6 +66,13 @@ void signal_list(sigset_t* set, va_list args) {
     if (sig < SIGRTMIN) sigaddset(set, sig);
 }
 
+// Blocks or unblocks the listed signals, the old mask into old.
+int change_mask(int how, sigset_t* old, va_list args) {
+  sigset_t set;
+  signal_list(&set, args);
+  return sigprocmask(how, &set, old);
+}
+
 long wall_ms() {
   timeval tv{};
   gettimeofday(&tv, nullptr);
@@ -250,22 +257,20 @@ extern "C" int systemv_semid(void) {
 
 extern "C" int signalblock(sigset_t* old, ...) {
   if (!old) return -1;
-  sigset_t set;
   va_list args;
   va_start(args, old);
-  signal_list(&set, args);
+  int rc = change_mask(SIG_BLOCK, old, args);
   va_end(args);
-  return sigprocmask(SIG_BLOCK, &set, old);
+  return rc;
 }
 
 extern "C" int signalunblock(sigset_t* old, ...) {
   if (!old) return -1;
-  sigset_t set;
   va_list args;
   va_start(args, old);
-  signal_list(&set, args);
+  int rc = change_mask(SIG_UNBLOCK, old, args);
   va_end(args);
-  return sigprocmask(SIG_UNBLOCK, &set, old);
+  return rc;
 }
 
 extern "C" int signalrestore(const sigset_t* mask) {
