@@ -19,6 +19,7 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
+#include "tests/support/fifos_left.hpp"
 #include "zor_core.h"
 
 namespace fs = std::filesystem;
@@ -62,14 +63,6 @@ std::vector<uint8_t> read_for(int fd, size_t n, int timeout_ms) {
 
 class Channel : public ::testing::Test {
  protected:
-  // Reply and event FIFOs the library left under /ramdisk.
-  std::vector<std::string> fifos_left() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(root.path("/ramdisk")))
-      if (e.path().filename().string().rfind(".emcp", 0) == 0) out.push_back(e.path());
-    return out;
-  }
-
   // Request 8 as an event listener sends it, for a FIFO the test made.
   int register_fifo(const std::string& logical) {
     uint8_t payload[68] = {};
@@ -123,7 +116,7 @@ TEST_F(Channel, RequestHeadersCarryLengthCodeSequenceAndChecksum) {
     EXPECT_EQ(field, want);
   }
   EXPECT_NE(frames[0].fifo, frames[1].fifo);
-  EXPECT_TRUE(fifos_left().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
 TEST_F(Channel, SequenceNumbersAreDistinctAcrossThreads) {
@@ -150,7 +143,7 @@ TEST_F(Channel, SequenceNumbersAreDistinctAcrossThreads) {
   for (const auto& f : frames) seqs.push_back(f.sequence);
   std::sort(seqs.begin(), seqs.end());
   for (size_t i = 0; i < seqs.size(); ++i) EXPECT_EQ(seqs[i], i + 1);
-  EXPECT_TRUE(fifos_left().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
 TEST_F(Channel, ReplyFifoIsNamedByPidAndRandAndPrivate) {
@@ -222,7 +215,7 @@ TEST_F(Channel, RepliesAreCheckedBeforeTheirRecordIsTaken) {
     } else {
       EXPECT_LT(took, 3000);
     }
-    EXPECT_TRUE(fifos_left().empty());
+    EXPECT_TRUE(tests::fifos_left(root).empty());
   }
 }
 
@@ -245,7 +238,7 @@ TEST_F(Channel, WithoutADaemonEveryCallFails) {
       auto start = Clock::now();
       EXPECT_EQ(call(), -1);
       EXPECT_LT(ms_since(start), 300);  // refused at once, not timed out
-      EXPECT_TRUE(fifos_left().empty());
+      EXPECT_TRUE(tests::fifos_left(root).empty());
     }
   };
   daemon.stop();
@@ -285,7 +278,7 @@ TEST_F(Channel, ProgressVariantReturnsZeroForAnyStatusOfAFittingReply) {
                                       buffer.data(), 16, 5000),
               c.result);
     EXPECT_EQ(buffer, c.filled ? record : std::vector<uint8_t>(16, 0xEE));
-    EXPECT_TRUE(fifos_left().empty());
+    EXPECT_TRUE(tests::fifos_left(root).empty());
   }
 }
 
@@ -329,7 +322,7 @@ TEST_P(Progress, MarksEachSecondWaited) {
     EXPECT_GE(took, c.timeout_ms - 5);
     EXPECT_LT(took, c.timeout_ms + 1000);
   }
-  EXPECT_TRUE(fifos_left().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
 const std::string kErase = "\b \b";
@@ -391,7 +384,7 @@ TEST_F(Channel, EventsOfTheLargestSizeArriveWholeAtARegisteredFifo) {
   ASSERT_EQ(daemon.wait_frames(4).size(), 4u);
   EXPECT_TRUE(read_for(fd, 1, 200).empty());
   close(fd);
-  EXPECT_TRUE(fifos_left().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
 // Each wrapper reaches its node with its code and payload.
@@ -432,7 +425,7 @@ TEST_F(Channel, WrappersSendTheirPayloadToTheirNode) {
     EXPECT_EQ(frames[0].length, 48 + c.payload.size());
     // One-way commands too name a FIFO, made and removed again.
     EXPECT_TRUE(std::regex_match(frames[0].fifo, std::regex(R"(/ramdisk/\.emcp\d{4,}-\d{4,})")));
-    EXPECT_TRUE(fifos_left().empty());
+    EXPECT_TRUE(tests::fifos_left(root).empty());
   }
 }
 
@@ -460,7 +453,7 @@ TEST_F(Channel, SessionsOwnOnlyTheFifosTheyMake) {
 
   EXPECT_EQ(em_open_ex("/dev/enc_req", &ch, "/ramdisk/absent"), -1);
   EXPECT_EQ(em_open("/dev/no_such_node", &ch), -1);
-  EXPECT_TRUE(fifos_left().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
 TEST(ChannelChecksum, SumsBytesModulo256) {

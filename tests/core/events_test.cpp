@@ -17,6 +17,7 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
+#include "tests/support/fifos_left.hpp"
 #include "zor_core.h"
 
 namespace fs = std::filesystem;
@@ -61,13 +62,6 @@ std::string own_process_name() {
 
 class EventListening : public ::testing::Test {
  protected:
-  std::vector<std::string> fifos_left() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(root.path("/ramdisk")))
-      if (e.path().filename().string().rfind(".emcp", 0) == 0) out.push_back(e.path());
-    return out;
-  }
-
   void register_listener(EmEventRegistration* reg) {
     ASSERT_EQ(em_register(reg), 0);
     ASSERT_EQ(daemon.wait_frames(1).size(), 1u);
@@ -132,7 +126,7 @@ TEST_F(EventListening, RegistersReceivesAndDeregistersLeavingNoFifo) {
   EXPECT_EQ(reg.fd, -1);
   EXPECT_EQ(reg.event, nullptr);
   EXPECT_FALSE(root.exists(path));
-  EXPECT_TRUE(fifos_left().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
 TEST_F(EventListening, EveryListenerReceivesEveryEventInOrder) {
@@ -156,7 +150,7 @@ TEST_F(EventListening, EveryListenerReceivesEveryEventInOrder) {
     }
   EXPECT_EQ(em_deregister(&a), 0);
   EXPECT_EQ(em_deregister(&b), 0);
-  EXPECT_TRUE(fifos_left().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
 // A negative location is replaced; only codes with no rule of their own log.
@@ -343,7 +337,7 @@ TEST_F(EventListening, UserListenerReceivesOnlyWhatItMaySee) {
   EXPECT_EQ(frames.front().code, 8u);
   EXPECT_EQ(frames.back().code, 9u);
   EXPECT_TRUE(daemon.registrations().empty());
-  EXPECT_TRUE(fifos_left().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
 TEST_F(EventListening, FailuresLeaveNothingBehind) {
@@ -359,7 +353,7 @@ TEST_F(EventListening, FailuresLeaveNothingBehind) {
   EXPECT_EQ(em_register(&reg), -1);
   EXPECT_EQ(reg.fd, -1);
   EXPECT_EQ(reg.event, nullptr);
-  EXPECT_TRUE(fifos_left().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
   EXPECT_EQ(em_wait_for_event(&reg), -1);
 
   // No folder for the FIFO.
