@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "access/accounts.hpp"
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -201,17 +202,7 @@ int is_login_allowed(void) {
   int fd = open(host_path("/etc/nologin").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? 0 : -1;
   char text[128] = {};
-  size_t have = 0;
-  while (have < sizeof text - 1) {
-    ssize_t n = read(fd, text + have, sizeof text - 1 - have);
-    if (n > 0) {
-      have += n;
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
+  read_at_most(fd, text, sizeof text - 1);
   close(fd);
   for (int code : {0xCCCD8, 0xCCCE7, 0xCCCEB}) {
     const char* reason = interpretError(code);
@@ -255,17 +246,7 @@ int get_connected_user(pid_t pid, char* buffer, size_t size) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   std::string text(kCmdlineMax, '\0');
-  size_t have = 0;
-  while (have < kCmdlineMax) {
-    ssize_t n = read(fd, text.data() + have, kCmdlineMax - have);
-    if (n > 0) {
-      have += n;
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
+  size_t have = read_at_most(fd, text.data(), kCmdlineMax);
   close(fd);
   // The program and its first argument come before the user's words.
   size_t at = 0;

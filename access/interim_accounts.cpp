@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -21,15 +22,9 @@ bool random_bytes(unsigned char* out, size_t count) {
   int fd = open(zor::host_path("/dev/urandom").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  size_t got = 0;
-  while (got < count) {
-    ssize_t n = read(fd, out + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  bool full = zor::read_at_most(fd, out, count) == count;
   close(fd);
-  return got == count;
+  return full;
 }
 
 }  // namespace

@@ -45,6 +45,23 @@ inline bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
+// Reads until size bytes are in, the end, or a read error: the count read.
+inline size_t read_at_most(int fd, void* data, size_t size) {
+  auto* p = static_cast<char*>(data);
+  size_t have = 0;
+  while (have < size) {
+    ssize_t n = read(fd, p + have, size - have);
+    if (n > 0) {
+      have += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return have;
+}
+
 // Appends everything left to read on fd to out; false on a read error.
 inline bool read_all(int fd, std::string& out) {
   char buf[4096];
