@@ -15,6 +15,7 @@
 
 #include "core/platform.hpp"
 #include "core/runner.hpp"
+#include "core/scratch_file.hpp"
 #include "core/validators.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -52,28 +53,6 @@ bool filled(const BayCounts& c, BayCountNeeded needed) {
   }
   return c.modules != 0;
 }
-
-// Scratch file under /ramdisk, removed on every path out.
-class ScratchFile {
- public:
-  explicit ScratchFile(const char* logical_template) : path_(host_path(logical_template)) {
-    fd_ = mkostemp(path_.data(), O_CLOEXEC);
-    if (fd_ < 0) path_.clear();
-  }
-  ~ScratchFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!path_.empty()) unlink(path_.c_str());
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
 
 // The key size at the start of a host file: its first 8 bytes as a number.
 bool key_size_at_least(const char* host, long bits) {
@@ -218,7 +197,7 @@ int is_valid_ssh_keyfile(const char* path) {
   int status = run_program({"/usr/sbin/ssh-keygen", "-l", "-f", host_path(path)}, -1,
                            scratch.fd(), scratch.fd());
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
-  return ksz_in_fips(scratch.path().c_str()) ? 1 : kKeyTooWeak;
+  return ksz_in_fips(scratch.host().c_str()) ? 1 : kKeyTooWeak;
 }
 
 const char* get_ipv6_type_name(int type) {

@@ -23,25 +23,6 @@
 
 namespace zor {
 
-ScratchFile::ScratchFile(std::string_view logical_template) : host_(host_path(logical_template)) {
-  fd_ = mkostemp(host_.data(), O_CLOEXEC);  // mode 0600
-  if (fd_ < 0) host_.clear();
-}
-
-ScratchFile::~ScratchFile() {
-  close_fd();
-  if (!host_.empty()) unlink(host_.c_str());
-}
-
-void ScratchFile::close_fd() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-}
-
-bool ScratchFile::write_all(std::string_view data) {
-  return fd_ >= 0 && zor::write_all(fd_, data.data(), data.size());
-}
-
 int mp_target(int bay, BladeMpInfoRecord* record, MpTarget& target) {
   target = MpTarget{};
   char address[IPV6_TEXT_SIZE + 4] = {};

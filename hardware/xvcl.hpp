@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/fd.hpp"  // read_host_file for the answers
+#include "core/scratch_file.hpp"
 #include "core/xml_escape.hpp"
 
 struct BladeMpInfoRecord;
@@ -52,26 +53,6 @@ void append_json_escaped(std::string& out, std::string_view text);
 int holder_put(char** holder, std::string_view text);
 // Frees the holder's text and leaves the cell holding NULL.
 void holder_clear(char** holder);
-
-// A scratch file made from a logical template under /ramdisk ("XXXXXX" at
-// its end), mode 0600, removed on every path out.
-class ScratchFile {
- public:
-  explicit ScratchFile(std::string_view logical_template);
-  ~ScratchFile();
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  const std::string& host() const { return host_; }  // the path children are given
-  bool write_all(std::string_view data);
-  void close_fd();
-
- private:
-  std::string host_;
-  int fd_ = -1;
-};
 
 // How the module reaches a blade's processor: the chosen address (IPv6
 // without its prefix length) and, for a link-local address, the interface.

@@ -1,0 +1,29 @@
+// A private scratch file for exchanges with other programs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zor {
+
+// A scratch file made from a logical template under /ramdisk ("XXXXXX" at
+// its end), mode 0600, removed on every path out.
+class ScratchFile {
+ public:
+  explicit ScratchFile(std::string_view logical_template);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& host() const { return host_; }  // the path children are given
+  bool write_all(std::string_view data);
+  void close_fd();
+
+ private:
+  std::string host_;
+  int fd_ = -1;
+};
+
+}  // namespace zor
