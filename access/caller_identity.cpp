@@ -19,6 +19,7 @@
 #include "access/accounts.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/text_copy.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_maintenance.h"
@@ -36,14 +37,6 @@ constexpr const char* kSsoSessionName = "Velmor SSO Session";
 constexpr size_t kCmdlineMax = 10240;
 
 bool is_sso_id(uid_t id) { return id >= kFirstSsoId && id <= kLastSsoId; }
-
-// Copies at most size - 1 characters and the NUL; nothing for size 0.
-void copy_text(char* dest, size_t size, std::string_view text) {
-  if (dest == nullptr || size == 0) return;
-  size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memcpy(dest, text.data(), n);
-  dest[n] = '\0';
-}
 
 // A program that took root with acquire_root's pattern (real and effective
 // 0) still acts for the user kept as its saved uid.

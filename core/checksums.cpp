@@ -19,6 +19,7 @@
 
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/text_copy.hpp"
 #include "zor_core.h"
 #include "zor_hardware.h"
 
@@ -55,12 +56,6 @@ char dump_char(uint8_t b) { return b >= 33 && b <= 127 ? static_cast<char>(b) : 
 // The tokenizer's cursor: one scan at a time per process.
 const char* token_cursor = nullptr;
 
-void copy_bounded(char* out, size_t size, const char* from, size_t len) {
-  if (out == nullptr || size == 0) return;
-  if (len > size - 1) len = size - 1;
-  std::memcpy(out, from, len);
-  out[len] = '\0';
-}
 
 }  // namespace
 
@@ -286,7 +281,7 @@ int nextToken(const char* text, char* output, size_t size, uint32_t* number) {
     const char* start = p + 1;
     const char* end = std::strchr(start, '"');
     size_t len = end ? static_cast<size_t>(end - start) : std::strlen(start);
-    copy_bounded(output, size, start, len);
+    zor::copy_text(output, size, std::string_view(start, len));
     token_cursor = end ? end + 1 : start + len;
     return 3;
   }
@@ -294,7 +289,7 @@ int nextToken(const char* text, char* output, size_t size, uint32_t* number) {
   while (*p != '\0' && !isspace(static_cast<unsigned char>(*p))) ++p;
   size_t len = static_cast<size_t>(p - start);
   token_cursor = p;
-  copy_bounded(output, size, start, len);
+  zor::copy_text(output, size, std::string_view(start, len));
   std::string token(start, len);
   char* end = nullptr;
   unsigned long value = std::strtoul(token.c_str(), &end, 16);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/platform.hpp"
+#include "core/text_copy.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -121,12 +122,7 @@ extern "C" int get_row_pos_tok(const char* text, int index, char* dest, size_t s
     p += std::strspn(p, blanks);
     if (*p == '\0') return 0;
     size_t len = std::strcspn(p, blanks);
-    if (i == index) {
-      if (len > size - 1) len = size - 1;
-      std::memcpy(dest, p, len);
-      dest[len] = '\0';
-      return static_cast<int>(len);
-    }
+    if (i == index) return static_cast<int>(zor::copy_text(dest, size, std::string_view(p, len)));
     p += len;
   }
 }

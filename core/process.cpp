@@ -22,6 +22,7 @@
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
+#include "core/text_copy.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 
@@ -254,11 +255,8 @@ int get_cmdline_for_pid(pid_t pid, char* output, size_t size) {
   output[0] = '\0';
   std::string cmdline;
   if (pid <= 0 || !read_host_file(proc_path(pid, "cmdline"), cmdline) || cmdline.empty()) return -1;
-  size_t n = std::strlen(cmdline.c_str());
-  if (n > 255) n = 255;
-  if (n > size - 1) n = size - 1;
-  std::memcpy(output, cmdline.data(), n);
-  output[n] = '\0';
+  // The program as started (the first argument), at most 255 characters of it.
+  copy_text(output, size, std::string_view(cmdline.c_str()).substr(0, 255));
   return 0;
 }
 

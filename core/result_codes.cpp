@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/platform.hpp"
+#include "core/text_copy.hpp"
 #include "hardware/bay_sets.hpp"
 #include "zor_core.h"
 
@@ -140,7 +141,7 @@ SysTestError sys_test_error;
 
 template <std::size_t N>
 void copy_bounded(char (&field)[N], const char* text) {
-  std::snprintf(field, N, "%s", text ? text : "");
+  copy_text(field, N, text ? text : "");
 }
 
 }  // namespace

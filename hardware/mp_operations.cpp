@@ -15,6 +15,7 @@
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
 #include "core/runner.hpp"
+#include "core/text_copy.hpp"
 #include "hardware/bay_sets.hpp"
 #include "hardware/blade_requests.hpp"
 #include "hardware/mp_operations.hpp"
@@ -205,10 +206,7 @@ int get_blade_mp_logs(int kind, int bay, char* out, size_t size) {
   if (start == std::string::npos) return kXvclNoStart;
   size_t end = answer.find(kLogEnd, start);
   if (end == std::string::npos) return kXvclNoEnd;
-  size_t n = end + sizeof kLogEnd - 1 - start;
-  if (n > size - 1) n = size - 1;
-  std::memcpy(out, answer.data() + start, n);
-  out[n] = '\0';
+  copy_text(out, size, std::string_view(answer).substr(start, end + sizeof kLogEnd - 1 - start));
   return 0;
 }
 
@@ -377,9 +375,7 @@ int build_bad_dimm_list(const void* record, size_t size, char* out) {
       }
     }
   }
-  size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
+  copy_text(out, size, text);
   return 0;
 }
 

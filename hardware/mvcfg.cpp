@@ -15,6 +15,7 @@
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
 #include "core/runner.hpp"
+#include "core/text_copy.hpp"
 #include "hardware/blade_requests.hpp"
 #include "hardware/xvcl.hpp"
 #include "zor_access.h"
@@ -102,12 +103,7 @@ int submit_mp_xvcl_request(int bay, const char* request, char* out, size_t size)
   mavoErRoRmSg.clear();
   char* text = nullptr;
   rc = run_exchange(bay, request, &text, nullptr);
-  if (rc == 0 && out != nullptr && size > 0) {
-    size_t n = std::strlen(text);
-    if (n > size - 1) n = size - 1;
-    std::memcpy(out, text, n);
-    out[n] = '\0';
-  }
+  if (rc == 0) copy_text(out, size, text);
   std::free(text);
   return rc;
 }

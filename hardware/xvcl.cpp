@@ -16,6 +16,7 @@
 
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
+#include "core/text_copy.hpp"
 #include "hardware/xvcl.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -162,12 +163,6 @@ int find_value(const char* answer, const char* tag, const char* attribute, char 
   return quoted_after(a + std::strlen(attribute), quote, start, length);
 }
 
-void copy_bounded(char* out, size_t out_size, const char* text, size_t length) {
-  size_t n = length < out_size - 1 ? length : out_size - 1;
-  std::memcpy(out, text, n);
-  out[n] = '\0';
-}
-
 constexpr char kRecordEnd[] = "</SMBIOS_RECORD>";
 
 // The VALUE="..." text after `from` and before `limit` (none: no limit).
@@ -181,11 +176,7 @@ bool value_text(const char* from, const char* limit, std::string_view& value) {
   return true;
 }
 
-void copy_label(char* label, std::string_view text) {
-  size_t n = text.size() < SMBIOS_LABEL_SIZE - 1 ? text.size() : SMBIOS_LABEL_SIZE - 1;
-  std::memcpy(label, text.data(), n);
-  label[n] = '\0';
-}
+void copy_label(char* label, std::string_view text) { copy_text(label, SMBIOS_LABEL_SIZE, text); }
 
 // Allocated label and value blocks handed to the caller, or both released.
 struct SubjectBlocks {
@@ -391,7 +382,7 @@ int parseMavoXvclErrStatus(char** holder, char* message) {
       if (len > 511) len = 511;
       std::string_view text_of(open + 1, len);
       mavoErRoRmSg.set(text_of);
-      if (message != nullptr) copy_bounded(message, 512, text_of.data(), text_of.size());
+      if (message != nullptr) copy_text(message, 512, text_of);
     }
     return kXvclMavoError;
   }
@@ -414,7 +405,7 @@ int parseXmlResponseCopyValue(const char* answer, const char* tag, const char* a
   const char* start;
   size_t length;
   int rc = find_value(answer, tag, attribute, quote, &start, &length);
-  if (rc == 0) copy_bounded(out, out_size, start, length);
+  if (rc == 0) copy_text(out, out_size, std::string_view(start, length));
   return rc;
 }
 
@@ -425,7 +416,7 @@ int parseXmlResponseCopyStringValue(const char* answer, const char* tag, const c
   size_t length;
   int rc = find_value(answer, tag, attribute, quote, &start, &length);
   if (rc == 0)
-    copy_bounded(out, out_size, start, length);
+    copy_text(out, out_size, std::string_view(start, length));
   else
     out[0] = '\0';
   return rc;
@@ -484,7 +475,7 @@ int parseXmlResponseCopyRawEvValue(const char* answer, const char* name, size_t 
   if (length != nullptr) *length = value_length;
   if (value_length == 0) return 0;
   if (!inside("VALUE=", &v, &len)) return kXvclNoAttribute;
-  if (out != nullptr && out_size > 0) copy_bounded(out, out_size, v, len);
+  if (out != nullptr && out_size > 0) copy_text(out, out_size, std::string_view(v, len));
   return 0;
 }
 
@@ -539,7 +530,7 @@ int findSmbiosRecValue(const char* text, const char* record_tag, const char* lab
     const char* tag = std::strstr(l, value_tag);
     std::string_view value;
     if (tag == nullptr || tag >= end || !value_text(tag, end, value)) continue;
-    copy_bounded(out, out_size, value.data(), value.size());
+    copy_text(out, out_size, value);
     return 0;
   }
   return -1;
