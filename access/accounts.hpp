@@ -12,6 +12,11 @@
 
 namespace zor {
 
+// Single-sign-on sessions run under the ids of this range.
+inline constexpr uid_t kFirstSsoId = 4000;
+inline constexpr uid_t kLastSsoId = 4999;
+inline bool is_sso_id(uid_t id) { return id >= kFirstSsoId && id <= kLastSsoId; }
+
 // One line of an account file: name, password, uid, gid, details, home, shell.
 // The views point into the line they were split from.
 struct AccountFields {

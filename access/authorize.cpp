@@ -32,8 +32,6 @@ constexpr int kNotInActive = 0xCCC8D;
 constexpr int kStillInitializing = 0xCCD7E;  // "The Krel is still initializing. ..."
 constexpr int kModuleStatusKind = 99;
 constexpr size_t kMaxGroupsRead = 32;
-constexpr uid_t kFirstSsoId = 4000;
-constexpr uid_t kLastSsoId = 4999;
 constexpr size_t kRtmpMax = 1 << 20;
 
 // This module's role, kept once it is active: a module never leaves the
@@ -63,8 +61,6 @@ int role_allows(uint8_t role, uint32_t roles) {
     default: return kStillInitializing;
   }
 }
-
-bool is_sso_id(uid_t id) { return id >= kFirstSsoId && id <= kLastSsoId; }
 
 // The directory login's record of logged-in directory users and their
 // groups grants bay rights, and /ramdisk is shared by every user's

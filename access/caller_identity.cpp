@@ -30,13 +30,9 @@ namespace zor {
 namespace {
 
 constexpr int kNoUserName = 0xCCCC7;
-constexpr uid_t kFirstSsoId = 4000;
-constexpr uid_t kLastSsoId = 4999;
 constexpr uid_t kFirstDirectoryId = 5000;
 constexpr const char* kSsoSessionName = "Velmor SSO Session";
 constexpr size_t kCmdlineMax = 10240;
-
-bool is_sso_id(uid_t id) { return id >= kFirstSsoId && id <= kLastSsoId; }
 
 // A program that took root with acquire_root's pattern (real and effective
 // 0) still acts for the user kept as its saved uid.
