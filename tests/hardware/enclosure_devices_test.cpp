@@ -16,11 +16,7 @@ using namespace enclosure_test;
 constexpr int kSensorFailed = 0xCCC30;
 constexpr int kPsInfoFailed = 0xCCC32;
 
-struct Devices : EnclosureTest {
-  void grant_to(uid_t uid, const std::string& value) {
-    root.write("/etc/bayconf", std::to_string(uid) + "=" + value + "\n");
-  }
-};
+struct Devices : EnclosureTest {};
 
 // One read: what it sends, the record it hands back, what a failure gives.
 struct ReadCase {

@@ -186,6 +186,11 @@ struct EnclosureTest : ::testing::Test {
     daemon.on(node, code, testbed::Reply::with_status(status));
   }
 
+  // The uid's /etc/bayconf line (see grant()), the only one in the file.
+  void grant_to(uid_t uid, const std::string& value) {
+    root.write("/etc/bayconf", std::to_string(uid) + "=" + value + "\n");
+  }
+
   // Request 99 for either bay: this module's role, a partner or none.
   void module_status(uint8_t role, bool partner) {
     daemon.on("/dev/enc_req", 99, [=](const testbed::Frame& f) {

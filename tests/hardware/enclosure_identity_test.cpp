@@ -92,9 +92,6 @@ struct Identity : EnclosureTest {
     if (d) closedir(d);
     return out;
   }
-  void grant_to(uid_t uid, const std::string& value) {
-    root.write("/etc/bayconf", std::to_string(uid) + "=" + value + "\n");
-  }
 };
 
 // ---- the two records ----

@@ -35,9 +35,6 @@ struct Trays : EnclosureTest {
     EnclosureTest::SetUp();
     tray_presence(3);
   }
-  void grant_to(uid_t uid, const std::string& value) {
-    root.write("/etc/bayconf", std::to_string(uid) + "=" + value + "\n");
-  }
   // Makes every tray command fail: the node is gone.
   void lose_tray_node() { unlink(root.path("/dev/tray_cmd").c_str()); }
   std::vector<std::string> tray_commands() {
