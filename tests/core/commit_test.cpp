@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testbed/root.hpp"
+#include "tests/support/lines_of.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -111,16 +112,7 @@ const char kPasswd[] =
     "alice:!$1$oldsalt0$zzzzzzzzzzzzzzzzzzzzzz:500:2:Alice,room 1,:/:/usr/bin/cli\n"
     "bob:x:501:1:B,,:/:/usr/bin/cli\n";
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    out.push_back(text.substr(pos, nl - pos));
-    pos = nl + 1;
-  }
-  return out;
-}
+using tests::lines_of;
 
 std::vector<std::string> fields_of(const std::string& line) {
   std::vector<std::string> out;

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <iomanip>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "testbed/root.hpp"
+#include "tests/support/lines_of.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -49,13 +49,7 @@ void prepare_child(const testbed::Root& root, void (*callback)(int)) {
   catchSegvEx(callback);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
+using tests::lines_of;
 
 class CrashHandler : public ::testing::Test {
  protected:
