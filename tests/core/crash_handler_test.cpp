@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
