@@ -9,9 +9,14 @@
 
 namespace zor {
 
-ScratchFile::ScratchFile(std::string_view logical_template) : host_(host_path(logical_template)) {
+ScratchFile::ScratchFile(std::string_view logical_template)
+    : logical_(logical_template), host_(host_path(logical_template)) {
   fd_ = mkostemp(host_.data(), O_CLOEXEC);  // mode 0600
-  if (fd_ < 0) host_.clear();
+  if (fd_ < 0) {
+    host_.clear();
+    return;
+  }
+  logical_.replace(logical_.size() - 6, 6, host_.substr(host_.size() - 6));
 }
 
 ScratchFile::~ScratchFile() {

@@ -18,10 +18,13 @@ class ScratchFile {
   bool ok() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   const std::string& host() const { return host_; }  // the path children are given
+  // The made file's logical path, for records that name it to the daemon.
+  const std::string& logical() const { return logical_; }
   bool write_all(std::string_view data);
   void close_fd();
 
  private:
+  std::string logical_;
   std::string host_;
   int fd_ = -1;
 };

@@ -20,6 +20,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
+#include "core/scratch_file.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -136,34 +137,6 @@ bool remote_support_enabled() {
                                          static_cast<uint32_t>(w[2]) << 8 | w[3]);
   return enabled != 0;
 }
-
-// A private file under /ramdisk, removed when the owner goes.
-class TempFile {
- public:
-  explicit TempFile(const char* logical_template) : logical_(logical_template) {
-    std::string host = host_path(logical_);
-    fd_ = mkostemp(host.data(), O_CLOEXEC);
-    if (fd_ < 0) return;
-    host_ = host;
-    logical_.replace(logical_.size() - 6, 6, host.substr(host.size() - 6));
-  }
-  ~TempFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!host_.empty()) unlink(host_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  const std::string& logical() const { return logical_; }
-  const std::string& host() const { return host_; }
-
- private:
-  std::string logical_;
-  std::string host_;
-  int fd_ = -1;
-};
 
 FruRequest fru_request(const std::string& path, int32_t kind, uint32_t bay, uint32_t a,
                        uint32_t b, uint32_t size) {
@@ -514,7 +487,7 @@ int get_dev_fru(int32_t kind, uint32_t bay, uint32_t a, uint32_t b, int32_t size
   if (int rc = get_device_presence(kind, bay, 0)) return rc;
   // The daemon writes with its own rights wherever the record points, so it
   // is pointed only at a file this library made; the caller gets a copy.
-  TempFile file("/ramdisk/.dlt_get_fru_XXXXXX");
+  ScratchFile file("/ramdisk/.dlt_get_fru_XXXXXX");
   if (!file.ok()) return -1;
   FruRequest req = fru_request(file.logical(), kind, bay, a, b, static_cast<uint32_t>(size));
   if (enc_command(kCmdReadFru, &req, sizeof req) != 0) return -1;
@@ -532,7 +505,7 @@ int set_dev_fru(int32_t kind, uint32_t bay, uint32_t a, uint32_t b, uint32_t siz
   if (int rc = authorize_factory(); rc != 1) return rc;
   if (data == nullptr || !is_valid_b64(data)) return kNotBase64;
   if (int rc = get_device_presence(kind, bay, 0)) return rc;
-  TempFile file("/ramdisk/.dlt_set_fru_XXXXXX");
+  ScratchFile file("/ramdisk/.dlt_set_fru_XXXXXX");
   if (!file.ok()) return -1;
   size_t length = std::strlen(data);
   std::vector<uint8_t> bytes(length / 4 * 3 + 3);
