@@ -38,8 +38,7 @@ bool parse_id(std::string_view text, T& out) {
 std::optional<std::string> read_locked(const char* logical_path) {
   Fd fd(open(host_path(logical_path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
-  while (flock(fd.get(), LOCK_SH) != 0)
-    if (errno != EINTR) return std::nullopt;
+  if (!lock_fd(fd.get(), LOCK_SH)) return std::nullopt;
   std::string text;
   if (!read_all(fd.get(), text)) return std::nullopt;
   return text;  // closing fd releases the lock

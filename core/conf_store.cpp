@@ -70,8 +70,7 @@ int open_locked(const std::string& host, Fd& fd, struct stat& held) {
   for (;;) {
     fd.reset(open(host.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0) return errno == EACCES ? kConfInvalidPrivilege : -1;
-    while (flock(fd.get(), LOCK_EX) != 0)
-      if (errno != EINTR) return -1;
+    if (!lock_fd(fd.get(), LOCK_EX)) return -1;
     struct stat now;
     if (fstat(fd.get(), &held) != 0 || stat(host.c_str(), &now) != 0) return -1;
     if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return 0;

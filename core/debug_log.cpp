@@ -28,13 +28,8 @@ constexpr size_t kEntryBuffer = 512;
 constexpr char kTraceFile[] = "/ramdisk/www/libzor.txt";
 
 using zor::Fd;
+using zor::lock_fd;
 using zor::write_all;
-
-bool lock(int fd, int operation) {
-  while (flock(fd, operation) != 0)
-    if (errno != EINTR) return false;
-  return true;
-}
 
 // The rotated name: the text from the file name's last '.' becomes ".1"; a
 // '.' in a folder name above does not count.
@@ -123,7 +118,7 @@ int writeDbgMsgToLogFile(const char* path, const char* source, int line, const c
   // the old file and opens the new one.
   for (int attempt = 0;; ++attempt) {
     fd.reset(open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-    if (fd.get() < 0 || !lock(fd.get(), LOCK_EX)) return -1;
+    if (fd.get() < 0 || !lock_fd(fd.get(), LOCK_EX)) return -1;
     struct stat held, named;
     if (fstat(fd.get(), &held) != 0) return -1;
     if (stat(host.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
@@ -161,7 +156,7 @@ int writeDbgMsgToLogFile(const char* path, const char* source, int line, const c
   va_end(args);
   // One write per entry on an O_APPEND descriptor: entries never interleave.
   bool ok = write_all(fd.get(), entry.data(), header.size() + message_len);
-  lock(fd.get(), LOCK_UN);
+  lock_fd(fd.get(), LOCK_UN);
   return ok ? 0 : -1;
 }
 

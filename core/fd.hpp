@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,13 @@ inline bool write_all(int fd, const void* data, size_t size) {
     p += n;
     size -= static_cast<size_t>(n);
   }
+  return true;
+}
+
+// flock(2) that waits through interruptions; false when it fails otherwise.
+inline bool lock_fd(int fd, int operation) {
+  while (flock(fd, operation) != 0)
+    if (errno != EINTR) return false;
   return true;
 }
 

@@ -23,6 +23,7 @@ constexpr char kFlashEvents[] = "/ramdisk/flashevents";
 constexpr int kCopyLog = LOG_LOCAL0 | LOG_INFO;
 
 using zor::Fd;
+using zor::lock_fd;
 using zor::write_all;
 
 class Dir {
@@ -223,15 +224,9 @@ int open_lock_file(const char* path, int* fd, int flags, int operation) {
   if (fd == nullptr) return -1;
   *fd = -1;
   if (path == nullptr || (operation != LOCK_SH && operation != LOCK_EX)) return -1;
-  int f = open(host(path).c_str(), flags | O_CLOEXEC, 0666);
-  if (f < 0) return -1;
-  while (flock(f, operation) != 0) {
-    if (errno != EINTR) {
-      close(f);
-      return -1;
-    }
-  }
-  *fd = f;
+  Fd f(open(host(path).c_str(), flags | O_CLOEXEC, 0666));
+  if (f.get() < 0 || !lock_fd(f.get(), operation)) return -1;
+  *fd = f.release();
   return 0;
 }
 
