@@ -17,7 +17,7 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
-#include "tests/support/fifos_left.hpp"
+#include "tests/support/ramdisk.hpp"
 #include "zor_core.h"
 
 namespace fs = std::filesystem;

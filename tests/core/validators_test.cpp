@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <atomic>
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/ramdisk.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
@@ -420,11 +420,7 @@ struct KeyFiles : Validators {
     root.write("/etc/ssl/openssl.cnf", std::string("# conf\nfips_mode = ") + (on ? "yes" : "no") + "\n");
   }
   int scratch_files() {
-    int n = 0;
-    DIR* d = opendir(root.path("/ramdisk").c_str());
-    while (dirent* e = readdir(d)) n += std::string(e->d_name).rfind("tmp_keycheck", 0) == 0;
-    closedir(d);
-    return n;
+    return static_cast<int>(tests::ramdisk_entries(root, "tmp_keycheck").size());
   }
 };
 

@@ -24,6 +24,7 @@
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
 #include "tests/core/stdout_capture.hpp"
+#include "tests/support/ramdisk.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
@@ -847,14 +848,10 @@ TEST_F(BladeRequests, SystemClpLinesGoThroughAFileForTheDaemon) {
   auto last = sent(7);  // a flag read for each refused call, then the request
   EXPECT_EQ(last.back().payload[80], 255);
   blade(kBay, 3, 7);
-  size_t files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(root.path("/ramdisk")))
-    files += e.path().filename().string().rfind("sysClp", 0) == 0;
+  size_t files = tests::ramdisk_entries(root, "sysClp").size();
   EXPECT_EQ(set_blade_sys_clp(kBay, 1, lines), 0xCCCDD);
-  size_t after = 0;
-  for (const auto& e : std::filesystem::directory_iterator(root.path("/ramdisk")))
-    after += e.path().filename().string().rfind("sysClp", 0) == 0;
-  EXPECT_EQ(after, files) << "no file without the request";
+  EXPECT_EQ(tests::ramdisk_entries(root, "sysClp").size(), files)
+      << "no file without the request";
 }
 
 // ---- CLP strings ----

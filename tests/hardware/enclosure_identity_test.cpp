@@ -1,7 +1,6 @@
 // Enclosure identity: the two enclosure records, the names and texts kept in
 // /etc/wrexconf and what each change sends to the daemon, the FRU texts and
 // raw FRU access, the board type and the restart of this module.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/hardware/enclosure_fixture.hpp"
+#include "tests/support/ramdisk.hpp"
 #include "zor_access.h"
 #include "zor_hardware.h"
 
@@ -85,12 +85,7 @@ struct Identity : EnclosureTest {
   }
   // Files left under /ramdisk whose names begin with prefix.
   std::vector<std::string> leftovers(const std::string& prefix) const {
-    std::vector<std::string> out;
-    DIR* d = opendir(root.path("/ramdisk").c_str());
-    while (dirent* e = d ? readdir(d) : nullptr)
-      if (std::string(e->d_name).rfind(prefix, 0) == 0) out.push_back(e->d_name);
-    if (d) closedir(d);
-    return out;
+    return tests::ramdisk_entries(root, prefix);
   }
 };
 
