@@ -47,6 +47,14 @@ int refuse_uefi(int bay) {
   return info.bootFlags & BLADE_BOOT_UEFI_BITS ? kUefiBoot : 0;
 }
 
+// What a boot-order change passes first: a blade bay, a blade that does not
+// boot UEFI, an operator for it. 1 to go on, else the code to return.
+int boot_gate(int bay) {
+  if (!is_bay_number(bay, 'B')) return kBadBayNumber;
+  if (int rc = refuse_uefi(bay); rc != 0) return rc;
+  return authorize_blade(bay, PRIVILEGE_OPERATOR);
+}
+
 // A variable read by the daemon (request 281): the status; the record is
 // replaced by the reply only when the request succeeded.
 int daemon_read(int bay, BladeMpEvRecord& record) {
@@ -70,10 +78,7 @@ int boot_event(int bay) {
 
 int onetime_boot(int bay, int device, int agent, int parameter, int bypass, bool audit) {
   BladeMpEvRecord r = named("DLTBT1", 2);
-  if (!is_bay_number(bay, 'B')) return kBadBayNumber;
-  int rc = refuse_uefi(bay);
-  if (rc != 0) return rc;
-  rc = authorize_blade(bay, PRIVILEGE_OPERATOR);
+  int rc = boot_gate(bay);
   if (rc != 1) return rc;
   if (device < 0 || device > 4 || agent < 0 || agent > 4 || (agent != 0 && (parameter < 0 || parameter > 3)))
     return kBadOneTimeBoot;
@@ -172,10 +177,7 @@ int set_blade_mp_boot_priority(int bay, int count, const uint8_t* devices) {
   BladeMpEvRecord r = named("DLHIPL", 16);
   char user[256] = {};
   get_username(user, sizeof user);
-  if (!is_bay_number(bay, 'B')) return kBadBayNumber;
-  int rc = refuse_uefi(bay);
-  if (rc != 0) return rc;
-  rc = authorize_blade(bay, PRIVILEGE_OPERATOR);
+  int rc = boot_gate(bay);
   if (rc != 1) return rc;
   if (count < 0 || count > 16 || (count > 0 && devices == nullptr)) return -1;
   for (int i = 0; i < count; ++i)
