@@ -19,6 +19,7 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
+#include "tests/support/pattern.hpp"
 #include "tests/support/ramdisk.hpp"
 #include "zor_core.h"
 
@@ -31,11 +32,7 @@ namespace {
 
 constexpr int kEventFailed = 0xCCC22;
 
-std::vector<uint8_t> pattern(size_t n, uint8_t seed = 1) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
-  return v;
-}
+using tests::pattern;
 
 long ms_since(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

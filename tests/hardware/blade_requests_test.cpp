@@ -24,6 +24,7 @@
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
 #include "tests/core/stdout_capture.hpp"
+#include "tests/support/pattern.hpp"
 #include "tests/support/ramdisk.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -53,11 +54,7 @@ Bytes u32(uint32_t v) {
   return b;
 }
 
-Bytes pattern(size_t n, uint8_t seed) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
-  return b;
-}
+using tests::pattern;
 
 // One frame as the tests compare it.
 struct Sent {

@@ -19,6 +19,7 @@
 #include "testbed/daemon_codes.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/pattern.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
 
@@ -51,12 +52,7 @@ std::vector<uint8_t> bytes_of(const T& value) {
   return {p, p + sizeof value};
 }
 
-// Bytes that differ from one offset to the next, so a shifted copy shows.
-inline std::vector<uint8_t> pattern(size_t size, uint8_t seed = 1) {
-  std::vector<uint8_t> out(size);
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>(seed + i * 7);
-  return out;
-}
+using tests::pattern;
 
 inline std::vector<uint8_t> words(std::initializer_list<uint32_t> values) {
   std::vector<uint8_t> out;
