@@ -17,6 +17,7 @@
 
 #include "testbed/root.hpp"
 #include "testbed/soap_service.hpp"
+#include "tests/support/soap_client.hpp"
 #include "tests/schema/blades_samples.hpp"
 #include "zor_schema.h"
 
@@ -26,26 +27,7 @@ using namespace blades;
 using testbed::SoapMemory;
 using testbed::SoapService;
 
-class Client {
-public:
-    explicit Client(soap_mode mode = SOAP_IO_DEFAULT) : soap_(soap_new1(mode))
-    {
-        soap_set_namespaces(soap_, namespaces);
-        soap_->connect_timeout = 5;
-        soap_->send_timeout = 5;
-        soap_->recv_timeout = 5;
-    }
-    ~Client()
-    {
-        soap_destroy(soap_);
-        soap_end(soap_);
-        soap_free(soap_);
-    }
-    operator struct soap *() const { return soap_; }
-
-private:
-    struct soap *soap_;
-};
+using Client = testsupport::SoapClient;
 
 // Calls one stub with the arguments the sample request holds; the response
 // record is allocated in the client's memory.

@@ -7,32 +7,13 @@
 #include <string>
 
 #include "testbed/soap_service.hpp"
+#include "tests/support/soap_client.hpp"
 
 namespace {
 
 using testbed::SoapService;
 
-class Client {
-public:
-    explicit Client(soap_mode mode = SOAP_IO_DEFAULT) : soap_(soap_new1(mode))
-    {
-        soap_set_namespaces(soap_, namespaces);
-        soap_->connect_timeout = 5;
-        soap_->send_timeout = 5;
-        soap_->recv_timeout = 5;
-    }
-    ~Client()
-    {
-        soap_destroy(soap_);
-        soap_end(soap_);
-        soap_free(soap_);
-    }
-    operator struct soap *() const { return soap_; }
-    struct soap *operator->() const { return soap_; }
-
-private:
-    struct soap *soap_;
-};
+using Client = testsupport::SoapClient;
 
 int answer_info(struct soap *soap, void *response)
 {
