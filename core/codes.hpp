@@ -11,6 +11,7 @@ inline constexpr int kSetBladePowerFailed = 0xCCC2A;  // "Setting blade power co
 inline constexpr int kGetBladeInfoFailed = 0xCCC2E;   // "Getting blade Information failed."
 // "Not a valid request while running in standby mode."
 inline constexpr int kNotInStandby = 0xCCC8B;
+inline constexpr int kInvalidCharacter = 0xCCC18;  // "The string contains an invalid character."
 inline constexpr int kBladeNotPresent = 0xCCCB5;  // "The blade is not present."
 inline constexpr int kNotBase64 = 0xCCD23;        // "The value provided is not proper base64."
 

@@ -2,6 +2,7 @@
 // key/value file from update entries, the audit texts of its changes, the
 // value-replacing change callbacks, and whole-file record locks.
 #include "core/conf_store.hpp"
+#include "core/codes.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -89,7 +90,7 @@ bool belongs_to(std::string_view line, const char* key, char delimiter) {
 int check_new_line(const char* line) {
   if (line_overflowed || strnlen(line, CONF_LINE_SIZE) >= CONF_LINE_SIZE) return -1;
   // One entry must never become several lines of the file.
-  if (std::strpbrk(line, "\r\n") != nullptr) return kConfInvalidCharacter;
+  if (std::strpbrk(line, "\r\n") != nullptr) return kInvalidCharacter;
   return 0;
 }
 

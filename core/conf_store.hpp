@@ -11,7 +11,6 @@
 namespace zor {
 
 inline constexpr int kConfInvalidPrivilege = 0xCCC07;  // "Invalid privilege level."
-inline constexpr int kConfInvalidCharacter = 0xCCC18;  // "The string contains an invalid character."
 inline constexpr int kConfReadError = 0xCCC59;         // "Error reading configuration file."
 inline constexpr int kConfWriteError = 0xCCC5A;        // "Error writing configuration file."
 

@@ -9,7 +9,6 @@ namespace zor {
 
 inline constexpr int kStringNull = 0xCCC21;          // "The string received is null."
 inline constexpr int kStringReserved = 0xCCC16;      // "The string is reserved."
-inline constexpr int kStringBadChar = 0xCCC18;       // "The string contains an invalid character."
 inline constexpr int kStringTooLong = 0xCCC1A;       // "The string is too long."
 inline constexpr int kStringTooShort = 0xCCC19;      // "The string is too short."
 inline constexpr int kStringBadFirst = 0xCCC17;      // "The first character of the string is not valid."

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/codes.hpp"
 #include "core/validators.hpp"
 #include "zor_core.h"
 
@@ -87,7 +88,7 @@ int is_valid_string_ex(const char* s, int min, int max, int check_reserved, char
   long n = 0;
   for (; n < limit && s[n] != '\0'; ++n) {
     int c = static_cast<unsigned char>(s[n]);
-    if (!(each ? each(c) : ascii_print(c))) return kStringBadChar;
+    if (!(each ? each(c) : ascii_print(c))) return kInvalidCharacter;
   }
   if (s[n] != '\0') return kStringTooLong;
   if (n < min) return kStringTooShort;
