@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/clock.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "hardware/bay_sets.hpp"
@@ -435,7 +436,7 @@ int reset_blade_efuse(int bay, int single) {
     if (size > static_cast<uint32_t>(BAY_INDEX_END)) return kEfuseFailed;
     for (int i = static_cast<int>(size) - 1; i >= 0; --i) {
       if (blade_command(bay + i, kCmdEfuseReset, nullptr, 0) != 0) return kEfuseFailed;
-      if (i > 0) sleep(kEfusePauseSeconds);
+      if (i > 0) pause_seconds(kEfusePauseSeconds);
     }
     return 0;
   }

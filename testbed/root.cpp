@@ -109,6 +109,15 @@ void Root::script(std::string_view name, std::string_view out, int exit_status,
   write(base + "/delay_ms", std::to_string(delay_ms));
 }
 
+void Root::instant_clock() const { write("/.testbed/clock", "", 0644); }
+
+std::vector<long long> Root::pauses() const {
+  std::vector<long long> out;
+  std::istringstream in(exists("/.testbed/clock") ? read("/.testbed/clock") : std::string());
+  for (long long ms; in >> ms;) out.push_back(ms);
+  return out;
+}
+
 std::vector<Call> Root::calls(std::string_view name) const {
   std::vector<Call> out;
   fs::path base = path("/.testbed/calls/" + std::string(name));

@@ -41,6 +41,12 @@ class Root {
   // Every recorded run of the stand-in with this file name, oldest first.
   std::vector<Call> calls(std::string_view name) const;
 
+  // Makes the library's clock instant under this root: pauses return at once
+  // and are recorded; the clock's time runs ahead by them.
+  void instant_clock() const;
+  // Every pause taken on the instant clock, in milliseconds, oldest first.
+  std::vector<long long> pauses() const;
+
  private:
   std::string dir_;
 };

@@ -555,11 +555,9 @@ TEST_F(BladeRequests, EfuseResetOfAPartition) {
   blade(kBay);
   answer(kBay, 309, Reply::with(0, u32(1)));
   answer(kBay, 320, Reply::with(0, u32(3)));
-  auto start = std::chrono::steady_clock::now();
+  root.instant_clock();
   EXPECT_EQ(reset_blade_efuse(kBay, 0), 0);
-  auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, std::chrono::seconds(20));
-  EXPECT_LT(waited, std::chrono::seconds(29));
+  EXPECT_EQ(root.pauses(), (std::vector<long long>{10000, 10000})) << "ten seconds between bays";
   std::vector<int> reset;
   for (const auto& f : daemon.wait_frames(8))
     if (f.code == 280) reset.push_back(f.bay);
