@@ -19,6 +19,7 @@
 
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 
 static_assert(sizeof(EmRequestHeader) == 48);
 static_assert(offsetof(EmRequestHeader, code) == 4);
@@ -44,6 +45,8 @@ namespace {
 constexpr int kGenerateEventFailed = 0xCCC22;
 constexpr int kProgressSliceMs = 1000;
 constexpr int kProgressMarks = 5;
+// A name taken this often in a row is no coincidence: give up.
+constexpr int kFifoNameTries = 8;
 
 // Per process; nothing depends on uniqueness, but threads get distinct ones.
 std::atomic<uint32_t> sequence_counter{0};
@@ -156,15 +159,29 @@ int Deadline::remaining_ms() const {
 }
 
 std::string make_fifo_path() {
+  uint32_t number = 0;
+  if (!unguessable_number(number)) return {};
   char path[sizeof(EmRequestHeader::fifo)];
   // Cut to 31 characters as the header's field holds them.
   std::snprintf(path, sizeof path, "/ramdisk/.%s%4.4d-%4.4d", "emcp", static_cast<int>(getpid()),
-                rand());
+                static_cast<int>(number));
   return path;
 }
 
-int create_fifo(const std::string& logical) {
-  return mknod(host_path(logical).c_str(), S_IFIFO | 0600, 0);
+int create_fifo(const std::string& logical) { return make_shared_fifo(host_path(logical), 0600); }
+
+std::string create_own_fifo() {
+  for (int attempt = 0; attempt < kFifoNameTries; ++attempt) {
+    std::string path = make_fifo_path();
+    if (path.empty()) return {};
+    if (create_fifo(path) == 0) return path;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+int open_own_fifo(const std::string& logical) {
+  return open_shared_fifo(host_path(logical), O_RDWR);
 }
 
 int remove_fifo(const std::string& logical) { return unlink(host_path(logical).c_str()); }
@@ -280,13 +297,14 @@ int em_open_ex(const char* device, EmChannel* channel, const char* fifo) {
   if (fifo != nullptr) {
     path.assign(fifo, strnlen(fifo, sizeof header.fifo - 1));
   } else {
-    path = make_fifo_path();
-    if (create_fifo(path) != 0) return -1;
+    path = create_own_fifo();
+    if (path.empty()) return -1;
     guard.own(path);
   }
   // Read-write: the session always holds a writer, so a read waits for the
   // daemon instead of seeing end of file.
-  int reply_fd = open(host_path(path).c_str(), O_RDWR | O_CLOEXEC);
+  int reply_fd = fifo != nullptr ? open(host_path(path).c_str(), O_RDWR | O_CLOEXEC)
+                                 : open_own_fifo(path);
   if (reply_fd < 0) return -1;
   guard.release();
   std::memcpy(header.fifo, path.data(), path.size());

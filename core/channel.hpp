@@ -33,11 +33,19 @@ class Deadline {
 };
 
 // A fresh reply or event FIFO path (logical, at most 31 characters):
-// "/ramdisk/.emcp<pid>-<rand()>".
+// "/ramdisk/.emcp<pid>-<number>", the number from the system's randomness so
+// that no other user can make the name first; empty when there is none.
 std::string make_fifo_path();
-// Creates the FIFO node (mode 0600) at the host path of a logical path.
-// 0, or -1 with errno set (already exists, no space ...).
+// Creates the FIFO node (mode 0600) at the host path of a logical path, in
+// a folder that keeps names (core/shared_file.hpp). 0, or -1 with errno set
+// (already exists, a folder others could rename it in, no space ...).
 int create_fifo(const std::string& logical);
+// Names and creates a FIFO of the caller's, taking a new name while the one
+// drawn is taken: its logical path, or empty with errno set.
+std::string create_own_fifo();
+// Opens a FIFO made by create_own_fifo read-write, never through a link and
+// only while it is still the caller's: the descriptor, or -1.
+int open_own_fifo(const std::string& logical);
 // Removes it; 0 or -1 with errno set.
 int remove_fifo(const std::string& logical);
 

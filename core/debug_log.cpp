@@ -18,6 +18,7 @@
 
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -49,18 +50,19 @@ std::string local_time_text() {
   return s;
 }
 
-// The trace file when it exists: opened for appending, never created and
-// never through a link, and kept readable by its owner alone, since trace
-// lines name the library's inner workings.
+// The trace file when it exists: opened for appending, never created, never
+// through a link, and only a file of root's or the caller's with one name,
+// so root's trace lines never land in a file another user planted; kept
+// readable by its owner alone, since trace lines name the library's inner
+// workings.
 int open_trace(int& stat_result) {
   std::string path = zor::host_path(kTraceFile);
   struct stat st;
   stat_result = stat(path.c_str(), &st);
   if (stat_result != 0) return -1;
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  int fd = zor::open_shared(path, O_WRONLY | O_APPEND, 0, zor::SharedOwner::root_or_effective);
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    if (fd >= 0) close(fd);
     return -1;
   }
   if (st.st_mode & 077) fchmod(fd, st.st_mode & 0700);
@@ -94,6 +96,16 @@ bool secret_word(std::string_view word) {
   return false;
 }
 
+// Options whose value is "user:password" (curl's -u and --user).
+bool user_password_option(std::string_view option) { return option == "-u" || option == "--user"; }
+
+// "user:password" shown as "user:********"; a value without a password as it is.
+std::string without_password(std::string_view value) {
+  size_t colon = value.find(':');
+  if (colon == std::string_view::npos) return std::string(value);
+  return std::string(value.substr(0, colon + 1)) + "********";
+}
+
 }  // namespace
 
 extern "C" {
@@ -117,7 +129,7 @@ int writeDbgMsgToLogFile(const char* path, const char* source, int line, const c
   // that waited for the lock while another rotated finds its descriptor on
   // the old file and opens the new one.
   for (int attempt = 0;; ++attempt) {
-    fd.reset(open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    fd.reset(zor::open_shared(host, O_WRONLY | O_APPEND | O_CREAT, 0644));
     if (fd.get() < 0 || !lock_fd(fd.get(), LOCK_EX)) return -1;
     struct stat held, named;
     if (fstat(fd.get(), &held) != 0) return -1;
@@ -186,7 +198,7 @@ int _dprintf_argv(const char* source, const char* function, int line, char* cons
   if (fd.get() < 0) return -1;
   std::string entry = printf_text("%20s(%4d)[%4d] %s - \n", or_empty(source), line,
                                   static_cast<int>(getpid()), or_empty(function));
-  bool mask_next = false;
+  bool mask_next = false, user_next = false;
   for (int i = 0; argv != nullptr && argv[i] != nullptr; ++i) {
     std::string shown = argv[i];
     std::string_view arg = argv[i];
@@ -194,8 +206,17 @@ int _dprintf_argv(const char* source, const char* function, int line, char* cons
     if (mask_next) {
       shown = "********";
       mask_next = false;
+    } else if (user_next) {
+      shown = without_password(arg);
+      user_next = false;
     } else if (i > 0 && eq != std::string_view::npos && secret_word(arg.substr(0, eq))) {
       shown = std::string(arg.substr(0, eq + 1)) + "********";
+    } else if (i > 0 && eq != std::string_view::npos && user_password_option(arg.substr(0, eq))) {
+      shown = std::string(arg.substr(0, eq + 1)) + without_password(arg.substr(eq + 1));
+    } else if (i > 0 && user_password_option(arg)) {
+      user_next = true;
+    } else if (i > 0 && arg.size() > 2 && arg.substr(0, 2) == "-u") {
+      shown = "-u" + without_password(arg.substr(2));  // the value joined to the option
     } else if (i > 0 && arg.size() > 1 && arg[0] == '-' && secret_word(arg)) {
       mask_next = true;
     }

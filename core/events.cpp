@@ -148,8 +148,8 @@ int em_register(EmEventRegistration* reg) {
   reg->fd = -1;
   reg->event = static_cast<EmEventRecord*>(std::calloc(1, sizeof(EmEventRecord)));
   if (reg->event == nullptr) return -1;
-  std::string path = make_fifo_path();
-  if (create_fifo(path) != 0) {
+  std::string path = create_own_fifo();
+  if (path.empty()) {
     std::fprintf(stderr, "error creating pipe: %s\n", std::strerror(errno));
     // The name may be another session's FIFO: leave it alone.
     std::free(std::exchange(reg->event, nullptr));
@@ -158,7 +158,7 @@ int em_register(EmEventRegistration* reg) {
   std::memcpy(reg->fifo, path.data(), std::min(path.size(), sizeof reg->fifo - 1));
   // Read-write: the listener holds a writer itself, so a wait between
   // events blocks instead of seeing end of file.
-  reg->fd = open(host_path(path).c_str(), O_RDWR | O_CLOEXEC);
+  reg->fd = open_own_fifo(path);
   if (reg->fd < 0) {
     em_deregister(reg);
     return -1;

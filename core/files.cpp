@@ -15,6 +15,7 @@
 
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -224,7 +225,9 @@ int open_lock_file(const char* path, int* fd, int flags, int operation) {
   if (fd == nullptr) return -1;
   *fd = -1;
   if (path == nullptr || (operation != LOCK_SH && operation != LOCK_EX)) return -1;
-  Fd f(open(host(path).c_str(), flags | O_CLOEXEC, 0666));
+  // Lock files live in folders every user can write: a link or a second
+  // name planted there must not lead root's open to another file.
+  Fd f(zor::open_shared(host(path), flags, 0666));
   if (f.get() < 0 || !lock_fd(f.get(), operation)) return -1;
   *fd = f.release();
   return 0;

@@ -5,37 +5,46 @@
 #pragma once
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 namespace zor {
 
 enum class SharedOwner {
-  any,                // whoever made it (the format is all that matters)
-  effective_user,     // only a file of the caller's effective user
-  root_or_effective,  // root's or the caller's effective user's
+  any,                      // whoever made it (the format is all that matters)
+  effective_user,           // only a file of the caller's effective user
+  root_or_effective,        // root's or the caller's effective user's
+  root_alone,               // root's, and writable by root alone
+  root_or_effective_alone,  // root's or the caller's, writable by its owner alone
 };
 
 namespace shared_file_detail {
 
 inline bool owner_ok(const struct stat& st, SharedOwner owner) {
+  const bool root = st.st_uid == 0, own = st.st_uid == geteuid();
+  const bool owner_writes_alone = (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
   switch (owner) {
     case SharedOwner::any: return true;
-    case SharedOwner::effective_user: return st.st_uid == geteuid();
-    case SharedOwner::root_or_effective: return st.st_uid == 0 || st.st_uid == geteuid();
+    case SharedOwner::effective_user: return own;
+    case SharedOwner::root_or_effective: return root || own;
+    case SharedOwner::root_alone: return root && owner_writes_alone;
+    case SharedOwner::root_or_effective_alone: return (root || own) && owner_writes_alone;
   }
   return false;
 }
 
-// A regular file with one link, owned as required: ELOOP/EMLINK/EPERM
-// otherwise, so a caller's error path sees why.
-inline bool acceptable(int fd, SharedOwner owner) {
+// A node of the kind asked for (S_IFREG, S_IFIFO) with one link, owned as
+// required: ELOOP/EMLINK/EPERM otherwise, so a caller's error path sees why.
+inline bool acceptable(int fd, SharedOwner owner, mode_t kind) {
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) {
+  if ((st.st_mode & S_IFMT) != kind) {
     errno = ELOOP;
     return false;
   }
@@ -50,15 +59,8 @@ inline bool acceptable(int fd, SharedOwner owner) {
   return true;
 }
 
-}  // namespace shared_file_detail
-
-// Opens the file at a host path in a shared folder: the last name is never
-// followed as a link; with O_CREAT a missing file is made with O_EXCL and
-// mode; the opened file must be a regular file with one link, owned as asked;
-// O_TRUNC is applied only after those checks. The descriptor (close-on-exec),
-// or -1 with errno set.
-inline int open_shared(const std::string& host, int flags, mode_t mode = 0600,
-                       SharedOwner owner = SharedOwner::any) {
+inline int open_checked(const std::string& host, int flags, mode_t mode, SharedOwner owner,
+                        mode_t kind) {
   const bool create = (flags & O_CREAT) != 0;
   const bool truncate = (flags & O_TRUNC) != 0;
   const bool nonblock = (flags & O_NONBLOCK) != 0;
@@ -72,8 +74,7 @@ inline int open_shared(const std::string& host, int flags, mode_t mode = 0600,
       if (fd < 0 && errno == EEXIST) continue;  // made by someone else meanwhile
     }
     if (fd < 0) return -1;
-    if (!shared_file_detail::acceptable(fd, owner) ||
-        (truncate && ftruncate(fd, 0) != 0) ||
+    if (!acceptable(fd, owner, kind) || (truncate && ftruncate(fd, 0) != 0) ||
         (!nonblock && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
       int e = errno;
       close(fd);
@@ -86,14 +87,32 @@ inline int open_shared(const std::string& host, int flags, mode_t mode = 0600,
   return -1;
 }
 
+inline std::string folder_of(const std::string& host) {
+  size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+}  // namespace shared_file_detail
+
+// Opens the file at a host path in a shared folder: the last name is never
+// followed as a link; with O_CREAT a missing file is made with O_EXCL and
+// mode; the opened file must be a regular file with one link, owned as asked;
+// O_TRUNC is applied only after those checks. The descriptor (close-on-exec),
+// or -1 with errno set.
+inline int open_shared(const std::string& host, int flags, mode_t mode = 0600,
+                       SharedOwner owner = SharedOwner::any) {
+  return shared_file_detail::open_checked(host, flags, mode, owner, S_IFREG);
+}
+
 // A fresh file for handing to another program: any old name at the path is
 // removed first (a file or link of another user's is never reused), then the
-// file is made with O_EXCL. The descriptor, or -1 with errno set.
-inline int create_fresh(const std::string& host, int flags, mode_t mode = 0600) {
+// file is made with O_EXCL. The descriptor, or -1 with errno set. Only
+// system calls: a signal handler may use it.
+inline int create_fresh(const char* host, int flags, mode_t mode = 0600) {
   for (int attempt = 0; attempt < 4; ++attempt) {
-    if (unlink(host.c_str()) != 0 && errno != ENOENT) return -1;
-    int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC |
-                                    O_NOCTTY,
+    if (unlink(host) != 0 && errno != ENOENT) return -1;
+    int fd = open(host, (flags & ~O_TRUNC) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                   mode);
     if (fd >= 0) {
       // The umask may have narrowed the mode; the file's readers expect it whole.
@@ -103,6 +122,74 @@ inline int create_fresh(const std::string& host, int flags, mode_t mode = 0600) 
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+inline int create_fresh(const std::string& host, int flags, mode_t mode = 0600) {
+  return create_fresh(host.c_str(), flags, mode);
+}
+
+// A file that must be the caller's own (a log root appends to): used when
+// it is a regular file of the effective user's with one link, otherwise
+// whatever holds the name is replaced by a fresh file of mode.
+inline int open_own(const std::string& host, int flags, mode_t mode = 0600) {
+  int fd = open_shared(host, flags | O_CREAT, mode, SharedOwner::effective_user);
+  if (fd >= 0 || (errno != ELOOP && errno != EMLINK && errno != EPERM)) return fd;
+  return create_fresh(host, flags & ~O_CREAT, mode);
+}
+
+// Whether the folder at a host path keeps the names made in it: owned by
+// root or the caller, and either writable by its owner alone or sticky, so
+// no other user can rename, remove or replace a name of the caller's there.
+// false with errno EPERM when others could.
+inline bool folder_keeps_names(const std::string& host_folder) {
+  struct stat st;
+  if (stat(host_folder.c_str(), &st) != 0) return false;
+  const bool owner_ok = st.st_uid == 0 || st.st_uid == geteuid();
+  const bool others_write = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (!S_ISDIR(st.st_mode) || !owner_ok || (others_write && (st.st_mode & S_ISVTX) == 0)) {
+    errno = EPERM;
+    return false;
+  }
+  return true;
+}
+
+// A number no other process can foresee, for names in shared folders: 0 to
+// 2^31 - 1 as rand() gives, so names keep their width. false when the
+// system has no randomness to give.
+inline bool unguessable_number(uint32_t& out) {
+  uint32_t v = 0;
+  for (;;) {
+    ssize_t n = getrandom(&v, sizeof v, 0);
+    if (n == static_cast<ssize_t>(sizeof v)) break;
+    if (n < 0 && errno == EINTR) continue;
+    return false;
+  }
+  out = v & 0x7FFFFFFFu;
+  return true;
+}
+
+// A FIFO of mode at a host path, in a folder that keeps names. 0, or -1
+// with errno set (EEXIST when the name is taken, EPERM for the folder).
+inline int make_shared_fifo(const std::string& host, mode_t mode = 0600) {
+  if (!folder_keeps_names(shared_file_detail::folder_of(host))) return -1;
+  if (mkfifo(host.c_str(), mode) != 0) return -1;  // never follows a link
+  return 0;
+}
+
+// Opens a FIFO made with make_shared_fifo: never through a link, and only a
+// FIFO of the effective user's with one link. The descriptor, or -1.
+inline int open_shared_fifo(const std::string& host, int flags) {
+  return shared_file_detail::open_checked(host, flags & ~(O_CREAT | O_TRUNC), 0,
+                                          SharedOwner::effective_user, S_IFIFO);
+}
+
+// A new file from a host template ending in "XXXXXX" (filled in place), in
+// a folder that keeps names, made with O_EXCL and mode 0600: others can
+// neither foresee, take over nor swap it while another program uses it by
+// name. The descriptor (close-on-exec), or -1 with errno set.
+inline int make_unique_shared(std::string& host_template) {
+  if (!folder_keeps_names(shared_file_detail::folder_of(host_template))) return -1;
+  return mkostemp(host_template.data(), O_CLOEXEC);
 }
 
 }  // namespace zor

@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "schema/generated.hpp"
 
 extern "C" {
@@ -385,12 +386,13 @@ LogState *ensure_state(struct soap *soap)
     return state_of(soap);
 }
 
-// Log files are ours alone: created 0600, never through a symbolic link.
+// Log files are ours alone: appended to only while they are regular files
+// of the effective user's with one name, never through a symbolic link;
+// anything else at the name (another user's file, a link, a second name)
+// is replaced by a fresh file, 0600.
 FILE *open_log(const std::string &logical, bool truncate)
 {
-    const std::string path = zor::host_path(logical);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : 0),
-                          0600);
+    const int fd = zor::open_own(zor::host_path(logical), O_WRONLY | O_APPEND | (truncate ? O_TRUNC : 0), 0600);
     if (fd < 0)
         return nullptr;
     FILE *f = ::fdopen(fd, "a");
@@ -426,7 +428,10 @@ void soap_init_logs(struct soap *soap)
     free_slots(st);
     std::memset(st->prefix, 0, sizeof st->prefix);
     st->max_size = 0;
-    const int fd = ::open(zor::host_path(dbg_soap_filename[0]).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // The switch counts only when no one but root or the caller could have
+    // made or changed it: another user must not turn root's log on.
+    const int fd = zor::open_shared(zor::host_path(dbg_soap_filename[0]), O_RDONLY, 0,
+                                    zor::SharedOwner::root_or_effective_alone);
     FILE *f = fd >= 0 ? ::fdopen(fd, "r") : nullptr;
     if (f == nullptr) {
         if (fd >= 0)
@@ -564,15 +569,20 @@ int create_dbg_soap_log(void)
         _rename_dbg_soap_log(path);
         const std::string host = zor::host_path(path);
         const int fd = ::open(host.c_str(), O_CREAT | O_EXCL | O_TRUNC | O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int create_error = 0;
         if (fd >= 0) {
             krel_syslog(kNotice, "Soap dbg file created: %s\n", path);
-            ::close(fd);
         } else {
-            const int e = errno;
-            krel_syslog(kNotice, "Could not create file %s. %d - %s\n", path, e, std::strerror(e));
+            create_error = errno;
+            krel_syslog(kNotice, "Could not create file %s. %d - %s\n", path, create_error,
+                        std::strerror(create_error));
         }
-        if (::fchmodat(AT_FDCWD, host.c_str(), 0600, AT_SYMLINK_NOFOLLOW) != 0) {
-            const int e = errno;
+        // The mode is set on the file made, never on whatever holds the name.
+        const bool moded = fd >= 0 && ::fchmod(fd, 0600) == 0;
+        const int e = moded ? 0 : fd >= 0 ? errno : create_error;
+        if (fd >= 0)
+            ::close(fd);
+        if (!moded) {
             krel_syslog(kNotice, "Could not change file permissions for %s - %d - %s\n", path, e, std::strerror(e));
             result = -1;
         }
