@@ -4,10 +4,13 @@
 //
 // It runs inside a signal handler of a process that may have crashed in the
 // allocator or under a lock, so everything it needs (paths, argument lists,
-// environment, the log socket's address, the time-zone offset) is prepared
-// when it is installed, and the handler itself only formats into its own
-// buffers and uses async-signal-safe calls: open, read, write, unlink,
-// sendto, _Fork, execve, waitpid, process_vm_readv.
+// environment, the log socket's address, the time-zone offset, room for the
+// memory map's code ranges) is prepared when it is installed, and the
+// handler itself only formats into its own buffers and uses
+// async-signal-safe calls: open, read, write, unlink, fchmod, sendto,
+// _Fork, execve, waitpid, process_vm_readv.
+// SIGXFSZ is no crash: it is ignored, so a write past the file-size limit
+// fails with EFBIG.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -28,6 +31,7 @@
 
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "zor_core.h"
 
 extern char** environ;
@@ -36,6 +40,15 @@ namespace {
 
 constexpr char kCrashLog[] = "/ramdisk/segvlog";
 constexpr int kFrames = 8;
+// Executable mappings the frame walk can tell apart; a process with more
+// has its walk stop at an address beyond them.
+constexpr int kCodeRanges = 512;
+
+// One mapping of /proc/self/maps: [start, end).
+struct Range {
+  unsigned long start = 0, end = 0;
+  bool holds(unsigned long a) const { return a >= start && a < end; }
+};
 
 // A program the handler runs, ready for execve.
 struct Program {
@@ -55,6 +68,10 @@ struct CrashState {
   sockaddr_un syslog_addr{};
   char tag[64] = {};
   long gmtoff = 0;  // local time's offset, taken at install
+  // Filled by the handler from /proc/self/maps: room made at install.
+  Range code[kCodeRanges];
+  int code_count = 0;
+  Range stack;  // the mapping that holds the interrupted stack pointer
 };
 
 // Made at the first install and kept for the process's life: the library
@@ -200,14 +217,83 @@ bool read_words(unsigned long at, unsigned long (&words)[2]) {
   return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(sizeof words);
 }
 
+unsigned long parse_hex(const char*& p, const char* end) {
+  unsigned long v = 0;
+  for (; p < end; ++p) {
+    char c = *p;
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) break;
+    v = v << 4 | static_cast<unsigned long>(d);
+  }
+  return v;
+}
+
+// One line of the map: "start-end perms ...".
+void note_mapping(const char* line, const char* end, unsigned long sp) {
+  const char* p = line;
+  Range r;
+  r.start = parse_hex(p, end);
+  if (p >= end || *p != '-') return;
+  ++p;
+  r.end = parse_hex(p, end);
+  if (p + 4 >= end || *p != ' ') return;
+  const bool exec = p[3] == 'x';
+  if (exec && crash_state->code_count < kCodeRanges) crash_state->code[crash_state->code_count++] = r;
+  if (r.holds(sp)) crash_state->stack = r;
+}
+
+// The executable mappings and the interrupted stack's mapping, read with
+// open and read alone into the room made at install.
+void read_mappings(unsigned long sp) {
+  crash_state->code_count = 0;
+  crash_state->stack = Range{};
+  int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (maps < 0) return;
+  char buf[4096];
+  size_t have = 0;
+  for (;;) {
+    ssize_t n = read(maps, buf + have, sizeof buf - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+    size_t begin = 0;
+    for (size_t i = 0; i < have; ++i) {
+      if (buf[i] != '\n') continue;
+      note_mapping(buf + begin, buf + i, sp);
+      begin = i + 1;
+    }
+    if (begin == 0 && have == sizeof buf) {
+      // A line longer than the buffer: its start is all that counts.
+      note_mapping(buf, buf + have, sp);
+      begin = have;
+    }
+    std::memmove(buf, buf + begin, have - begin);
+    have -= begin;
+  }
+  close(maps);
+}
+
+bool in_code(unsigned long address) {
+  for (int i = 0; i < crash_state->code_count; ++i)
+    if (crash_state->code[i].holds(address)) return true;
+  return false;
+}
+
 // Return addresses along the frame-pointer chain from the interrupted frame.
-int return_addresses(unsigned long frame, unsigned long (&out)[kFrames]) {
+// The walk ends at the first frame outside the interrupted thread's stack
+// or whose return address lies outside code: a register that holds data
+// (a build without frame pointers, a corrupt chain) is never printed as a
+// call chain.
+int return_addresses(unsigned long frame, unsigned long sp, unsigned long (&out)[kFrames]) {
+  read_mappings(sp);
+  const Range stack = crash_state->stack;
   int n = 0;
-  while (n < kFrames && frame != 0 && frame % sizeof(long) == 0) {
+  while (n < kFrames && frame % sizeof(long) == 0 && frame >= sp && stack.holds(frame) &&
+         frame + 2 * sizeof(long) <= stack.end) {
     unsigned long words[2];  // saved frame pointer, return address
-    if (!read_words(frame, words) || words[1] == 0) break;
+    if (!read_words(frame, words) || !in_code(words[1])) break;
     out[n++] = words[1];
-    if (words[0] == 0 || words[0] == ~0UL || words[0] <= frame) break;
+    if (words[0] <= frame) break;
     frame = words[0];
   }
   return n;
@@ -241,11 +327,9 @@ void crash_handler(int sig, siginfo_t* info, void* context) {
     close(cmdline);
   }
 
-  // A fresh file, never one that a link planted at the name points to.
-  unlink(crash_state->log_path);
-  crash_state->crash_fd =
-      open(crash_state->log_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (crash_state->crash_fd >= 0) fchmod(crash_state->crash_fd, 0644);
+  // A fresh file, never one that a link planted at the name points to, and
+  // readable by root alone: registers and stack words may hold secrets.
+  crash_state->crash_fd = zor::create_fresh(crash_state->log_path, O_WRONLY, 0600);
   Clock c = now();
   Line line;
   line.text(kDays[c.weekday]).text(" ").text(kMonths[c.month - 1]).dec(c.day, 3).text(" ");
@@ -266,7 +350,8 @@ void crash_handler(int sig, siginfo_t* info, void* context) {
   }
   const greg_t* r = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
   unsigned long frames[kFrames];
-  int depth = return_addresses(static_cast<unsigned long>(r[REG_RBP]), frames);
+  int depth = return_addresses(static_cast<unsigned long>(r[REG_RBP]),
+                               static_cast<unsigned long>(r[REG_RSP]), frames);
   // x86-64 has no link register; the interrupted function's return address
   // stands in for it.
   unsigned long link = depth > 0 ? frames[0] : 0;
@@ -374,7 +459,14 @@ int catchSegvEx(void (*callback)(int signal)) {
   action.sa_flags = SA_SIGINFO | SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   int rc = 0;
-  for (int sig : {SIGSEGV, SIGABRT, SIGXFSZ}) rc = sigaction(sig, &action, nullptr);
+  for (int sig : {SIGSEGV, SIGABRT}) rc = sigaction(sig, &action, nullptr);
+  // A file-size limit survives exec, setuid included: whoever starts a root
+  // program chooses it. Past it a write must fail with EFBIG for the caller
+  // to see, not end in a crash report and a restart of the module.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  rc = sigaction(SIGXFSZ, &ignore, nullptr);
   return rc;
 }
 

@@ -284,8 +284,11 @@ int get_blade_mp_reallist(BladeMpInfoRecord* mp, int count, const char* logins, 
   return rc == 0 ? mp_values(answer, "USER_NAME", count, out, size) : rc;
 }
 
+// The do_ forms are exported too: each holds the gate of its public form,
+// or a caller without rights to the bay would get the login and password.
 int do_get_blade_mp_qrx_credentials(int bay, BladeMpCredentials* credentials) {
   if (!credentials_usable(credentials)) return -1;
+  if (int rc = authorize_blade(bay, PRIVILEGE_USER); rc != 1) return rc;
   uint8_t payload[72] = {};
   put_u32(payload, static_cast<uint32_t>(bay));
   uint32_t mask = 1;
@@ -317,6 +320,7 @@ int do_get_blade_mp_qrx_credentials(int bay, BladeMpCredentials* credentials) {
 
 int do_delete_blade_mp_qrx_credentials(int bay, BladeMpCredentials* credentials) {
   if (!credentials_usable(credentials)) return -1;
+  if (int rc = authorize_blade(bay, PRIVILEGE_USER); rc != 1) return rc;
   uint8_t payload[16] = {};
   put_u32(payload, static_cast<uint32_t>(bay));
   std::memcpy(payload + 4, credentials->username, strnlen(credentials->username, 6));

@@ -74,7 +74,7 @@ TEST_F(CrashHandler, NullDereferenceIsLoggedAndRestartsTheModule) {
   struct stat st;
   ASSERT_EQ(lstat(root.path("/ramdisk/segvlog").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // registers and stack words are root's to read
 
   std::string crash = root.read("/ramdisk/segvlog");
   auto lines = lines_of(crash);
@@ -153,29 +153,66 @@ TEST_F(CrashHandler, AbortCallsTheCallbackFirst) {
   EXPECT_EQ(root.calls("reboot").size(), 1u);
 }
 
-TEST_F(CrashHandler, FileSizeSignalAndOneDeliveryOnly) {
-  // The handler returns and the program goes on; a second signal meets the
-  // default action again.
+// A file-size limit is the starting user's choice and survives a setuid
+// exec, so the root program below runs under the 64 bytes a user set: past
+// them its write fails, and the module is not restarted.
+TEST_F(CrashHandler, FileSizeLimitMakesWritesFailWithoutACrash) {
   int status = testbed::in_child([&] {
     prepare_child(root, record_signal);
-    raise(SIGXFSZ);
+    rlimit small{64, 64};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 90;
+    int fd = open(root.path("/ramdisk/big").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char block[128] = {};
+    errno = 0;
+    ssize_t first = write(fd, block, sizeof block);  // cut at the limit
+    ssize_t past = write(fd, block, sizeof block);
+    if (first != 64) return 10;
+    if (past != -1 || errno != EFBIG) return 11;
+    raise(SIGXFSZ);  // one sent by another process is ignored too
     return 0;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(root.read("/ramdisk/callback"), "25\n");
-  auto lines = lines_of(root.read("/ramdisk/segvlog"));
-  ASSERT_GT(lines.size(), 1u);
-  EXPECT_EQ(lines[1].rfind("XFSZ ", 0), 0u) << lines[1];
-  EXPECT_EQ(root.calls("reboot").size(), 1u);
+  EXPECT_EQ(root.read("/ramdisk/callback"), "");
+  EXPECT_FALSE(root.exists("/ramdisk/segvlog"));
+  EXPECT_TRUE(root.calls("reboot").empty());
+  EXPECT_TRUE(root.calls("debugconf").empty());
+}
 
-  status = testbed::in_child([&] {
-    prepare_child(root, nullptr);
-    raise(SIGXFSZ);
-    raise(SIGXFSZ);
-    return 0;
-  });
-  EXPECT_EQ(status, 128 + SIGXFSZ);
-  EXPECT_EQ(root.calls("reboot").size(), 2u);
+// A frame register holding data instead of a frame: a stack word that is no
+// return address, or an address off the thread's stack. Nothing of it is
+// printed as a call chain.
+alignas(16) unsigned long off_stack_frame[2] = {0, 0x6472307773733450UL};
+
+__attribute__((noinline)) void crash_with_frame(unsigned long* frame) {
+  asm volatile("mov %0, %%rbp\n\tmovl 0, %%eax" ::"r"(frame) : "eax", "memory");
+}
+
+TEST_F(CrashHandler, WalkStopsAtDataThatIsNoFrame) {
+  struct Case {
+    const char* name;
+    bool on_stack;
+  } cases[] = {{"stack words that are no return address", true},
+               {"a frame off the thread's stack", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(root.path("/ramdisk/segvlog").c_str());
+    int status = testbed::in_child([&] {
+      prepare_child(root, nullptr);
+      // A password's bytes where a saved frame and return address would be.
+      alignas(16) volatile unsigned long words[4] = {0, 0x6472307773733450UL, 0, 0};
+      words[0] = reinterpret_cast<unsigned long>(&words[2]);
+      crash_with_frame(c.on_stack ? const_cast<unsigned long*>(&words[0]) : off_stack_frame);
+      return 0;
+    });
+    EXPECT_EQ(status, 128 + SIGSEGV);
+    std::string crash = root.read("/ramdisk/segvlog");
+    auto lines = lines_of(crash);
+    ASSERT_GT(lines.size(), 11u) << crash;
+    EXPECT_NE(lines[1].find(",Link=0x00000000"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[9], "Function callback");
+    EXPECT_EQ(lines[10], "") << "no return address";
+    EXPECT_EQ(crash.find("6472307773733450"), std::string::npos);
+  }
 }
 
 TEST_F(CrashHandler, InstallReportsSigaction) {

@@ -709,4 +709,53 @@ TEST_F(MpOps, BadDimmList) {
   EXPECT_EQ(build_bad_dimm_list(r.data(), sizeof out, out), 0);
 }
 
+// The exported do_ forms refuse as their public forms do: a caller without
+// rights to the bay gets neither the processor's login and password nor
+// the deletion, and nothing reaches the daemon.
+TEST_F(MpOps, QrxCredentialFormsAuthorizeTheBay) {
+  blade(0xB);
+  Bytes reply(72, 0);
+  std::memcpy(reply.data() + 12, "abc", 3);
+  std::memcpy(reply.data() + 19, "pa55word", 8);
+  daemon.set_reply_size("/dev/enc_req", 402, 72);
+  daemon.on("/dev/enc_req", 402, Reply::with(0, reply));
+  struct Case {
+    const char* name;
+    gid_t level;
+    const char* bayconf;
+  } cases[] = {{"Anonymous", 3, "500=16 0\n"}, {"User of bay 3 alone", 2, "500=4 0\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root.write("/etc/bayconf", c.bayconf);
+    daemon.clear_frames();
+    int rc = testbed::as_user(500, c.level, [] {
+      char name[40] = "kept", secret[40] = "kept";
+      BladeMpCredentials cred{BLADE_MP_CREDENTIALS_VERSION, name, secret};
+      if (get_blade_mp_credentials(kBay, &cred) != 0xCCC08) return 10;
+      if (do_get_blade_mp_qrx_credentials(kBay, &cred) != 0xCCC08) return 11;
+      if (std::strcmp(name, "kept") != 0 || std::strcmp(secret, "kept") != 0) return 12;
+      std::strcpy(name, "abc");
+      if (delete_blade_mp_credentials(kBay, &cred) != 0xCCC08) return 13;
+      if (do_delete_blade_mp_qrx_credentials(kBay, &cred) != 0xCCC08) return 14;
+      return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(frames(402).empty());
+    EXPECT_TRUE(frames(403).empty());
+  }
+  // A User with rights to the bay is served (its reply FIFO in a shared,
+  // sticky /ramdisk).
+  root.write("/etc/bayconf", "500=16 0\n");
+  ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), 01777), 0);
+  EXPECT_EQ(testbed::as_user(500, 2, [] {
+              char name[40] = {}, secret[40] = {};
+              BladeMpCredentials cred{BLADE_MP_CREDENTIALS_VERSION, name, secret};
+              return do_get_blade_mp_qrx_credentials(kBay, &cred) == 0 &&
+                             std::strcmp(secret, "pa55word") == 0
+                         ? 0
+                         : 10;
+            }),
+            0);
+}
+
 }  // namespace
