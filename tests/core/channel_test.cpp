@@ -453,6 +453,100 @@ TEST_F(Channel, SessionsOwnOnlyTheFifosTheyMake) {
   EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
+// What another user (uid 500) can do in /ramdisk against root's requests.
+
+// Names made first for every value an unseeded rand() would give: root's
+// requests still find names of their own.
+TEST_F(Channel, ReplyFifoNamesCannotBeForeseen) {
+  ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), 01777), 0);
+  const int pid = static_cast<int>(getpid());
+  ASSERT_EQ(testbed::as_user(500, 500, [&] {
+              srand(1);  // the sequence of a process that never seeds
+              for (int i = 0; i < 64; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, "/ramdisk/.emcp%4.4d-%4.4d", pid, rand());
+                if (mkfifo(root.path(name).c_str(), 0666) != 0) return 1;
+              }
+              return 0;
+            }),
+            0);
+  const size_t planted = tests::fifos_left(root).size();
+  ASSERT_EQ(planted, 64u);
+  std::vector<std::string> used;
+  daemon.on("/dev/enc_req", 0x42, [&](const Frame& f) {
+    used.push_back(f.fifo);
+    return Reply::header_only(0);
+  });
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(em_get_ex("/dev/enc_req", 0x42, nullptr, 0, nullptr, 0, 5000), 0);
+  ASSERT_EQ(used.size(), 3u);
+  for (const auto& name : used) {
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(/ramdisk/\.emcp\d{4,}-\d{4,})"))) << name;
+    EXPECT_LE(name.size(), 31u);
+  }
+  EXPECT_NE(used[0], used[1]);
+  EXPECT_EQ(tests::fifos_left(root).size(), planted) << "only root's own FIFOs are removed";
+}
+
+// Replies and event registrations are made only in a folder where no other
+// user can rename or replace them: owned by root, and sticky when others
+// may write it.
+TEST_F(Channel, FifosOnlyWhereNoOtherUserCanReplaceThem) {
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    bool used;
+  } cases[] = {{0755, 0, true},  {01777, 0, true},   {0777, 0, false},
+               {0770, 0, false}, {0755, 500, false}, {01777, 500, false}};
+  const std::string ramdisk = root.path("/ramdisk");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode << " owned by " << std::dec << c.owner);
+    ASSERT_EQ(chown(ramdisk.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(chmod(ramdisk.c_str(), c.mode), 0);
+    daemon.clear_frames();
+    EXPECT_EQ(em_get_ex("/dev/enc_req", 0x42, nullptr, 0, nullptr, 0, 2000), c.used ? 0 : -1);
+    EmEventRegistration reg;
+    testing::internal::CaptureStderr();
+    int registered = em_register(&reg);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(registered, c.used ? 0 : -1);
+    if (registered == 0) {
+      EXPECT_EQ(em_deregister(&reg), 0);
+    }
+    if (!c.used) {
+      EXPECT_NE(err.find(std::strerror(EPERM)), std::string::npos) << err;
+    }
+    // A refused FIFO is never named to the daemon.
+    EXPECT_EQ(daemon.wait_frames(c.used ? 3 : 1, c.used ? 5000 : 100).size(), c.used ? 3u : 0u);
+    EXPECT_TRUE(tests::fifos_left(root).empty());
+  }
+}
+
+// While the daemon answers request 402 (a processor's login and password),
+// the other user renames a FIFO of its own over the reply FIFO: in a sticky
+// /ramdisk the rename fails and the answer reaches root alone.
+TEST_F(Channel, AReplyFifoCannotBeTakenOverWhileTheRequestIsPending) {
+  ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), 01777), 0);
+  const auto secret = pattern(72, 0x40);
+  int attack = -1;
+  daemon.on("/dev/enc_req", 402, [&](const Frame& f) {
+    const std::string theirs = root.path("/ramdisk/theirs");
+    const std::string reply = root.path(f.fifo);
+    attack = testbed::as_user(500, 500, [&] {
+      if (mkfifo(theirs.c_str(), 0666) != 0) return 1;
+      if (rename(theirs.c_str(), reply.c_str()) == 0) return 2;
+      if (unlink(reply.c_str()) == 0) return 3;
+      return errno == EPERM ? 0 : 4;
+    });
+    return Reply::with(0, secret);
+  });
+  std::vector<uint8_t> got(72);
+  EXPECT_EQ(em_get_ex("/dev/enc_req", 402, nullptr, 0, got.data(), 72, 5000), 0);
+  EXPECT_EQ(attack, 0);
+  EXPECT_EQ(got, secret);
+  unlink(root.path("/ramdisk/theirs").c_str());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
+}
+
 TEST(ChannelChecksum, SumsBytesModulo256) {
   const uint8_t bytes[] = {0xFF, 0x01, 0x80, 0x80, 0x10};
   struct Case {

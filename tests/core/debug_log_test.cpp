@@ -3,9 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testbed/root.hpp"
 #include "zor_core.h"
@@ -175,6 +179,81 @@ TEST(TraceFile, ArgumentListsWithoutSecrets) {
   EXPECT_NE(line_of(5).find("='pass=********'"), std::string::npos);
   EXPECT_NE(line_of(7).find("='/tmp/script.xml'"), std::string::npos);
   EXPECT_EQ(line_of(8), "");
+}
+
+// curl's -u and --user carry "user:password": the password never reaches
+// the trace, the user name does.
+TEST(TraceFile, UserPasswordOptionsShowTheUserAlone) {
+  testbed::Root root;
+  root.write("/ramdisk/www/libzor.txt", "", 0600);
+  struct Case {
+    std::vector<const char*> args;  // after the program
+    std::vector<const char*> shown;
+  } cases[] = {
+      {{"-u", "admin:pa55w0rd"}, {"-u", "admin:********"}},
+      {{"--user", "ops:pa55w0rd"}, {"--user", "ops:********"}},
+      {{"--user=ops:pa55w0rd"}, {"--user=ops:********"}},
+      {{"-uann:pa55w0rd"}, {"-uann:********"}},
+      {{"-u", "bob", "-k"}, {"-u", "bob", "-k"}},  // no password given: asked for
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    root.write("/ramdisk/www/libzor.txt", "", 0600);
+    std::vector<char*> argv{const_cast<char*>("/usr/bin/curl")};
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    EXPECT_EQ(_dprintf_argv("mp.c", "run_curl", 5, argv.data()), 0);
+    std::string text = root.read("/ramdisk/www/libzor.txt");
+    EXPECT_EQ(text.find("pa55w0rd"), std::string::npos) << text;
+    for (size_t i = 0; i < c.shown.size(); ++i) {
+      std::string line = "\targv[" + std::to_string(i + 1) + "] (";
+      size_t at = text.find(line);
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(text.substr(text.find(") ='", at) + 4, std::strlen(c.shown[i]) + 2),
+                std::string(c.shown[i]) + "'\n");
+    }
+  }
+}
+
+// A trace file another user (uid 500) made or linked in the shared folder
+// is not written by root: the switch counts only as root's or the caller's.
+TEST(TraceFile, AnotherUsersFileIsNotWritten) {
+  testbed::Root root;
+  root.mkdir("/ramdisk/www");
+  const std::string trace = root.path("/ramdisk/www/libzor.txt");
+  const std::string theirs = root.path("/ramdisk/www/theirs");
+  root.write("/etc/target", "keep");
+  const std::string target = root.path("/etc/target");
+  struct Case {
+    const char* name;
+    std::function<int()> plant;
+  } cases[] = {
+      {"their own file", [&] { return close(open(trace.c_str(), O_WRONLY | O_CREAT, 0666)); }},
+      {"their file under a second name",
+       [&] {
+         if (close(open(theirs.c_str(), O_WRONLY | O_CREAT, 0666)) != 0) return -1;
+         return link(theirs.c_str(), trace.c_str());
+       }},
+      {"a link to root's file", [&] { return symlink(target.c_str(), trace.c_str()); }},
+  };
+  for (mode_t folder : {0777, 01777}) {
+    ASSERT_EQ(chmod(root.path("/ramdisk/www").c_str(), folder), 0);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (folder == 0777 ? " in 0777" : " in 01777"));
+      unlink(trace.c_str());
+      unlink(theirs.c_str());
+      ASSERT_EQ(testbed::as_user(500, 500, [&] { return c.plant() == 0 ? 0 : 1; }), 0);
+      struct stat before, after;
+      ASSERT_EQ(lstat(trace.c_str(), &before), 0);
+      char* const args[] = {const_cast<char*>("/bin/true"), nullptr};
+      EXPECT_NE(_dprintf("sess.c", "resume", 12, "key %s\n", "s3cret"), 0);
+      EXPECT_NE(_dprintf_argv("run.c", "launch", 3, args), 0);
+      ASSERT_EQ(lstat(trace.c_str(), &after), 0);
+      EXPECT_EQ(after.st_size, before.st_size);
+      EXPECT_EQ(after.st_mode, before.st_mode) << "their file's mode left alone";
+      EXPECT_EQ(root.read("/etc/target"), "keep");
+    }
+  }
 }
 
 }  // namespace

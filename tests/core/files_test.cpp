@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "testbed/root.hpp"
@@ -168,6 +169,42 @@ TEST(Locks, FlashEventCounters) {
   EXPECT_NE(GetFlashEventsCount(&a, &b), 0);
   EXPECT_EQ(GetFlashEventsCount(nullptr, &b), -1);
   EXPECT_EQ(ReadFlashEventsCount(-1, &a, &b), -1);
+}
+
+// Another user's link or FIFO at the counters' name, in /ramdisk as its
+// users share it (with and without the sticky bit): root's call fails
+// instead of creating the link's target or waiting on the FIFO.
+TEST(Locks, FlashEventCountersRefuseWhatAnotherUserPlanted) {
+  testbed::Root root;
+  const std::string name = root.path("/ramdisk/flashevents");
+  const std::string target = root.path("/etc/nologin");
+  struct Plant {
+    const char* what;
+    std::function<int()> make;
+  } plants[] = {
+      {"link", [&] { return symlink(target.c_str(), name.c_str()); }},
+      {"fifo", [&] { return mkfifo(name.c_str(), 0666); }},
+  };
+  for (mode_t folder : {0777, 01777}) {
+    ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), folder), 0);
+    for (const auto& p : plants) {
+      SCOPED_TRACE(std::string(p.what) + (folder == 0777 ? " in 0777" : " in 01777"));
+      unlink(name.c_str());
+      ASSERT_EQ(testbed::as_user(500, 500, [&] { return p.make() == 0 ? 0 : 1; }), 0);
+      int a = 9, b = 9;
+      EXPECT_EQ(GetFlashEventsCount(&a, &b), -1);
+      EXPECT_FALSE(root.exists("/etc/nologin"));
+      int fd = 7;
+      EXPECT_EQ(open_lock_file("/ramdisk/flashevents", &fd, O_RDWR | O_CREAT, LOCK_SH), -1);
+      EXPECT_EQ(fd, -1);
+    }
+  }
+  unlink(name.c_str());
+  int a = 9, b = 9;
+  EXPECT_EQ(GetFlashEventsCount(&a, &b), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(name.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 TEST(Folders, RemovedWithoutFollowingLinks) {

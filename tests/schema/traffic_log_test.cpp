@@ -3,6 +3,7 @@
 // context, and the switch functions.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -248,6 +250,96 @@ TEST_F(TrafficLog, CopiedContextLogsIntoItsOwnFiles)
     soap_log(copy, SOAP_LOG_SENT, "four", 4);
     EXPECT_EQ(data_of(sent()).size(), 3u);
     soap_free(copy);
+}
+
+// Another user (uid 500) shares /ramdisk/www: a switch it made or could
+// change turns no root log on.
+TEST_F(TrafficLog, SwitchCountsOnlyWhenNoOtherUserCouldMakeIt)
+{
+    const std::string sw = root.path("/ramdisk/www/SOAPDBG");
+    ASSERT_EQ(::chmod(root.path("/ramdisk/www").c_str(), 01777), 0);
+    struct Case {
+        const char *name;
+        uid_t owner;
+        mode_t mode;
+        bool second_name;
+        bool logs;
+    } cases[] = {
+        {"root's, 0644", 0, 0644, false, true},
+        {"root's, 0600", 0, 0600, false, true},
+        {"another user's", 500, 0644, false, false},
+        {"writable by others", 0, 0666, false, false},
+        {"writable by the group", 0, 0664, false, false},
+        {"a second name of another file", 0, 0644, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(sw.c_str());
+        ::unlink(root.path("/ramdisk/www/SENT.log.0").c_str());
+        auto make = [&] {
+            if (c.second_name) {
+                std::ofstream(root.path("/ramdisk/www/other")) << "";
+                if (::link(root.path("/ramdisk/www/other").c_str(), sw.c_str()) != 0)
+                    return 1;
+            } else {
+                std::ofstream(sw) << "";
+            }
+            return ::chmod(sw.c_str(), c.mode) == 0 ? 0 : 2;
+        };
+        ASSERT_EQ(c.owner == 0 ? make() : testbed::as_user(c.owner, c.owner, make), 0);
+        SoapMemory m;
+        soap_init_logs(m);
+        soap_log(m, SOAP_LOG_SENT, "block", 5);
+        EXPECT_EQ(exists(root.path("/ramdisk/www/SENT.log.0")), c.logs);
+    }
+}
+
+// A log file at root's name that another user made, linked or gave a
+// second name: root's records go to a fresh file of its own, never into
+// theirs.
+TEST_F(TrafficLog, LogFilesOfAnotherUserAreReplaced)
+{
+    switch_on("");
+    const std::string log = root.path("/ramdisk/www/SENT.log.0");
+    const std::string theirs = root.path("/ramdisk/www/theirs");
+    const std::string target = root.path("/etc/target");
+    std::ofstream(target) << "keep";
+    struct Case {
+        const char *name;
+        std::function<int()> plant;
+    } cases[] = {
+        {"their own file", [&] { return ::close(::open(log.c_str(), O_WRONLY | O_CREAT, 0666)); }},
+        {"their file under a second name",
+         [&] {
+             if (::close(::open(theirs.c_str(), O_WRONLY | O_CREAT, 0666)) != 0)
+                 return -1;
+             return ::link(theirs.c_str(), log.c_str());
+         }},
+        {"a link to root's file", [&] { return ::symlink(target.c_str(), log.c_str()); }},
+    };
+    for (mode_t folder : {0777, 01777}) {
+        ASSERT_EQ(::chmod(root.path("/ramdisk/www").c_str(), folder), 0);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (folder == 0777 ? " in 0777" : " in 01777"));
+            ::unlink(log.c_str());
+            ::unlink(theirs.c_str());
+            ASSERT_EQ(testbed::as_user(500, 500, [&] { return c.plant() == 0 ? 0 : 1; }), 0);
+            SoapMemory m;
+            soap_init_logs(m);
+            soap_log(m, SOAP_LOG_SENT, "POST / HTTP/1.1", 15);
+            struct stat st;
+            ASSERT_EQ(::lstat(log.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_uid, 0u);
+            EXPECT_EQ(st.st_nlink, 1u);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_EQ(data_of(sent()), std::vector<std::string>{"POST / HTTP/1.1"});
+            EXPECT_EQ(slurp(target), "keep");
+            if (exists(theirs)) {
+                EXPECT_EQ(slurp(theirs), "");
+            }
+        }
+    }
 }
 
 TEST_F(TrafficLog, SwitchFunctions)
