@@ -18,7 +18,9 @@
 #include "access/accounts.hpp"
 #include "core/codes.hpp"
 #include "core/lines.hpp"
+#include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
@@ -64,29 +66,23 @@ int role_allows(uint8_t role, uint32_t roles) {
 
 // The directory login's record of logged-in directory users and their
 // groups grants bay rights, and /ramdisk is shared by every user's
-// processes: only a regular root-owned file that no one else may write
-// counts; anything else reads as absent.
+// processes: only a regular root-owned file with one name that no one else
+// may write counts; anything else reads as absent.
 std::optional<std::string> read_trusted_rtmp() {
-  int fd = open(host_path("/ramdisk/rtmp").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  std::optional<std::string> text;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == 0 &&
-      (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
-    text.emplace();
-    char buf[4096];
-    for (;;) {
-      ssize_t n = read(fd, buf, sizeof buf);
-      if (n > 0 && text->size() + n <= kRtmpMax) {
-        text->append(buf, n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        break;
-      }
+  Fd fd(open_shared(host_path("/ramdisk/rtmp"), O_RDONLY, 0, SharedOwner::root_alone));
+  if (fd.get() < 0) return std::nullopt;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd.get(), buf, sizeof buf);
+    if (n > 0 && text.size() + n <= kRtmpMax) {
+      text.append(buf, n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
     }
   }
-  close(fd);
   return text;
 }
 

@@ -6,12 +6,15 @@
 
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 
 namespace zor {
 
 ScratchFile::ScratchFile(std::string_view logical_template)
     : logical_(logical_template), host_(host_path(logical_template)) {
-  fd_ = mkostemp(host_.data(), O_CLOEXEC);  // mode 0600
+  // Mode 0600, in a folder where no other user can swap it while another
+  // program works on it by name.
+  fd_ = make_unique_shared(host_);
   if (fd_ < 0) {
     host_.clear();
     return;

@@ -7,7 +7,8 @@
 namespace zor {
 
 // A scratch file made from a logical template under /ramdisk ("XXXXXX" at
-// its end), mode 0600, removed on every path out.
+// its end), mode 0600, removed on every path out; none (ok() false) in a
+// folder where other users could rename or replace it.
 class ScratchFile {
  public:
   explicit ScratchFile(std::string_view logical_template);

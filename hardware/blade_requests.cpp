@@ -16,6 +16,7 @@
 #include "core/clock.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "hardware/bay_sets.hpp"
 #include "maintenance/upgrade_output.hpp"
 #include "zor_access.h"
@@ -473,9 +474,9 @@ int set_blade_sys_clp(int bay, int count, const char* const* lines) {
   for (int i = 0; i < count; ++i)
     if (lines[i] == nullptr) return -1;
   std::string host = host_path(kSysClpTemplate);
-  // mkstemp makes the file 0600, what the umask 0133 of the daemon's
-  // convention leaves of it.
-  int fd = mkostemp(host.data(), O_CLOEXEC);
+  // Made 0600, what the umask 0133 of the daemon's convention leaves of
+  // it, and where no other user can swap it before the daemon reads it.
+  int fd = make_unique_shared(host);
   if (fd < 0) return -1;
   HandedFile file(host);
   bool written = true;

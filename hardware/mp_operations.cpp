@@ -15,6 +15,7 @@
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
 #include "core/runner.hpp"
+#include "core/shared_file.hpp"
 #include "core/text_copy.hpp"
 #include "hardware/bay_sets.hpp"
 #include "hardware/blade_requests.hpp"
@@ -132,14 +133,14 @@ int json_reset(const MpTarget& target, const char* login, const char* password) 
 }
 
 // A script under /ramdisk replaces the image's own only when no one but
-// root could have put or changed it there.
+// root could have put or changed it there. (The exchange's scratch files
+// are refused in a /ramdisk where others could swap a name before the
+// tool reads it, so the call ends there before this script is looked at.)
 std::string power_saver_script() {
   static const char kRamdisk[] = "/ramdisk/Get_Host_Power_Saver.xml";
-  struct stat st;
   std::string host = host_path(kRamdisk);
-  if (lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == 0 &&
-      (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
-    return host;
+  Fd fd(open_shared(host, O_RDONLY, 0, SharedOwner::root_alone));
+  if (fd.get() >= 0) return host;
   return host_path("/usr/share/Get_Host_Power_Saver.xml");
 }
 

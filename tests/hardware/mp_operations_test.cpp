@@ -595,6 +595,15 @@ TEST_F(MpOps, HostPowerSaver) {
   ASSERT_EQ(get_host_power_saver_status(kBay, &mode), 0);
   EXPECT_EQ(runs_of(root, "mvcfg").back().argv[6], root.path("/usr/share/Get_Host_Power_Saver.xml"));
   unlink(root.path("/ramdisk/Get_Host_Power_Saver.xml").c_str());
+  // In a /ramdisk where others could swap a name before mvcfg reads it,
+  // mvcfg is not run at all.
+  root.write("/ramdisk/Get_Host_Power_Saver.xml", "<XVCL/>", 0644);
+  ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), 0777), 0);
+  size_t runs_before = runs_of(root, "mvcfg").size();
+  EXPECT_EQ(get_host_power_saver_status(kBay, &mode), -1);
+  EXPECT_EQ(runs_of(root, "mvcfg").size(), runs_before);
+  ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), 0755), 0);
+  unlink(root.path("/ramdisk/Get_Host_Power_Saver.xml").c_str());
   EXPECT_EQ(mode, 3);
 
   // Setting: the template's one number conversion takes mode - 1.
