@@ -1,5 +1,6 @@
 // The VLAN files, the VlanInfo record read from the working copy, and the
 // small lookups other areas ask of it.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "core/conf_store.hpp"
+#include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "network/vlan.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
@@ -35,6 +38,14 @@ constexpr off_t kVlanFileMin = 127;
 off_t file_size(const std::string& host) {
   struct stat st;
   return stat(host.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The working copy lies in /ramdisk, which every user may write: only a
+// regular file of root's or the caller's with one name is taken as it is;
+// anything else there (another user's file, a link) is made afresh.
+bool own_file(const std::string& host, struct stat* st = nullptr) {
+  Fd fd(open_shared(host, O_RDONLY, 0, SharedOwner::root_or_effective));
+  return fd.get() >= 0 && (st == nullptr || fstat(fd.get(), st) == 0);
 }
 
 std::string vlan_file_text(const VlanInfo& info) {
@@ -104,7 +115,9 @@ int write_vlan_file(const char* logical_path, const VlanInfo& info) {
   std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
   std::string host = host_path(logical_path);
   struct stat like {};
-  if (stat(host.c_str(), &like) != 0) {
+  // Owner and mode are kept only from a file of root's or the caller's: a
+  // file another user planted must not hand them the new one.
+  if (!own_file(host, &like)) {
     like.st_mode = 0644;
     like.st_uid = geteuid();
     like.st_gid = getegid();
@@ -126,7 +139,7 @@ int vln_info_get(VlanInfo* info) {
   {
     std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
     std::string working = host_path(vln_file);
-    if (file_size(working) <= kVlanFileMin) {
+    if (file_size(working) <= kVlanFileMin || !own_file(working)) {
       std::string saved = host_path(kVlanSavedFile);
       if (file_size(saved) <= kVlanFileMin || copy_saved_file(saved, working) != 0) {
         VlanInfo factory;

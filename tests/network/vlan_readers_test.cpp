@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -107,6 +109,51 @@ TEST(VlanInfo, UnreadableWorkingCopyGivesTheFactoryRecord) {
   std::memset(&info, 0x5A, sizeof info);
   EXPECT_EQ(vln_info_get(&info), -1);
   expect_factory(info);
+}
+
+// Another user (uid 500) puts a working copy of its own, or a link to one,
+// into the shared /ramdisk: it is neither read nor does it pass its owner on.
+TEST(VlanInfo, WorkingCopyOfAnotherUserIsMadeAfresh) {
+  testbed::Root root;
+  const std::string working = root.path("/ramdisk/vlanconf");
+  const std::string theirs = root.path("/tmp/theirs");
+  ASSERT_EQ(chmod(root.path("/tmp").c_str(), 01777), 0);
+  const std::string planted = config(true, {{24, 7}, {3, 7}});
+  struct Case {
+    const char* name;
+    bool link;
+  } cases[] = {{"their file", false}, {"a link to their file", true}};
+  for (mode_t folder : {0777, 01777}) {
+    ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), folder), 0);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (folder == 0777 ? " in 0777" : " in 01777"));
+      unlink(working.c_str());
+      unlink(theirs.c_str());
+      ASSERT_EQ(testbed::as_user(500, 500,
+                                 [&] {
+                                   const std::string& at = c.link ? theirs : working;
+                                   FILE* f = std::fopen(at.c_str(), "w");
+                                   if (f == nullptr) return 1;
+                                   std::fputs(planted.c_str(), f);
+                                   std::fclose(f);
+                                   if (chmod(at.c_str(), 0666) != 0) return 2;
+                                   return c.link && symlink(theirs.c_str(), working.c_str()) != 0 ? 3 : 0;
+                                 }),
+                0);
+      VlanInfo info;
+      EXPECT_EQ(vln_info_get(&info), 0);
+      expect_factory(info);
+      struct stat st;
+      ASSERT_EQ(lstat(working.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_uid, 0u);
+      EXPECT_EQ(st.st_mode & 0777, 0644u);
+      EXPECT_EQ(root.read("/ramdisk/vlanconf"), factory_text());
+      if (c.link) {
+        EXPECT_EQ(root.read("/tmp/theirs"), planted);
+      }
+    }
+  }
 }
 
 TEST(VlanInfo, ModuleInterfaceAndBayAccess) {
