@@ -19,6 +19,7 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
+#include "tests/support/other_user.hpp"
 #include "tests/support/pattern.hpp"
 #include "tests/support/ramdisk.hpp"
 #include "zor_core.h"
@@ -460,7 +461,7 @@ TEST_F(Channel, SessionsOwnOnlyTheFifosTheyMake) {
 TEST_F(Channel, ReplyFifoNamesCannotBeForeseen) {
   ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), 01777), 0);
   const int pid = static_cast<int>(getpid());
-  ASSERT_EQ(testbed::as_user(500, 500, [&] {
+  ASSERT_EQ(tests::as_other_user([&] {
               srand(1);  // the sequence of a process that never seeds
               for (int i = 0; i < 64; ++i) {
                 char name[32];
@@ -531,7 +532,7 @@ TEST_F(Channel, AReplyFifoCannotBeTakenOverWhileTheRequestIsPending) {
   daemon.on("/dev/enc_req", 402, [&](const Frame& f) {
     const std::string theirs = root.path("/ramdisk/theirs");
     const std::string reply = root.path(f.fifo);
-    attack = testbed::as_user(500, 500, [&] {
+    attack = tests::as_other_user([&] {
       if (mkfifo(theirs.c_str(), 0666) != 0) return 1;
       if (rename(theirs.c_str(), reply.c_str()) == 0) return 2;
       if (unlink(reply.c_str()) == 0) return 3;

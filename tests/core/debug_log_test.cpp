@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testbed/root.hpp"
+#include "tests/support/other_user.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -236,24 +237,20 @@ TEST(TraceFile, AnotherUsersFileIsNotWritten) {
        }},
       {"a link to root's file", [&] { return symlink(target.c_str(), trace.c_str()); }},
   };
-  for (mode_t folder : {0777, 01777}) {
-    ASSERT_EQ(chmod(root.path("/ramdisk/www").c_str(), folder), 0);
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (folder == 0777 ? " in 0777" : " in 01777"));
-      unlink(trace.c_str());
-      unlink(theirs.c_str());
-      ASSERT_EQ(testbed::as_user(500, 500, [&] { return c.plant() == 0 ? 0 : 1; }), 0);
-      struct stat before, after;
-      ASSERT_EQ(lstat(trace.c_str(), &before), 0);
-      char* const args[] = {const_cast<char*>("/bin/true"), nullptr};
-      EXPECT_NE(_dprintf("sess.c", "resume", 12, "key %s\n", "s3cret"), 0);
-      EXPECT_NE(_dprintf_argv("run.c", "launch", 3, args), 0);
-      ASSERT_EQ(lstat(trace.c_str(), &after), 0);
-      EXPECT_EQ(after.st_size, before.st_size);
-      EXPECT_EQ(after.st_mode, before.st_mode) << "their file's mode left alone";
-      EXPECT_EQ(root.read("/etc/target"), "keep");
-    }
-  }
+  tests::in_each_sharing(root, "/ramdisk/www", cases, [&](const Case& c) {
+    unlink(trace.c_str());
+    unlink(theirs.c_str());
+    ASSERT_EQ(tests::as_other_user([&] { return c.plant() == 0 ? 0 : 1; }), 0);
+    struct stat before, after;
+    ASSERT_EQ(lstat(trace.c_str(), &before), 0);
+    char* const args[] = {const_cast<char*>("/bin/true"), nullptr};
+    EXPECT_NE(_dprintf("sess.c", "resume", 12, "key %s\n", "s3cret"), 0);
+    EXPECT_NE(_dprintf_argv("run.c", "launch", 3, args), 0);
+    ASSERT_EQ(lstat(trace.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mode, before.st_mode) << "their file's mode left alone";
+    EXPECT_EQ(root.read("/etc/target"), "keep");
+  });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "testbed/root.hpp"
+#include "tests/support/other_user.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -179,26 +180,22 @@ TEST(Locks, FlashEventCountersRefuseWhatAnotherUserPlanted) {
   const std::string name = root.path("/ramdisk/flashevents");
   const std::string target = root.path("/etc/nologin");
   struct Plant {
-    const char* what;
+    const char* name;
     std::function<int()> make;
   } plants[] = {
       {"link", [&] { return symlink(target.c_str(), name.c_str()); }},
       {"fifo", [&] { return mkfifo(name.c_str(), 0666); }},
   };
-  for (mode_t folder : {0777, 01777}) {
-    ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), folder), 0);
-    for (const auto& p : plants) {
-      SCOPED_TRACE(std::string(p.what) + (folder == 0777 ? " in 0777" : " in 01777"));
-      unlink(name.c_str());
-      ASSERT_EQ(testbed::as_user(500, 500, [&] { return p.make() == 0 ? 0 : 1; }), 0);
-      int a = 9, b = 9;
-      EXPECT_EQ(GetFlashEventsCount(&a, &b), -1);
-      EXPECT_FALSE(root.exists("/etc/nologin"));
-      int fd = 7;
-      EXPECT_EQ(open_lock_file("/ramdisk/flashevents", &fd, O_RDWR | O_CREAT, LOCK_SH), -1);
-      EXPECT_EQ(fd, -1);
-    }
-  }
+  tests::in_each_sharing(root, "/ramdisk", plants, [&](const Plant& p) {
+    unlink(name.c_str());
+    ASSERT_EQ(tests::as_other_user([&] { return p.make() == 0 ? 0 : 1; }), 0);
+    int a = 9, b = 9;
+    EXPECT_EQ(GetFlashEventsCount(&a, &b), -1);
+    EXPECT_FALSE(root.exists("/etc/nologin"));
+    int fd = 7;
+    EXPECT_EQ(open_lock_file("/ramdisk/flashevents", &fd, O_RDWR | O_CREAT, LOCK_SH), -1);
+    EXPECT_EQ(fd, -1);
+  });
   unlink(name.c_str());
   int a = 9, b = 9;
   EXPECT_EQ(GetFlashEventsCount(&a, &b), 0);

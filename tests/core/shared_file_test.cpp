@@ -6,6 +6,7 @@
 
 #include "core/fd.hpp"
 #include "testbed/root.hpp"
+#include "tests/support/other_user.hpp"
 
 #include <string>
 
@@ -95,7 +96,7 @@ TEST_F(SharedFile, SwitchAndGrantFilesWritableByTheirOwnerAlone) {
     EXPECT_EQ(b.get() >= 0, c.root_or_effective_alone);
   }
   // The caller's own counts for the second rule: seen from uid 500.
-  EXPECT_EQ(testbed::as_user(500, 500, [&] {
+  EXPECT_EQ(tests::as_other_user([&] {
               zor::Fd own(zor::open_shared(p, O_RDONLY, 0, zor::SharedOwner::root_or_effective_alone));
               zor::Fd roots(zor::open_shared(p, O_RDONLY, 0, zor::SharedOwner::root_alone));
               return own.get() >= 0 && roots.get() < 0 ? 0 : 1;
@@ -126,7 +127,7 @@ TEST_F(SharedFile, FoldersThatKeepNames) {
   // The owner keeps the names of a folder of its own.
   ASSERT_EQ(chown(f.c_str(), 500, 0), 0);
   ASSERT_EQ(chmod(f.c_str(), 0700), 0);
-  EXPECT_EQ(testbed::as_user(500, 500, [&] { return zor::folder_keeps_names(f) ? 0 : 1; }), 0);
+  EXPECT_EQ(tests::as_other_user([&] { return zor::folder_keeps_names(f) ? 0 : 1; }), 0);
   EXPECT_FALSE(zor::folder_keeps_names(at("/ramdisk/none")));
   EXPECT_EQ(errno, ENOENT);
   root.write("/ramdisk/file", "");

@@ -98,6 +98,17 @@ struct MpOps : ::testing::Test {
     if (d) closedir(d);
     return out;
   }
+  // A qrx server whose processor login "abc" and password "pa55word" the
+  // daemon keeps (request 402).
+  void qrx_blade() {
+    blade(0xB);
+    Bytes reply(72, 0);
+    std::memcpy(reply.data() + 12, "abc", 3);
+    std::memcpy(reply.data() + 19, "pa55word", 8);
+    daemon.set_reply_size("/dev/enc_req", 402, 72);
+    daemon.on("/dev/enc_req", 402, Reply::with(0, reply));
+  }
+
   // Frames of a code; one-way commands arrive after the call returns, so
   // this waits a little for at least `at_least` of them.
   std::vector<testbed::Frame> frames(uint32_t code, size_t at_least = 0) {
@@ -362,12 +373,7 @@ TEST_F(MpOps, AccountQueries) {
 
 // qrx servers keep their processor credentials in the daemon.
 TEST_F(MpOps, QrxCredentials) {
-  blade(0xB);
-  Bytes reply(72, 0);
-  std::memcpy(reply.data() + 12, "abc", 3);
-  std::memcpy(reply.data() + 19, "pa55word", 8);
-  daemon.set_reply_size("/dev/enc_req", 402, 72);
-  daemon.on("/dev/enc_req", 402, Reply::with(0, reply));
+  qrx_blade();
   char name[40] = {}, secret[40] = {};
   BladeMpCredentials c{BLADE_MP_CREDENTIALS_VERSION, name, secret};
   ASSERT_EQ(get_blade_mp_credentials(kBay, &c), 0);
@@ -722,12 +728,7 @@ TEST_F(MpOps, BadDimmList) {
 // rights to the bay gets neither the processor's login and password nor
 // the deletion, and nothing reaches the daemon.
 TEST_F(MpOps, QrxCredentialFormsAuthorizeTheBay) {
-  blade(0xB);
-  Bytes reply(72, 0);
-  std::memcpy(reply.data() + 12, "abc", 3);
-  std::memcpy(reply.data() + 19, "pa55word", 8);
-  daemon.set_reply_size("/dev/enc_req", 402, 72);
-  daemon.on("/dev/enc_req", 402, Reply::with(0, reply));
+  qrx_blade();
   struct Case {
     const char* name;
     gid_t level;

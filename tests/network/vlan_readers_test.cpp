@@ -7,6 +7,7 @@
 #include <string>
 
 #include "testbed/root.hpp"
+#include "tests/support/other_user.hpp"
 #include "zor_network.h"
 
 namespace {
@@ -123,37 +124,32 @@ TEST(VlanInfo, WorkingCopyOfAnotherUserIsMadeAfresh) {
     const char* name;
     bool link;
   } cases[] = {{"their file", false}, {"a link to their file", true}};
-  for (mode_t folder : {0777, 01777}) {
-    ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), folder), 0);
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (folder == 0777 ? " in 0777" : " in 01777"));
-      unlink(working.c_str());
-      unlink(theirs.c_str());
-      ASSERT_EQ(testbed::as_user(500, 500,
-                                 [&] {
-                                   const std::string& at = c.link ? theirs : working;
-                                   FILE* f = std::fopen(at.c_str(), "w");
-                                   if (f == nullptr) return 1;
-                                   std::fputs(planted.c_str(), f);
-                                   std::fclose(f);
-                                   if (chmod(at.c_str(), 0666) != 0) return 2;
-                                   return c.link && symlink(theirs.c_str(), working.c_str()) != 0 ? 3 : 0;
-                                 }),
-                0);
-      VlanInfo info;
-      EXPECT_EQ(vln_info_get(&info), 0);
-      expect_factory(info);
-      struct stat st;
-      ASSERT_EQ(lstat(working.c_str(), &st), 0);
-      EXPECT_TRUE(S_ISREG(st.st_mode));
-      EXPECT_EQ(st.st_uid, 0u);
-      EXPECT_EQ(st.st_mode & 0777, 0644u);
-      EXPECT_EQ(root.read("/ramdisk/vlanconf"), factory_text());
-      if (c.link) {
-        EXPECT_EQ(root.read("/tmp/theirs"), planted);
-      }
+  tests::in_each_sharing(root, "/ramdisk", cases, [&](const Case& c) {
+    unlink(working.c_str());
+    unlink(theirs.c_str());
+    auto plant = [&] {
+      const std::string& at = c.link ? theirs : working;
+      FILE* f = std::fopen(at.c_str(), "w");
+      if (f == nullptr) return 1;
+      std::fputs(planted.c_str(), f);
+      std::fclose(f);
+      if (chmod(at.c_str(), 0666) != 0) return 2;
+      return c.link && symlink(theirs.c_str(), working.c_str()) != 0 ? 3 : 0;
+    };
+    ASSERT_EQ(tests::as_other_user(plant), 0);
+    VlanInfo info;
+    EXPECT_EQ(vln_info_get(&info), 0);
+    expect_factory(info);
+    struct stat st;
+    ASSERT_EQ(lstat(working.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(root.read("/ramdisk/vlanconf"), factory_text());
+    if (c.link) {
+      EXPECT_EQ(root.read("/tmp/theirs"), planted);
     }
-  }
+  });
 }
 
 TEST(VlanInfo, ModuleInterfaceAndBayAccess) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "testbed/root.hpp"
+#include "tests/support/other_user.hpp"
 #include "testbed/soap_service.hpp"
 #include "testbed/soap_service_io.hpp"
 #include "zor_schema.h"
@@ -317,29 +318,25 @@ TEST_F(TrafficLog, LogFilesOfAnotherUserAreReplaced)
          }},
         {"a link to root's file", [&] { return ::symlink(target.c_str(), log.c_str()); }},
     };
-    for (mode_t folder : {0777, 01777}) {
-        ASSERT_EQ(::chmod(root.path("/ramdisk/www").c_str(), folder), 0);
-        for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (folder == 0777 ? " in 0777" : " in 01777"));
-            ::unlink(log.c_str());
-            ::unlink(theirs.c_str());
-            ASSERT_EQ(testbed::as_user(500, 500, [&] { return c.plant() == 0 ? 0 : 1; }), 0);
-            SoapMemory m;
-            soap_init_logs(m);
-            soap_log(m, SOAP_LOG_SENT, "POST / HTTP/1.1", 15);
-            struct stat st;
-            ASSERT_EQ(::lstat(log.c_str(), &st), 0);
-            EXPECT_TRUE(S_ISREG(st.st_mode));
-            EXPECT_EQ(st.st_uid, 0u);
-            EXPECT_EQ(st.st_nlink, 1u);
-            EXPECT_EQ(st.st_mode & 0777, 0600u);
-            EXPECT_EQ(data_of(sent()), std::vector<std::string>{"POST / HTTP/1.1"});
-            EXPECT_EQ(slurp(target), "keep");
-            if (exists(theirs)) {
-                EXPECT_EQ(slurp(theirs), "");
-            }
+    tests::in_each_sharing(root, "/ramdisk/www", cases, [&](const Case &c) {
+        ::unlink(log.c_str());
+        ::unlink(theirs.c_str());
+        ASSERT_EQ(tests::as_other_user([&] { return c.plant() == 0 ? 0 : 1; }), 0);
+        SoapMemory m;
+        soap_init_logs(m);
+        soap_log(m, SOAP_LOG_SENT, "POST / HTTP/1.1", 15);
+        struct stat st;
+        ASSERT_EQ(::lstat(log.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(data_of(sent()), std::vector<std::string>{"POST / HTTP/1.1"});
+        EXPECT_EQ(slurp(target), "keep");
+        if (exists(theirs)) {
+            EXPECT_EQ(slurp(theirs), "");
         }
-    }
+    });
 }
 
 TEST_F(TrafficLog, SwitchFunctions)
