@@ -558,9 +558,12 @@ TEST_F(BladeRequests, EfuseResetOfAPartition) {
   root.instant_clock();
   EXPECT_EQ(reset_blade_efuse(kBay, 0), 0);
   EXPECT_EQ(root.pauses(), (std::vector<long long>{10000, 10000})) << "ten seconds between bays";
-  std::vector<int> reset;
+  // In the order sent: the daemon reads different nodes in an order of its own.
+  std::map<uint32_t, int> reset_by_sequence;
   for (const auto& f : daemon.wait_frames(8))
-    if (f.code == 280) reset.push_back(f.bay);
+    if (f.code == 280) reset_by_sequence[f.sequence] = f.bay;
+  std::vector<int> reset;
+  for (const auto& [sequence, bay] : reset_by_sequence) reset.push_back(bay);
   EXPECT_EQ(reset, (std::vector<int>{7, 6, kBay})) << "from the last bay down";
   expect_sent({presence(kBay), presence(kBay), req(kBay, 309), presence(kBay), req(kBay, 320),
                cmd(7, 280), cmd(6, 280), cmd(kBay, 280)});
