@@ -17,8 +17,8 @@
 
 #include "access/accounts.hpp"
 #include "core/codes.hpp"
-#include "core/lines.hpp"
 #include "core/fd.hpp"
+#include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
 #include "zor_access.h"

@@ -215,7 +215,8 @@ int _dprintf_argv(const char* source, const char* function, int line, char* cons
       shown = std::string(arg.substr(0, eq + 1)) + without_password(arg.substr(eq + 1));
     } else if (i > 0 && user_password_option(arg)) {
       user_next = true;
-    } else if (i > 0 && arg.size() > 2 && arg.substr(0, 2) == "-u") {
+    } else if (i > 0 && arg.size() > 2 && arg.substr(0, 2) == "-u" &&
+               arg.find(':') != std::string_view::npos) {
       shown = "-u" + without_password(arg.substr(2));  // the value joined to the option
     } else if (i > 0 && arg.size() > 1 && arg[0] == '-' && secret_word(arg)) {
       mask_next = true;

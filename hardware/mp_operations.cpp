@@ -133,9 +133,9 @@ int json_reset(const MpTarget& target, const char* login, const char* password) 
 }
 
 // A script under /ramdisk replaces the image's own only when no one but
-// root could have put or changed it there. (The exchange's scratch files
-// are refused in a /ramdisk where others could swap a name before the
-// tool reads it, so the call ends there before this script is looked at.)
+// root could have put or changed it there. In a /ramdisk where others could
+// swap it before the tool reads it, the exchange's scratch files already
+// fail the call.
 std::string power_saver_script() {
   static const char kRamdisk[] = "/ramdisk/Get_Host_Power_Saver.xml";
   std::string host = host_path(kRamdisk);
