@@ -238,7 +238,8 @@ void note_mapping(const char* line, const char* end, unsigned long sp) {
   r.end = parse_hex(p, end);
   if (p + 4 >= end || *p != ' ') return;
   const bool exec = p[3] == 'x';
-  if (exec && crash_state->code_count < kCodeRanges) crash_state->code[crash_state->code_count++] = r;
+  if (exec && crash_state->code_count < kCodeRanges)
+    crash_state->code[crash_state->code_count++] = r;
   if (r.holds(sp)) crash_state->stack = r;
 }
 

@@ -144,7 +144,7 @@ TEST_F(Channel, SequenceNumbersAreDistinctAcrossThreads) {
   EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 
-TEST_F(Channel, ReplyFifoIsNamedByPidAndRandAndPrivate) {
+TEST_F(Channel, ReplyFifoIsNamedByPidAndANumberAndPrivate) {
   std::string name;
   struct stat st {};
   int stat_rc = -1;
@@ -478,7 +478,8 @@ TEST_F(Channel, ReplyFifoNamesCannotBeForeseen) {
     used.push_back(f.fifo);
     return Reply::header_only(0);
   });
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(em_get_ex("/dev/enc_req", 0x42, nullptr, 0, nullptr, 0, 5000), 0);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(em_get_ex("/dev/enc_req", 0x42, nullptr, 0, nullptr, 0, 5000), 0);
   ASSERT_EQ(used.size(), 3u);
   for (const auto& name : used) {
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(/ramdisk/\.emcp\d{4,}-\d{4,})"))) << name;
@@ -523,14 +524,14 @@ TEST_F(Channel, FifosOnlyWhereNoOtherUserCanReplaceThem) {
 }
 
 // While the daemon answers request 402 (a processor's login and password),
-// the other user renames a FIFO of its own over the reply FIFO: in a sticky
-// /ramdisk the rename fails and the answer reaches root alone.
+// the other user renames a FIFO of its own over the reply FIFO. In a sticky
+// /ramdisk the rename fails and the answer reaches root alone; in one
+// without the sticky bit root makes no FIFO and sends nothing.
 TEST_F(Channel, AReplyFifoCannotBeTakenOverWhileTheRequestIsPending) {
-  ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), 01777), 0);
   const auto secret = pattern(72, 0x40);
+  const std::string theirs = root.path("/ramdisk/theirs");
   int attack = -1;
   daemon.on("/dev/enc_req", 402, [&](const Frame& f) {
-    const std::string theirs = root.path("/ramdisk/theirs");
     const std::string reply = root.path(f.fifo);
     attack = tests::as_other_user([&] {
       if (mkfifo(theirs.c_str(), 0666) != 0) return 1;
@@ -540,12 +541,23 @@ TEST_F(Channel, AReplyFifoCannotBeTakenOverWhileTheRequestIsPending) {
     });
     return Reply::with(0, secret);
   });
-  std::vector<uint8_t> got(72);
-  EXPECT_EQ(em_get_ex("/dev/enc_req", 402, nullptr, 0, got.data(), 72, 5000), 0);
-  EXPECT_EQ(attack, 0);
-  EXPECT_EQ(got, secret);
-  unlink(root.path("/ramdisk/theirs").c_str());
-  EXPECT_TRUE(tests::fifos_left(root).empty());
+  struct Case {
+    const char* name;
+  } cases[] = {{"request 402"}};
+  tests::in_each_sharing(root, "/ramdisk", cases, [&](const Case&) {
+    struct stat st;
+    ASSERT_EQ(stat(root.path("/ramdisk").c_str(), &st), 0);
+    const bool sticky = (st.st_mode & S_ISVTX) != 0;
+    attack = -1;
+    daemon.clear_frames();
+    std::vector<uint8_t> got(72, 0);
+    EXPECT_EQ(em_get_ex("/dev/enc_req", 402, nullptr, 0, got.data(), 72, 5000), sticky ? 0 : -1);
+    EXPECT_EQ(attack, sticky ? 0 : -1);
+    EXPECT_EQ(got, sticky ? secret : std::vector<uint8_t>(72, 0));
+    EXPECT_EQ(daemon.frames().size(), sticky ? 1u : 0u);
+    unlink(theirs.c_str());
+    EXPECT_TRUE(tests::fifos_left(root).empty());
+  });
 }
 
 TEST(ChannelChecksum, SumsBytesModulo256) {

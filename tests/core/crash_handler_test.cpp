@@ -17,6 +17,7 @@
 
 #include "testbed/root.hpp"
 #include "tests/support/lines_of.hpp"
+#include "tests/support/other_user.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -75,6 +76,11 @@ TEST_F(CrashHandler, NullDereferenceIsLoggedAndRestartsTheModule) {
   ASSERT_EQ(lstat(root.path("/ramdisk/segvlog").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // registers and stack words are root's to read
+  const std::string segvlog = root.path("/ramdisk/segvlog");
+  EXPECT_EQ(tests::as_other_user([&] {
+              return open(segvlog.c_str(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1;
+            }),
+            0);
 
   std::string crash = root.read("/ramdisk/segvlog");
   auto lines = lines_of(crash);

@@ -96,12 +96,13 @@ TEST_F(SharedFile, SwitchAndGrantFilesWritableByTheirOwnerAlone) {
     EXPECT_EQ(b.get() >= 0, c.root_or_effective_alone);
   }
   // The caller's own counts for the second rule: seen from uid 500.
-  EXPECT_EQ(tests::as_other_user([&] {
-              zor::Fd own(zor::open_shared(p, O_RDONLY, 0, zor::SharedOwner::root_or_effective_alone));
-              zor::Fd roots(zor::open_shared(p, O_RDONLY, 0, zor::SharedOwner::root_alone));
-              return own.get() >= 0 && roots.get() < 0 ? 0 : 1;
-            }),
-            0);
+  EXPECT_EQ(
+      tests::as_other_user([&] {
+        zor::Fd own(zor::open_shared(p, O_RDONLY, 0, zor::SharedOwner::root_or_effective_alone));
+        zor::Fd roots(zor::open_shared(p, O_RDONLY, 0, zor::SharedOwner::root_alone));
+        return own.get() >= 0 && roots.get() < 0 ? 0 : 1;
+      }),
+      0);
 }
 
 TEST_F(SharedFile, FoldersThatKeepNames) {
