@@ -141,9 +141,7 @@ inline int open_own(const std::string& host, int flags, mode_t mode = 0600) {
 // root or the caller, and either writable by its owner alone or sticky, so
 // no other user can rename, remove or replace a name of the caller's there.
 // false with errno EPERM when others could.
-inline bool folder_keeps_names(const std::string& host_folder) {
-  struct stat st;
-  if (stat(host_folder.c_str(), &st) != 0) return false;
+inline bool folder_keeps_names(const struct stat& st) {
   const bool owner_ok = st.st_uid == 0 || st.st_uid == geteuid();
   const bool others_write = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   if (!S_ISDIR(st.st_mode) || !owner_ok || (others_write && (st.st_mode & S_ISVTX) == 0)) {
@@ -151,6 +149,27 @@ inline bool folder_keeps_names(const std::string& host_folder) {
     return false;
   }
   return true;
+}
+
+inline bool folder_keeps_names(const std::string& host_folder) {
+  struct stat st;
+  return stat(host_folder.c_str(), &st) == 0 && folder_keeps_names(st);
+}
+
+// A folder at a host path inside a folder that keeps names, made (0755)
+// when missing. A name already there counts only when it is a folder, not a
+// link, that keeps names itself: false otherwise, with errno set.
+inline bool make_shared_folder(const std::string& host) {
+  if (!folder_keeps_names(shared_file_detail::folder_of(host))) return false;
+  if (mkdir(host.c_str(), 0755) != 0 && errno != EEXIST) return false;  // never follows a link
+  int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && folder_keeps_names(st);
+  int e = errno;
+  close(fd);
+  errno = e;
+  return ok;
 }
 
 // A number no other process can foresee, for names in shared folders: 0 to

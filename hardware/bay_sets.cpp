@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "zor_core.h"
 #include "zor_hardware.h"
 
@@ -189,10 +190,10 @@ char* blade_fn(int bay, const char* name) {
   std::snprintf(path, sizeof path, "%s%X", kPrefix, label);
   struct stat st;
   if (stat(zor::host_path(path).c_str(), &st) != 0) {
-    // A fixed template: the label is the only variable part, and it is hex digits.
-    char command[128];
-    std::snprintf(command, sizeof command, "mkdir -p %s%X >/dev/null 2>&1", kPrefix, label);
-    zor::run_template(command);
+    // Level by level as mkdir -p would, but never through a link or into a
+    // folder another user planted in /ramdisk.
+    std::string blades = zor::host_path("/ramdisk/blades");
+    if (zor::make_shared_folder(blades)) zor::make_shared_folder(zor::host_path(path));
   }
   std::snprintf(path, sizeof path, "%s%X/%s", kPrefix, label, name ? name : "");
   return path;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/other_user.hpp"
 #include "zor_hardware.h"
 
 namespace {
@@ -210,6 +213,38 @@ TEST(BayScratch, FolderPerBay) {
   EXPECT_STREQ(first, "/ramdisk/blades/blade16B/y");
   const std::string long_name(80, 'n');
   EXPECT_EQ(std::string(blade_fn(1, long_name.c_str())).size(), 63u);  // cut to the buffer
+}
+
+// The other user (uid 500) makes /ramdisk/blades first: a link to a folder
+// of root's, or a folder of its own. No scratch folder is made through it.
+TEST(BayScratch, NoFolderThroughWhatAnotherUserPlanted) {
+  testbed::Root root;
+  const std::string blades = root.path("/ramdisk/blades");
+  const std::string target = root.path("/etc");
+  struct Case {
+    const char* name;
+    bool link;
+  } cases[] = {{"a link to /etc", true}, {"a folder of theirs", false}};
+  tests::in_each_sharing(root, "/ramdisk", cases, [&](const Case& c) {
+    std::filesystem::remove_all(blades);
+    ASSERT_EQ(tests::as_other_user([&] {
+                return (c.link ? symlink(target.c_str(), blades.c_str())
+                               : mkdir(blades.c_str(), 0777)) == 0
+                           ? 0
+                           : 1;
+              }),
+              0);
+    EXPECT_STREQ(blade_fn(3, "x"), "/ramdisk/blades/blade3/x");
+    EXPECT_FALSE(root.exists("/etc/blade3"));
+    EXPECT_FALSE(root.exists("/ramdisk/blades/blade3"));
+  });
+  // Root's own folder, made afresh, is used again.
+  std::filesystem::remove_all(blades);
+  ASSERT_EQ(chmod(root.path("/ramdisk").c_str(), 01777), 0);
+  blade_fn(3, "x");
+  EXPECT_TRUE(root.exists("/ramdisk/blades/blade3"));
+  blade_fn(4, "x");
+  EXPECT_TRUE(root.exists("/ramdisk/blades/blade4"));
 }
 
 }  // namespace
