@@ -11,12 +11,17 @@
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "tests/support/ramdisk.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
 
 namespace {
+
+// Publishes the daemon's System V snapshots under their fixed keys: only in
+// an IPC namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 constexpr int kNull = 0xCCC21, kReserved = 0xCCC16, kBadChar = 0xCCC18, kTooLong = 0xCCC1A,
               kTooShort = 0xCCC19, kBadFirst = 0xCCC17, kBadLast = 0xCCD73;

@@ -24,6 +24,7 @@
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
 #include "tests/core/stdout_capture.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "tests/support/pattern.hpp"
 #include "tests/support/ramdisk.hpp"
 #include "zor_access.h"
@@ -32,6 +33,10 @@
 #include "zor_network.h"
 
 namespace {
+
+// Publishes the daemon's System V snapshots under their fixed keys: only in
+// an IPC namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using testbed::Reply;
 using Bytes = std::vector<uint8_t>;
@@ -558,9 +563,13 @@ TEST_F(BladeRequests, EfuseResetOfAPartition) {
   root.instant_clock();
   EXPECT_EQ(reset_blade_efuse(kBay, 0), 0);
   EXPECT_EQ(root.pauses(), (std::vector<long long>{10000, 10000})) << "ten seconds between bays";
-  std::vector<int> reset;
+  // Each bay has a node of its own, read by the daemon in an order of its
+  // own: the sending order is the sequence numbers'.
+  std::map<uint32_t, int> reset_by_sequence;
   for (const auto& f : daemon.wait_frames(8))
-    if (f.code == 280) reset.push_back(f.bay);
+    if (f.code == 280) reset_by_sequence[f.sequence] = f.bay;
+  std::vector<int> reset;
+  for (const auto& [sequence, bay] : reset_by_sequence) reset.push_back(bay);
   EXPECT_EQ(reset, (std::vector<int>{7, 6, kBay})) << "from the last bay down";
   expect_sent({presence(kBay), presence(kBay), req(kBay, 309), presence(kBay), req(kBay, 320),
                cmd(7, 280), cmd(6, 280), cmd(kBay, 280)});

@@ -13,9 +13,13 @@
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_network.h"
 
 namespace {
+
+// Adds and removes host routes: only in namespaces of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using Argv = std::vector<std::string>;
 

@@ -13,11 +13,16 @@
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
 #include "zor_peer.h"
 
 namespace {
+
+// Publishes the daemon's System V snapshots under their fixed keys: only in
+// an IPC namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 constexpr int kPeerCallFailed = 0xCCC92;
 constexpr int kNoRackTopology = 0xCCC5E;

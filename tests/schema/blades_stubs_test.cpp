@@ -20,8 +20,13 @@
 #include "tests/support/soap_client.hpp"
 #include "tests/schema/blades_samples.hpp"
 #include "zor_schema.h"
+#include "tests/support/own_namespaces.hpp"
 
 namespace {
+
+// Serves on a loopback interface it brings up: only in a network namespace
+// of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using namespace blades;
 using testbed::SoapMemory;
