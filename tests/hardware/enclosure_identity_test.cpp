@@ -110,25 +110,36 @@ TEST_F(Identity, InfoRecordIsTheDaemonsWithTheSettingsOnTop) {
   EXPECT_EQ(bytes_of(got), bytes_of(with_settings(daemon_record(), "", "", "", "")));
 }
 
-// The daemon's failure is the result (it used to be ignored, leaving a record
-// of settings alone), and neither failure touches the caller's record.
-TEST_F(Identity, InfoRecordFailuresLeaveTheRecord) {
+// Request 2 is not needed: without its answer the daemon's fields stay
+// cleared and the record holds the settings alone. Only a settings file that
+// cannot be read fails, and leaves the caller's record as it was.
+TEST_F(Identity, InfoRecordWithoutTheDaemonHoldsTheSettings) {
+  root.write("/etc/wrexconf", "rackName=R1\nenclosureName=Lab\\-2\nproductAssetTag=t\n");
+  const auto settings_only = bytes_of(with_settings(EnclosureInfoRecord{}, "Lab-2", "R1", "t", ""));
+  struct Case {
+    const char* what;
+    std::function<void()> daemon_side;
+  } cases[] = {
+      {"failure status", [&] { fail("/dev/enc_req", 2, 0x1234); }},
+      {"short record", [&] { answer("/dev/enc_req", 2, std::vector<uint8_t>(699, 7)); }},
+      {"daemon stopped", [&] { daemon.stop(); }},  // last: it stays stopped
+  };
   EnclosureInfoRecord got;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.daemon_side();
+    std::memset(&got, 0xEE, sizeof got);
+    EXPECT_EQ(get_enc_info_no_auth(&got), 0);
+    EXPECT_EQ(bytes_of(got), settings_only);
+    std::memset(&got, 0xEE, sizeof got);
+    EXPECT_EQ(get_enc_info(&got), 0);
+    EXPECT_EQ(bytes_of(got), settings_only);
+  }
+
   std::memset(&got, 0xEE, sizeof got);
   const auto untouched = bytes_of(got);
-
-  fail("/dev/enc_req", 2, 0x1234);
-  EXPECT_EQ(get_enc_info_no_auth(&got), 0x1234);
-  EXPECT_EQ(bytes_of(got), untouched);
-
-  answer("/dev/enc_req", 2, bytes_of(daemon_record()));
   unlink(root.path("/etc/wrexconf").c_str());
-  EXPECT_EQ(get_enc_info(&got), kSettingsRead);
-  EXPECT_EQ(bytes_of(got), untouched);
-
-  daemon.stop();
-  root.write("/etc/wrexconf", "rackName=R1\n");
-  EXPECT_EQ(get_enc_info_no_auth(&got), -1);
+  EXPECT_EQ(get_enc_info_no_auth(&got), kSettingsRead);
   EXPECT_EQ(bytes_of(got), untouched);
 }
 
@@ -309,7 +320,7 @@ TEST_F(Identity, EnclosureNameRefusals) {
 
 TEST_F(Identity, NameCommitAfterAFailedReadStillSendsTheSnmpEvent) {
   testbed::SyslogReader log(root);
-  fail("/dev/enc_req", 2, 7);
+  unlink(root.path("/etc/wrexconf").c_str());
   EXPECT_EQ(commit_enc_name_change(), 0);
   auto ev = events();
   ASSERT_EQ(ev.size(), 1u);
@@ -319,6 +330,21 @@ TEST_F(Identity, NameCommitAfterAFailedReadStillSendsTheSnmpEvent) {
   ASSERT_TRUE(line);
   EXPECT_EQ(testbed::SyslogReader::priority_of(*line) & 7, LOG_CRIT);
   EXPECT_EQ(testbed::SyslogReader::message_of(*line), "Enclosure Name change failed.");
+}
+
+// The commit to flash follows every stored change, answer or not: with the
+// daemon silent only the command to it fails.
+TEST_F(Identity, ChangesAreCommittedWhileTheDaemonIsSilent) {
+  root.stand_in("/bin/hostname");
+  daemon.stop();
+  EXPECT_EQ(set_enc_name("Lab-2"), -1);
+  EXPECT_EQ(conf(), "baudRate=9600\nenclosureName=Lab-2\n");
+  EXPECT_EQ(argvs("envput"), (std::vector<Argv>{{"-e"}}));
+  EXPECT_EQ(argvs("hostname"), (std::vector<Argv>{{"Lab-2"}}));
+
+  EXPECT_EQ(set_enc_asset_tag("Tag-2"), 0);
+  EXPECT_EQ(conf(), "baudRate=9600\nenclosureName=Lab-2\nproductAssetTag=Tag-2\n");
+  EXPECT_EQ(argvs("envput"), (std::vector<Argv>{{"-e"}, {"-e"}}));
 }
 
 TEST_F(Identity, AssetTagStoredThenSentAndAnnounced) {
