@@ -249,7 +249,7 @@ TEST(FreeXml, ReleasesTextAndCell) {
   char** empty = static_cast<char**>(std::calloc(1, sizeof(char*)));
   EXPECT_EQ(freeXml(empty), 0);
   char** full = static_cast<char**>(std::calloc(1, sizeof(char*)));
-  *full = strdup("<RIBCL/>");
+  *full = strdup("<XVCL/>");
   EXPECT_EQ(freeXml(full), 0);  // the leak checker sees anything left
 }
 
