@@ -23,7 +23,8 @@ namespace zor {
 namespace {
 
 // Lexical normalisation: "." and ".." are folded without touching the file
-// system, so a path cannot climb out of the root by "..".
+// system, and ".." at the top stays there, so a path cannot climb out of the
+// root. A trailing "/" is kept: it still asks for a folder.
 std::string normalise(std::string_view path) {
   std::vector<std::string_view> parts;
   size_t i = 0;
@@ -43,7 +44,8 @@ std::string normalise(std::string_view path) {
     out += '/';
     out += p;
   }
-  return out.empty() ? "/" : out;
+  if (out.empty() || path.back() == '/') out += '/';
+  return out;
 }
 
 bool is_path_start(char before) {
@@ -62,14 +64,14 @@ std::string root() {
 
 std::string host_path(std::string_view logical) {
   if (logical.empty() || logical.front() != '/') return std::string(logical);
-  return root() + std::string(logical);
+  return root() + normalise(logical);
 }
 
 std::optional<std::string> program_path(std::string_view logical) {
   std::string r = root();
   if (r.empty()) return std::string(logical);
   if (logical.empty() || logical.front() != '/') return std::nullopt;
-  std::string path = r + normalise(logical);
+  std::string path = host_path(logical);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return std::nullopt;
   return path;
@@ -105,7 +107,7 @@ std::string rooted_template(std::string_view command) {
       if (end == std::string_view::npos) end = command.size();
       std::string_view path = command.substr(i, end - i);
       // The null device is harmless and has no stand-in.
-      out += path == "/dev/null" ? std::string(path) : r + normalise(path);
+      out += path == "/dev/null" ? std::string(path) : host_path(path);
       i = end - 1;
       continue;
     }
@@ -164,7 +166,7 @@ void vlog(int priority, const char* format, va_list args) {
   if (n >= static_cast<int>(sizeof line)) n = sizeof line - 1;
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  std::string log_path = r + "/dev/log";
+  std::string log_path = host_path("/dev/log");
   if (log_path.size() >= sizeof addr.sun_path) return;
   std::memcpy(addr.sun_path, log_path.c_str(), log_path.size() + 1);
   int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);

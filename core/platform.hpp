@@ -12,7 +12,8 @@ namespace zor {
 // The root named by ZOR_ROOT; empty when unset, which means the real paths.
 std::string root();
 
-// Host path of an absolute platform path (root + path); other paths as given.
+// Host path of an absolute platform path: the root and the path with "." and
+// ".." folded, never above the root. Other paths as given.
 std::string host_path(std::string_view logical);
 
 // Host path of a program the library may start, or nothing when it must not

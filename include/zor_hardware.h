@@ -207,8 +207,9 @@ static_assert(sizeof(EnclosureNamesRecord) == 72, "names record is 72 bytes");
 #endif
 
 /* Request 2, then the names, asset tag and solutions id from /etc/wrexconf
- * (a stored enclosure name is unescaped). The daemon's failure, or the
- * settings read code, is the result; the record is untouched on failure.
+ * (a stored enclosure name is unescaped). When the daemon does not answer,
+ * its fields are cleared and the result is still 0. The settings read code
+ * is the result, and the record is untouched, when the file cannot be read.
  * get_enc_info authorizes at level 2 in every role. */
 ZOR_EXPORT int get_enc_info(EnclosureInfoRecord *info);
 ZOR_EXPORT int get_enc_info_no_auth(EnclosureInfoRecord *info);

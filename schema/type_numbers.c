@@ -1,4 +1,4 @@
-/* The type numbers the interface lays down, checked against the generated
+/* The interface's own type numbers, checked against the generated
  * header at build time: callers pass them to the whole-schema writer and
  * marker, and fault details carry them. */
 #include <stdsoap2.h>

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/own_namespaces.hpp"
+
 namespace testbed {
 
 namespace {
@@ -37,6 +39,8 @@ EnclosureCounts EnclosureCounts::for_bays(int blade_bays) {
 }
 
 Snapshots::Snapshots(const Root& root) : root_(root) {
+  // The keys are the module's own: never create or remove this machine's.
+  support::require_own_namespaces();
   root_.write(ENC_SHARED_CACHE_PATH, "");
   root_.write(EM_SHARED_CACHE_PATH, "");
   set_counts(EnclosureCounts{});

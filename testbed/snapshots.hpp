@@ -1,7 +1,7 @@
 // The enclosure daemon's System V side: the two read-only snapshots it
 // publishes, and the semaphore set and shared segment that other programs of
 // the module create under fixed keys. Use only inside a test (each test runs
-// in its own IPC namespace).
+// in its own IPC namespace); anywhere else the constructor ends the program.
 #pragma once
 
 #include <cstdint>

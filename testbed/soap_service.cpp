@@ -14,6 +14,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tests/support/own_namespaces.hpp"
+
 extern "C" {
 #include "vekr/vekr_service.h"
 }
@@ -22,6 +24,8 @@ namespace testbed {
 
 void loopback_up()
 {
+    // Only a network namespace of the test's own has its loopback changed.
+    support::require_own_namespaces();
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         throw std::runtime_error("loopback_up: socket");

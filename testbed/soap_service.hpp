@@ -16,7 +16,8 @@
 namespace testbed {
 
 // Brings the loopback interface of the test's network namespace up (it
-// starts down); does nothing when it is up already.
+// starts down); does nothing when it is up already. Outside namespaces of
+// the test's own it ends the program instead.
 void loopback_up();
 
 struct SoapRequest {

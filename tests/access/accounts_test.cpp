@@ -22,7 +22,7 @@ const char kPasswd[] =
     "bob:x:504:1::/:/usr/bin/cli";  // last line without a line end
 
 const char kLdapGroup[] =
-    "Domain Admins:x:5001:0:Admins of the domain:/:/usr/bin/cli\n"
+    "Lab Admins:x:5001:0:Admins of the domain:/:/usr/bin/cli\n"
     "operators:x:5002:1::/:/usr/bin/cli\n";
 
 struct AccountFiles : ::testing::Test {
@@ -86,10 +86,10 @@ TEST_F(AccountFiles, WaitsForTheWritersLock) {
 TEST_F(AccountFiles, DirectoryGroupByNameIgnoringCaseGivesStoredSpelling) {
   struct passwd entry;
   char buf[LDAP_PW_BUFSIZE];
-  char name[] = "DOMAIN admins";
+  char name[] = "LAB admins";
   ASSERT_EQ(ldap_getpwnam_r(name, &entry, buf, sizeof buf), &entry);
-  EXPECT_STREQ(name, "Domain Admins");
-  EXPECT_STREQ(entry.pw_name, "Domain Admins");
+  EXPECT_STREQ(name, "Lab Admins");
+  EXPECT_STREQ(entry.pw_name, "Lab Admins");
   EXPECT_EQ(entry.pw_uid, 5001u);
   EXPECT_EQ(entry.pw_gid, 0u);
   EXPECT_STREQ(entry.pw_gecos, "Admins of the domain");

@@ -22,12 +22,17 @@
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_maintenance.h"
 #include "zor_network.h"
 
 namespace {
+
+// Publishes the daemon's System V snapshots under their fixed keys: only in
+// an IPC namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 constexpr int kInsufficient = 0xCCC08;
 constexpr int kStandby = 0xCCC8B;

@@ -30,8 +30,14 @@ void record_signal(int sig) {
   if (callback_fd >= 0) write(callback_fd, text, 3);
 }
 
-// A load from address 0 the compiler and the sanitizers cannot see coming.
-__attribute__((noinline)) void crash_here() { asm volatile("movl 0, %%eax" ::: "eax", "memory"); }
+// A load from address 0 the compiler and the sanitizers cannot see coming,
+// in a function with a frame of its own: an optimising compiler gives a leaf
+// that uses no stack none, frame pointers or not.
+__attribute__((noinline)) void crash_here() {
+  volatile char on_the_stack[16];
+  on_the_stack[0] = 1;
+  asm volatile("movl 0, %%eax" ::: "eax", "memory");
+}
 
 __attribute__((noinline)) int crash_caller() {
   crash_here();

@@ -79,6 +79,37 @@ TEST(Files, ReadWriteAndSave) {
   EXPECT_STREQ(buf, "");
 }
 
+// "." and ".." fold before the root is put in front, so no platform path
+// reaches above the root, however many ".." it holds.
+TEST(Files, DotsFoldInsideTheRoot) {
+  testbed::Root root;
+  const std::string climb = "/../../../../../../../../../..";
+  struct Case {
+    std::string path;
+    const char* lands;
+  } cases[] = {
+      {climb + "/ramdisk/a", "/ramdisk/a"},
+      {"/ramdisk/./b", "/ramdisk/b"},
+      {"/ramdisk/missing/../c", "/ramdisk/c"},  // folded by text: "missing" need not exist
+      {"//ramdisk//d", "/ramdisk/d"},
+      {"/ramdisk/x/y/../../../ramdisk/e", "/ramdisk/e"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(write_file(c.path.c_str(), "in", 2), 0);
+    EXPECT_EQ(root.read(c.lands), "in");
+    char* text = load_file(c.path.c_str());
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "in");
+    free(text);
+  }
+  // A host file the root lacks stays missing, however far the path climbs.
+  ASSERT_EQ(access("/usr/bin/id", F_OK), 0);
+  ASSERT_FALSE(root.exists("/usr/bin/id"));
+  EXPECT_EQ(load_file((climb + "/usr/bin/id").c_str()), nullptr);
+  EXPECT_EQ(load_file((climb + root.path("/ramdisk/a")).c_str()), nullptr);
+}
+
 TEST(Files, CopyKeepsOrSetsModeAndOwner) {
   testbed::Root root;
   testbed::SyslogReader log(root);

@@ -110,10 +110,10 @@ TEST(StringList, CursorAndRemoval) {
 
 TEST(VariableList, AddSearchAndPrint) {
   string_list_entry* list = nullptr;
-  list = string_list_add(list, "HOST", "oa1");
+  list = string_list_add(list, "HOST", "krel1");
   ASSERT_NE(list, nullptr);
   list = string_list_add(list, "PORT", "443");
-  list = string_list_add(list, "HOST", "oa2");
+  list = string_list_add(list, "HOST", "krel2");
   list = string_list_add(list, std::string(49, 'n').c_str(), "too long a name");
   list = string_list_add(list, "EMPTY", std::string(257, 'v').c_str());
   EXPECT_EQ(string_list_length(list), 3);
@@ -124,14 +124,14 @@ TEST(VariableList, AddSearchAndPrint) {
   EXPECT_STREQ(found->value, "443");
   EXPECT_EQ(string_list_search(list, "HOST", nullptr, STRING_LIST_BY_NAME, &found), 0xCCD8B);
   EXPECT_EQ(found, nullptr);
-  EXPECT_EQ(string_list_search(list, "HOST", "oa2", STRING_LIST_BY_BOTH, &found), 0);
+  EXPECT_EQ(string_list_search(list, "HOST", "krel2", STRING_LIST_BY_BOTH, &found), 0);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found, list->next->next);
-  EXPECT_EQ(string_list_search(list, nullptr, "oa1", STRING_LIST_BY_VALUE, &found), 0);
+  EXPECT_EQ(string_list_search(list, nullptr, "krel1", STRING_LIST_BY_VALUE, &found), 0);
   EXPECT_EQ(found, list);
   EXPECT_EQ(string_list_search(list, "NONE", nullptr, STRING_LIST_BY_NAME, &found), 0);
   EXPECT_EQ(found, nullptr);
-  EXPECT_EQ(string_list_search(list, "HOST", "oa1", 4, &found), 0xCCD8C);
+  EXPECT_EQ(string_list_search(list, "HOST", "krel1", 4, &found), 0xCCD8C);
   EXPECT_EQ(string_list_search(list, "", nullptr, STRING_LIST_BY_NAME, &found), 0xCCD8D);
   EXPECT_EQ(string_list_search(list, "BAD\n", nullptr, STRING_LIST_BY_NAME, &found), 0xCCD8D);
   EXPECT_EQ(string_list_search(list, "HOST", "", STRING_LIST_BY_BOTH, &found), 0xCCD8E);
@@ -139,7 +139,7 @@ TEST(VariableList, AddSearchAndPrint) {
   EXPECT_EQ(string_list_search(list, "HOST", nullptr, STRING_LIST_BY_NAME, nullptr), -1);
 
   std::string printed = testing_support::capture_stdout([&] { print_string_list(list); });
-  EXPECT_EQ(printed, "HOST: oa1\nPORT: 443\nHOST: oa2\n");
+  EXPECT_EQ(printed, "HOST: krel1\nPORT: 443\nHOST: krel2\n");
 
   string_list_entry* other = string_list_add(nullptr, "EXTRA", "1");
   list = string_list_add_list(list, other);

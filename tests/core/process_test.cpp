@@ -14,9 +14,13 @@
 #include <thread>
 
 #include "testbed/root.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 
 namespace {
+
+// Ends processes by uid, gid and name: only ever those of namespaces of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 // A helper process: a runner that starts the program with the given ids,
 // reaps it and exits with its status (128 + signal when it was killed), so

@@ -95,8 +95,8 @@ TEST_F(ResultCodes, ChannelCodesAndDuplicateRows) {
   for (const auto& [code, text] : cases) EXPECT_STREQ(interpretError(code), text) << code;
 }
 
-// Rows checked by hand against the documented texts: line breaks, double and
-// trailing blanks, quotes, missing final stops, the first and last rows.
+// Rows whose texts are easy to get wrong: line breaks, double and trailing
+// blanks, quotes, missing final stops, the first and last rows.
 TEST_F(ResultCodes, TrickyRowsAreTranscribedExactly) {
   const std::pair<int, const char*> cases[] = {
       {0xCCC4B,

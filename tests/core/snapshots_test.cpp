@@ -7,10 +7,15 @@
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
 
 namespace {
+
+// Publishes System V segments under the daemon's fixed keys: only in an IPC
+// namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 constexpr int kBadBayNumber = 0xCCC1F;
 

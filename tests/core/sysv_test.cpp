@@ -16,9 +16,14 @@
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 
 namespace {
+
+// Creates and removes System V objects under fixed keys: only in an IPC
+// namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 constexpr key_t kKey = 0x5A0A0001;
 

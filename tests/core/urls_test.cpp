@@ -32,8 +32,8 @@ TEST(Urls, GenerateWithLinkLocalScope) {
   EXPECT_EQ(generated("https://", "2001:db8::1", 50000, nullptr, nullptr),
             "https://[2001:db8::1]:50000");
   EXPECT_EQ(generated(nullptr, "10.0.0.1", 0, "/x", nullptr), "10.0.0.1/x");
-  EXPECT_EQ(generated("http://", "oa.example.com", 65535, nullptr, nullptr),
-            "http://oa.example.com:65535");
+  EXPECT_EQ(generated("http://", "krel.example.com", 65535, nullptr, nullptr),
+            "http://krel.example.com:65535");
   // A URL that does not fit is refused, not cut.
   EXPECT_EQ(generated("https://", "10.0.0.1", 443, "/long/path", nullptr, 20), "<-1:>");
   char out[8];
@@ -62,7 +62,7 @@ TEST(Urls, FormatAndCopy) {
       {"fe80::2", 0, nullptr, "https://[fe80::2]/index"},
       {"2001:db8::2/64", 70000, "eth1", "https://[2001:db8::2]/index"},
       {"10.0.0.2", 80, nullptr, "https://10.0.0.2:80/index"},
-      {"oa.example.com", 1, nullptr, "https://oa.example.com:1/index"},
+      {"krel.example.com", 1, nullptr, "https://krel.example.com:1/index"},
       {"bad host!", 80, nullptr, "https://:80/index"},
   };
   for (const auto& c : cases) {
@@ -99,8 +99,8 @@ TEST(Urls, HostsAndPorts) {
     int rc;
     const char* host;
   } ports[] = {
-      {"oa.example.com:8443", 8443, "oa.example.com"},
-      {"oa.example.com", 0, "oa.example.com"},
+      {"krel.example.com:8443", 8443, "krel.example.com"},
+      {"krel.example.com", 0, "krel.example.com"},
       {"[fe80::1%eth1]:443", 443, "[fe80::1%eth1]"},
       {"[2001:db8::1]", 0, "[2001:db8::1]"},
       {"2001:db8::1", 0, "2001:db8::1"},
@@ -124,14 +124,14 @@ TEST(Urls, HostsAndPorts) {
   char host[32];
   int port = -7;
   EXPECT_EQ(
-      extract_hostname_from_url("https://oa.example.com:8443/cgi-bin/x", host, sizeof host, &port),
+      extract_hostname_from_url("https://krel.example.com:8443/cgi-bin/x", host, sizeof host, &port),
       0);
-  EXPECT_STREQ(host, "oa.example.com");
+  EXPECT_STREQ(host, "krel.example.com");
   EXPECT_EQ(port, 8443);
   EXPECT_EQ(extract_hostname_from_url("https://[fe80::1]/", host, sizeof host, &port), 0);
   EXPECT_STREQ(host, "[fe80::1]");
   EXPECT_EQ(port, 0);
-  EXPECT_EQ(extract_hostname_from_url("oa.example.com/x", host, sizeof host, &port), -1);
+  EXPECT_EQ(extract_hostname_from_url("krel.example.com/x", host, sizeof host, &port), -1);
   EXPECT_EQ(extract_hostname_from_url("https:///x", host, sizeof host, &port), -1);
   EXPECT_EQ(extract_hostname_from_url("https://:443/x", host, sizeof host, &port), -1);
   EXPECT_EQ(extract_hostname_from_url("https://h:99999/", host, sizeof host, &port), -1);
@@ -159,7 +159,7 @@ TEST(Urls, HostsAndPorts) {
     int rc;
   } kinds[] = {{"https://10.0.0.1:443/x", 1},
                {"https://[fe80::1%eth1]/", 1},
-               {"https://oa.example.com/", 0},
+               {"https://krel.example.com/", 0},
                {"https://10.0.0.1.example/", 0},
                {"https://[fe80::1/", -1},
                {"10.0.0.1", -1},
@@ -169,15 +169,15 @@ TEST(Urls, HostsAndPorts) {
 
   char out[64];
   EXPECT_EQ(
-      convert_ipaddrUrl_to_fqdnUrl("https://10.0.0.1:443/cgi?x", "oa.example.com", out, sizeof out),
+      convert_ipaddrUrl_to_fqdnUrl("https://10.0.0.1:443/cgi?x", "krel.example.com", out, sizeof out),
       0);
-  EXPECT_STREQ(out, "https://oa.example.com:443/cgi?x");
+  EXPECT_STREQ(out, "https://krel.example.com:443/cgi?x");
   EXPECT_EQ(convert_ipaddrUrl_to_fqdnUrl("https://[fe80::1%eth1]:443/", "oa", out, sizeof out), 0);
   EXPECT_STREQ(out, "https://oa:443/");
   EXPECT_EQ(convert_ipaddrUrl_to_fqdnUrl("https://10.0.0.1", "oa", out, sizeof out), 0);
   EXPECT_STREQ(out, "https://oa");
   EXPECT_EQ(convert_ipaddrUrl_to_fqdnUrl("https:///x", "oa", out, sizeof out), -1);
-  EXPECT_EQ(convert_ipaddrUrl_to_fqdnUrl("https://10.0.0.1/x", "oa.example.com", out, 12), -1);
+  EXPECT_EQ(convert_ipaddrUrl_to_fqdnUrl("https://10.0.0.1/x", "krel.example.com", out, 12), -1);
 }
 
 TEST(Urls, FileNamesAndLinkLocalTexts) {
@@ -189,7 +189,7 @@ TEST(Urls, FileNamesAndLinkLocalTexts) {
                {"192.168.100.254", 0, "192168100254"},
                {"2001:db8::1/64", 0, "20010db8000000000000000000000001"},
                {"fe80::a:b", 0, "fe8000000000000000000000000a000b"},
-               {"oa.example.com", -1, ""}};
+               {"krel.example.com", -1, ""}};
   for (const auto& c : cases) {
     char out[40] = "unset";
     EXPECT_EQ(gen_file_name_from_ip(c.address, out, sizeof out), c.rc) << c.address;

@@ -11,12 +11,17 @@
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "tests/support/ramdisk.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
 
 namespace {
+
+// Publishes the daemon's System V snapshots under their fixed keys: only in
+// an IPC namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 constexpr int kNull = 0xCCC21, kReserved = 0xCCC16, kBadChar = 0xCCC18, kTooLong = 0xCCC1A,
               kTooShort = 0xCCC19, kBadFirst = 0xCCC17, kBadLast = 0xCCD73;
@@ -144,7 +149,7 @@ TEST(FieldCheckers, Table) {
       {"snmpuser", is_snmpv3_user_name, "_u", kBadFirst},
       {"snmppw", is_snmpv3_password, "1234567", kTooShort},
       {"snmppw", is_snmpv3_password, "12 45 78", 0},
-      {"lgroup", is_lgroup_name, "Domain Admins", 0},
+      {"lgroup", is_lgroup_name, "Lab Admins", 0},
       {"lgroup", is_lgroup_name, "a:b", kBadChar},
       {"lgroup", is_lgroup_name, "a\"b", kBadChar},
       {"lgroup", is_lgroup_name, "", kTooShort},
@@ -386,15 +391,15 @@ TEST_F(Validators, AccountsAndDirectoryGroups) {
   root.write("/etc/passwd",
              "Administrator:x:1:0::/:/usr/bin/cli\nalice:x:500:2::/:/usr/bin/cli\n"
              "nobody:x:99:99::/:/bin/false\n");
-  root.write("/etc/ldapgroup", "Domain Admins:x:5001:0:Admins:/:/usr/bin/cli\n");
+  root.write("/etc/ldapgroup", "Lab Admins:x:5001:0:Admins:/:/usr/bin/cli\n");
   EXPECT_EQ(user_exists("alice"), 1);
   EXPECT_EQ(user_exists("bob"), 0);
   EXPECT_EQ(user_exists("nobody"), 0);  // hidden, though in the file
   EXPECT_EQ(user_exists(""), 0);
   EXPECT_EQ(user_exists(nullptr), 0);
-  char name[] = "domain admins";
+  char name[] = "lab admins";
   EXPECT_EQ(lgroup_exists(name), 1);
-  EXPECT_STREQ(name, "domain admins");  // the caller's spelling is kept
+  EXPECT_STREQ(name, "lab admins");  // the caller's spelling is kept
   EXPECT_EQ(lgroup_exists("operators"), 0);
   EXPECT_EQ(lgroup_exists(nullptr), 0);
 }

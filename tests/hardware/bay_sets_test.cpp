@@ -9,10 +9,18 @@
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+<<<<<<< HEAD
 #include "tests/support/other_user.hpp"
+=======
+#include "tests/support/own_namespaces.hpp"
+>>>>>>> issue10
 #include "zor_hardware.h"
 
 namespace {
+
+// Publishes the daemon's System V snapshots under their fixed keys: only in
+// an IPC namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 std::string label(int bay) {
   // Labels as messages print them: the bay's scratch folder carries one.

@@ -24,6 +24,7 @@
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
 #include "tests/core/stdout_capture.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "tests/support/pattern.hpp"
 #include "tests/support/ramdisk.hpp"
 #include "zor_access.h"
@@ -32,6 +33,10 @@
 #include "zor_network.h"
 
 namespace {
+
+// Publishes the daemon's System V snapshots under their fixed keys: only in
+// an IPC namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using testbed::Reply;
 using Bytes = std::vector<uint8_t>;
@@ -997,7 +1002,7 @@ TEST(BladeRecords, DisplayName) {
       {"storage", 3, 3, 1, "a", "b", "c", "m", "Storage Blade"},
       {"expansion", 3, 5, 1, "a", "b", "c", "m", "I/O Expansion Blade"},
       {"other type", 3, 9, 1, "a", "b", "c", "m", "[Unknown]"},
-      {"processor name", 3, 2, 0, "a", "b", "c", "ilo-name   ", "ilo-name"},
+      {"processor name", 3, 2, 0, "a", "b", "c", "mavo-name   ", "mavo-name"},
       {"first choice", 3, 2, 1, "server one  ", "b", "c", "m", "server one"},
       {"second choice", 3, 2, 1, "", "server two ", "c", "m", "server two"},
       {"unknown first", 3, 2, 1, "[Unknown]", "two", "c", "m", "two"},
@@ -1050,7 +1055,7 @@ TEST_F(BladeRequests, IscsiAddressOfAPort) {
     std::strncpy(info.nics[i].portName, name, sizeof info.nics[i].portName);
     std::memcpy(info.nics[i].address, address, std::strlen(address));
   };
-  nic(0, "NIC 1", "00:11:22:33:44:55");
+  nic(0, "NIC 1", "02:11:22:33:44:55");
   nic(1, "iSCSI 2", "wwpn-two");
   nic(2, "iSCSI 1", "wwpn-one");
   nic(40, "iSCSI 7", "twenty-characters-xx");  // fills its field

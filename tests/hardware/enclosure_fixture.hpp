@@ -19,11 +19,16 @@
 #include "testbed/daemon_codes.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "tests/support/pattern.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
 
 namespace enclosure_test {
+
+// Every case publishes the daemon's System V snapshots under their fixed keys,
+// and some end processes by name: only in namespaces of its own.
+[[maybe_unused]] inline const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 constexpr int kInsufficient = 0xCCC08;
 constexpr int kBadBay = 0xCCC1F;

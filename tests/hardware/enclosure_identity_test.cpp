@@ -40,9 +40,9 @@ EnclosureInfoRecord daemon_record() {
     std::memset(f, 0, w);
     std::strncpy(f, text, w - 1);
   };
-  put(r.name, sizeof r.name, "BladeSystem c7000 Enclosure");
-  put(r.partNumber, sizeof r.partNumber, "507019-B21");
-  put(r.serialNumber, sizeof r.serialNumber, "USE0123ABC");
+  put(r.name, sizeof r.name, "Velmor Skarn Model 16-2 Enclosure");
+  put(r.partNumber, sizeof r.partNumber, "4000-ZR-01");
+  put(r.serialNumber, sizeof r.serialNumber, "ZR00000001");
   put(r.assetTag, sizeof r.assetTag, "daemon-tag");
   put(r.enclosureName, sizeof r.enclosureName, "daemon-name");
   put(r.rackName, sizeof r.rackName, "daemon-rack");
@@ -110,25 +110,36 @@ TEST_F(Identity, InfoRecordIsTheDaemonsWithTheSettingsOnTop) {
   EXPECT_EQ(bytes_of(got), bytes_of(with_settings(daemon_record(), "", "", "", "")));
 }
 
-// The daemon's failure is the result (it used to be ignored, leaving a record
-// of settings alone), and neither failure touches the caller's record.
-TEST_F(Identity, InfoRecordFailuresLeaveTheRecord) {
+// Request 2 is not needed: without its answer the daemon's fields stay
+// cleared and the record holds the settings alone. Only a settings file that
+// cannot be read fails, and leaves the caller's record as it was.
+TEST_F(Identity, InfoRecordWithoutTheDaemonHoldsTheSettings) {
+  root.write("/etc/wrexconf", "rackName=R1\nenclosureName=Lab\\-2\nproductAssetTag=t\n");
+  const auto settings_only = bytes_of(with_settings(EnclosureInfoRecord{}, "Lab-2", "R1", "t", ""));
+  struct Case {
+    const char* what;
+    std::function<void()> daemon_side;
+  } cases[] = {
+      {"failure status", [&] { fail("/dev/enc_req", 2, 0x1234); }},
+      {"short record", [&] { answer("/dev/enc_req", 2, std::vector<uint8_t>(699, 7)); }},
+      {"daemon stopped", [&] { daemon.stop(); }},  // last: it stays stopped
+  };
   EnclosureInfoRecord got;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.daemon_side();
+    std::memset(&got, 0xEE, sizeof got);
+    EXPECT_EQ(get_enc_info_no_auth(&got), 0);
+    EXPECT_EQ(bytes_of(got), settings_only);
+    std::memset(&got, 0xEE, sizeof got);
+    EXPECT_EQ(get_enc_info(&got), 0);
+    EXPECT_EQ(bytes_of(got), settings_only);
+  }
+
   std::memset(&got, 0xEE, sizeof got);
   const auto untouched = bytes_of(got);
-
-  fail("/dev/enc_req", 2, 0x1234);
-  EXPECT_EQ(get_enc_info_no_auth(&got), 0x1234);
-  EXPECT_EQ(bytes_of(got), untouched);
-
-  answer("/dev/enc_req", 2, bytes_of(daemon_record()));
   unlink(root.path("/etc/wrexconf").c_str());
-  EXPECT_EQ(get_enc_info(&got), kSettingsRead);
-  EXPECT_EQ(bytes_of(got), untouched);
-
-  daemon.stop();
-  root.write("/etc/wrexconf", "rackName=R1\n");
-  EXPECT_EQ(get_enc_info_no_auth(&got), -1);
+  EXPECT_EQ(get_enc_info_no_auth(&got), kSettingsRead);
   EXPECT_EQ(bytes_of(got), untouched);
 }
 
@@ -309,7 +320,7 @@ TEST_F(Identity, EnclosureNameRefusals) {
 
 TEST_F(Identity, NameCommitAfterAFailedReadStillSendsTheSnmpEvent) {
   testbed::SyslogReader log(root);
-  fail("/dev/enc_req", 2, 7);
+  unlink(root.path("/etc/wrexconf").c_str());
   EXPECT_EQ(commit_enc_name_change(), 0);
   auto ev = events();
   ASSERT_EQ(ev.size(), 1u);
@@ -319,6 +330,21 @@ TEST_F(Identity, NameCommitAfterAFailedReadStillSendsTheSnmpEvent) {
   ASSERT_TRUE(line);
   EXPECT_EQ(testbed::SyslogReader::priority_of(*line) & 7, LOG_CRIT);
   EXPECT_EQ(testbed::SyslogReader::message_of(*line), "Enclosure Name change failed.");
+}
+
+// The commit to flash follows every stored change, answer or not: with the
+// daemon silent only the command to it fails.
+TEST_F(Identity, ChangesAreCommittedWhileTheDaemonIsSilent) {
+  root.stand_in("/bin/hostname");
+  daemon.stop();
+  EXPECT_EQ(set_enc_name("Lab-2"), -1);
+  EXPECT_EQ(conf(), "baudRate=9600\nenclosureName=Lab-2\n");
+  EXPECT_EQ(argvs("envput"), (std::vector<Argv>{{"-e"}}));
+  EXPECT_EQ(argvs("hostname"), (std::vector<Argv>{{"Lab-2"}}));
+
+  EXPECT_EQ(set_enc_asset_tag("Tag-2"), 0);
+  EXPECT_EQ(conf(), "baudRate=9600\nenclosureName=Lab-2\nproductAssetTag=Tag-2\n");
+  EXPECT_EQ(argvs("envput"), (std::vector<Argv>{{"-e"}, {"-e"}}));
 }
 
 TEST_F(Identity, AssetTagStoredThenSentAndAnnounced) {
@@ -469,7 +495,7 @@ struct FruTexts : Identity {
 };
 
 TEST_F(FruTexts, PduTypeChangedSentAnnouncedAndLoggedWithTheActingUser) {
-  daemon_changes(109, "Three Phase", "507019-B21", "USE0123ABC");
+  daemon_changes(109, "Three Phase", "4000-ZR-01", "ZR00000001");
   auto lines = as_admin([] { return set_enc_pdu_type(3); }, 0);
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Enclosure PDU type changed from 'Single Phase' to 'Three Phase' by admin."}));
@@ -491,7 +517,7 @@ TEST_F(FruTexts, PduTypeRefusals) {
   EXPECT_EQ(set_enc_pdu_type(0), -1);
   EXPECT_EQ(set_enc_pdu_type(7), -1);
   auto small = daemon_record();
-  std::strcpy(small.name, "BladeSystem qb500 Enclosure");
+  std::strcpy(small.name, "Velmor Skarn qb500 Enclosure");
   answer("/dev/enc_req", 2, bytes_of(small));
   EXPECT_EQ(set_enc_pdu_type(1), 0xCCCE8);
   EXPECT_TRUE(sent("/dev/enc_cmd", 109).empty());
@@ -502,34 +528,34 @@ TEST_F(FruTexts, PduTypeRefusals) {
 }
 
 TEST_F(FruTexts, SerialNumber) {
-  daemon_changes(111, "Single Phase", "507019-B21", "USE1234567");
-  auto lines = as_admin([] { return set_enc_serial_no("USE1234567"); }, 0);
+  daemon_changes(111, "Single Phase", "4000-ZR-01", "ZR00000002");
+  auto lines = as_admin([] { return set_enc_serial_no("ZR00000002"); }, 0);
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       "Enclosure serial number changed from 'USE0123ABC' to 'USE1234567' by admin."}));
+                       "Enclosure serial number changed from 'ZR00000001' to 'ZR00000002' by admin."}));
   auto cmd = sent("/dev/enc_cmd", 111);
   ASSERT_EQ(cmd.size(), 1u);
-  EXPECT_EQ(cmd[0].payload, field("USE1234567", 21));
+  EXPECT_EQ(cmd[0].payload, field("ZR00000002", 21));
   ASSERT_EQ(events().size(), 1u);
-  EXPECT_EQ(text_of(events()[0].payload, 94, 21), "USE1234567");
+  EXPECT_EQ(text_of(events()[0].payload, 94, 21), "ZR00000002");
 
   clear();
-  EXPECT_EQ(set_enc_serial_no("USE123456"), kStringTooShort);
-  EXPECT_EQ(set_enc_serial_no("USE12345678"), kStringTooLong);
-  EXPECT_EQ(set_enc_serial_no("USE 123456"), kStringBadChar);
+  EXPECT_EQ(set_enc_serial_no("ZR0000002"), kStringTooShort);
+  EXPECT_EQ(set_enc_serial_no("ZR000000002"), kStringTooLong);
+  EXPECT_EQ(set_enc_serial_no("ZR 0000002"), kStringBadChar);
   root.write("/etc/ers.conf", "ersMode=1\nersEnabled=1\n");
-  EXPECT_EQ(set_enc_serial_no("USE1234567"), 0xCCD7B);
+  EXPECT_EQ(set_enc_serial_no("ZR00000002"), 0xCCD7B);
   EXPECT_TRUE(all_sent().empty());
   root.write("/etc/ers.conf", "ersEnabled=0\n");
   daemon.on("/dev/enc_cmd", 111, testbed::Reply::header_only(1));
-  EXPECT_EQ(set_enc_serial_no("USE_12345-"), 0xCCCDB);
+  EXPECT_EQ(set_enc_serial_no("ZR_000002-"), 0xCCCDB);
   EXPECT_TRUE(events().empty());
 }
 
 TEST_F(FruTexts, PartNumber) {
-  daemon_changes(110, "Single Phase", "1234-ABCDE", "USE0123ABC");
+  daemon_changes(110, "Single Phase", "1234-ABCDE", "ZR00000001");
   auto lines = as_admin([] { return set_enc_part_no("1234-ABCDE"); }, 0);
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       "Enclosure part number changed from '507019-B21' to '1234-ABCDE' by admin."}));
+                       "Enclosure part number changed from '4000-ZR-01' to '1234-ABCDE' by admin."}));
   auto cmd = sent("/dev/enc_cmd", 110);
   ASSERT_EQ(cmd.size(), 1u);
   EXPECT_EQ(cmd[0].payload, field("1234-ABCDE", 16));
@@ -755,8 +781,8 @@ TEST_F(Identity, ResetAllCapability) {
     int capable;
   } cases[] = {
       {"012912-001", "A6", "", 1}, {"012912-001", "A5", "", 0}, {"012912-001", "B0", "", 1},
-      {"012912-501", "A3", "", 1}, {"012912-501", "A2", "", 0}, {"999999-001", "", "", 0},
-      {"999999-001", "A0", "", 1}, {"012912-001", "A6", "KRELBOARDTYPE=3\n", 0},
+      {"012912-501", "A3", "", 1}, {"012912-501", "A2", "", 0}, {"4000-ZR-09", "", "", 0},
+      {"4000-ZR-09", "A0", "", 1}, {"012912-001", "A6", "KRELBOARDTYPE=3\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.part) + " " + c.revision + " " + c.gpio);
@@ -810,7 +836,7 @@ TEST_F(Identity, LevelsAndRoles) {
       {"set_solutionsid", [id] { return set_solutionsid(id); }, 0},
       {"set_session_timeout", [] { return set_session_timeout(20); }, 0},
       {"set_enc_pdu_type", [] { return set_enc_pdu_type(2); }, 0},
-      {"set_enc_serial_no", [] { return set_enc_serial_no("USE1234567"); }, 0},
+      {"set_enc_serial_no", [] { return set_enc_serial_no("ZR00000002"); }, 0},
       {"set_enc_part_no", [] { return set_enc_part_no("1234567890"); }, 0},
       {"get_dev_fru", [] { return get_dev_fru(DEVICE_ENCLOSURE, 0, 0, 0, -1, "/ramdisk/f"); }, 0},
       {"enc_reboot", [] { return enc_reboot(3600); }, 1},

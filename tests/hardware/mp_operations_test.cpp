@@ -17,12 +17,17 @@
 #include "testbed/mvcfg_stand_in.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
 #include "zor_peer.h"
 
 namespace {
+
+// Publishes the daemon's System V snapshots under their fixed keys: only in
+// an IPC namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using testbed::Reply;
 using Bytes = std::vector<uint8_t>;

@@ -13,9 +13,13 @@
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_network.h"
 
 namespace {
+
+// Adds and removes host routes: only in namespaces of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using Argv = std::vector<std::string>;
 
@@ -150,9 +154,9 @@ TEST_F(Diagnostics, PingHostnameTriesIpv4ThenIpv6) {
 
   // A name that fails over IPv4 is tried over IPv6.
   root.script("ping6", "", 0);
-  EXPECT_EQ(ping_hostname("oa.example.com"), 0);
-  EXPECT_EQ(runs("ping").back(), (Argv{"ping", "-c", "2", "oa.example.com"}));
-  EXPECT_EQ(runs("ping6").back(), (Argv{"ping6", "-c", "2", "-I", "eth1", "oa.example.com"}));
+  EXPECT_EQ(ping_hostname("krel.example.com"), 0);
+  EXPECT_EQ(runs("ping").back(), (Argv{"ping", "-c", "2", "krel.example.com"}));
+  EXPECT_EQ(runs("ping6").back(), (Argv{"ping6", "-c", "2", "-I", "eth1", "krel.example.com"}));
 
   size_t before = any_runs();
   for (const char* host : kBadHosts) EXPECT_EQ(ping_hostname(host), -1) << host;
@@ -166,10 +170,10 @@ TEST_F(Diagnostics, ToolsWithTheCallersStreams) {
   root.script("traceroute", "", 0);
   root.script("ping6", "", 2);
   EXPECT_EQ(ping_to_stdout(5, "10.0.0.1"), 3);
-  EXPECT_EQ(traceroute_to_stdout("oa.example.com"), 0);
+  EXPECT_EQ(traceroute_to_stdout("krel.example.com"), 0);
   EXPECT_EQ(ping6_to_stdout(0, "2001:db8::1", "eth0"), 2);
   EXPECT_EQ(runs("ping"), (std::vector<Argv>{{"ping", "-c", "5", "10.0.0.1"}}));
-  EXPECT_EQ(runs("traceroute"), (std::vector<Argv>{{"traceroute", "oa.example.com"}}));
+  EXPECT_EQ(runs("traceroute"), (std::vector<Argv>{{"traceroute", "krel.example.com"}}));
   EXPECT_EQ(runs("ping6"), (std::vector<Argv>{{"ping6", "-c", "4", "-I", "eth0", "2001:db8::1"}}));
 
   EXPECT_EQ(ping_to_stdout(1, "a b"), 0xCCC4E);
@@ -183,15 +187,15 @@ TEST_F(Diagnostics, ToolsWithTheCallersStreams) {
 }
 
 TEST_F(Diagnostics, NameLookups) {
-  EXPECT_EQ(nslookup_test("oa.example.com"), 0);
+  EXPECT_EQ(nslookup_test("krel.example.com"), 0);
   root.script("nslookup", "", 1);
   EXPECT_EQ(nslookup_test("missing.example.com"), -1);
   EXPECT_EQ(nslookup_hostname("missing.example.com"), -1);
-  EXPECT_EQ(runs("nslookup"), (std::vector<Argv>{{"nslookup", "oa.example.com"},
+  EXPECT_EQ(runs("nslookup"), (std::vector<Argv>{{"nslookup", "krel.example.com"},
                                                  {"nslookup", "missing.example.com"},
                                                  {"nslookup", "missing.example.com"}}));
   root.script("nslookup", "", 0);
-  EXPECT_EQ(nslookup_hostname("oa.example.com"), 0);
+  EXPECT_EQ(nslookup_hostname("krel.example.com"), 0);
   // Addresses need no lookup.
   EXPECT_EQ(nslookup_hostname("2001:db8::1"), 0);
   EXPECT_EQ(nslookup_hostname("10.0.0.1"), 0);
@@ -200,7 +204,7 @@ TEST_F(Diagnostics, NameLookups) {
   for (const char* host : kBadHosts) EXPECT_EQ(nslookup_test(host), -1) << host;
   EXPECT_EQ(runs("nslookup").size(), 4u);
   killed_by_signal("/usr/bin/nslookup");
-  EXPECT_EQ(nslookup_test("oa.example.com"), -1);
+  EXPECT_EQ(nslookup_test("krel.example.com"), -1);
 }
 
 std::string hex_word(const char* dotted) {

@@ -13,11 +13,16 @@
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
 #include "zor_peer.h"
 
 namespace {
+
+// Publishes the daemon's System V snapshots under their fixed keys: only in
+// an IPC namespace of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 constexpr int kPeerCallFailed = 0xCCC92;
 constexpr int kNoRackTopology = 0xCCC5E;
@@ -244,7 +249,7 @@ TEST(FreeXml, ReleasesTextAndCell) {
   char** empty = static_cast<char**>(std::calloc(1, sizeof(char*)));
   EXPECT_EQ(freeXml(empty), 0);
   char** full = static_cast<char**>(std::calloc(1, sizeof(char*)));
-  *full = strdup("<RIBCL/>");
+  *full = strdup("<XVCL/>");
   EXPECT_EQ(freeXml(full), 0);  // the leak checker sees anything left
 }
 

@@ -251,7 +251,7 @@ TEST(BladesRecords, InventoryItemsCarryAttributes)
     ASSERT_EQ(cpu->__sizeextraData, 1);
     auto *dimm = read_as(m, dimm1, soap_in__vekr__bladeDimmInfo);
     ASSERT_NE(dimm, nullptr);
-    EXPECT_STREQ(dimm->slot, "PROC 1 DIMM 3A");
+    EXPECT_STREQ(dimm->slot, "Slot 3A");
     EXPECT_EQ(dimm->sizeMb, 16384);
     EXPECT_EQ(dimm->speedMHz, 1333);
 
@@ -267,7 +267,7 @@ TEST(BladesRecords, InventoryItemsCarryAttributes)
         {with(cpu_ex1, R"( vekr:family="179")", ""), cpu_codec, SOAP_REQUIRED},
         {with(cpu_ex1, R"( vekr:cores="8")", ""), cpu_codec, SOAP_REQUIRED},
         {with(cpu_ex1, R"( vekr:speedMHz="2600")", ""), cpu_codec, SOAP_OK},
-        {with(dimm1, R"( vekr:slot="PROC 1 DIMM 3A")", ""), dimm_codec, SOAP_REQUIRED},
+        {with(dimm1, R"( vekr:slot="Slot 3A")", ""), dimm_codec, SOAP_REQUIRED},
         {with(dimm1, R"( vekr:sizeMb="16384")", ""), dimm_codec, SOAP_REQUIRED},
         {with(dimm1, R"( vekr:speedMHz="1333")", ""), dimm_codec, SOAP_OK},
         // Attributes are read from an empty element too; children of a
@@ -378,7 +378,7 @@ TEST(BladesRecords, CountsTravelBesideTheirLists)
     EXPECT_EQ(info->cpus.bladeCpuInfo[1].cpuType, nullptr);
     EXPECT_EQ(info->cpus.bladeCpuInfo[1].cpuSpeed, 2600);
     EXPECT_EQ(info->nics.__sizebladeNicInfo, 2);
-    EXPECT_STREQ(info->pomselOsName, "Linux & more");
+    EXPECT_STREQ(info->pomselOsName, "ZR-OS & more");
     EXPECT_EQ(info->mmDepth, -518);
     EXPECT_EQ(info->productId, 5678);
     auto *boot = read_as(m, el("bladeBootInfo", boot_info), soap_in__vekr__bladeBootInfo);
@@ -454,7 +454,7 @@ TEST(BladesRecords, IrregularNames)
          el("getBladeCNAInfoResponse", el("cna-info", el("mezzCount", "0")))},
         {"a device port with CLP information read as a plain one", clp_port, BLADES_CODEC(_vekr__bladeMezzDevPort),
          SOAP_TAG_MISMATCH,
-         el("bladeMezzDevPort", el("portNumber", "1") + el("wwpn", "50:01:43:80:02:5C:1A:10") +
+         el("bladeMezzDevPort", el("portNumber", "1") + el("wwpn", "30:00:00:00:02:5C:1A:10") +
                                     el("fabric", "FABRIC_TYPE_ETH") + el("status", "FABRIC_STATUS_OK") +
                                     extra("c", "1"))},
         {"a plain device port read as one with CLP information", el("p", dev_port1),

@@ -31,20 +31,20 @@ inline std::string extra(const char *name, const char *value)
 
 // ---- information and status
 
-inline const std::string cpu1 = el("cpuType", "Xeon E5-2660") + el("cpuSpeed", "2200");
+inline const std::string cpu1 = el("cpuType", "Processor Model 8-2") + el("cpuSpeed", "2200");
 inline const std::string cpu2 = el("cpuSpeed", "2600"); // no cpuType: it may be missing
 inline const std::string cpu_array = el("bladeCpuInfo", cpu1) + el("bladeCpuInfo", cpu2) + el("bladeCpuInfo", cpu1);
-inline const std::string nic1 = el("port", "NIC 1") + el("macAddress", "00:17:A4:77:00:10");
-inline const std::string nic2 = el("port", "NIC 2") + el("macAddress", "00:17:A4:77:00:12");
+inline const std::string nic1 = el("port", "NIC 1") + el("macAddress", "02:00:00:77:00:10");
+inline const std::string nic2 = el("port", "NIC 2") + el("macAddress", "02:00:00:77:00:12");
 inline const std::string nic_array = el("bladeNicInfo", nic1) + el("bladeNicInfo", nic2);
 
 // numberOfCpus 2 beside three processor items: carried as written.
 inline const std::string blade_info =
     el("bayNumber", "3") + el("presence", "PRESENT") + el("bladeType", "BLADE_TYPE_SERVER") + el("width", "1") +
-    el("height", "2") + el("name", "BL460c G7") + el("manufacturer", "Velmor") + el("partNumber", "507864-B21") +
-    el("sparePartNumber", "531337-001") + el("serialNumber", "CZ3101ABCD") + el("serverName", "web01") +
-    el("uuid", "35303738-3634-435A-3331-303141424344") + el("pomselOsName", "Linux &amp; more") +
-    el("assetTag", "A-17") + el("romVersion", "I27 05/05/2026") + el("numberOfCpus", "2") + el("cpus", cpu_array) +
+    el("height", "2") + el("name", "Torvin Model 4-2") + el("manufacturer", "Velmor") + el("partNumber", "PN-4200-01") +
+    el("sparePartNumber", "SP-4200-01") + el("serialNumber", "ZR0001") + el("serverName", "web01") +
+    el("uuid", "6b1f0c2e-93d4-4a57-8e21-000000000003") + el("pomselOsName", "ZR-OS &amp; more") +
+    el("assetTag", "A-17") + el("romVersion", "1.00 05/05/2026") + el("numberOfCpus", "2") + el("cpus", cpu_array) +
     el("memory", "65536") + el("numberOfNics", "2") + el("nics", nic_array) + el("mmHeight", "181") +
     el("mmWidth", "56") + el("mmDepth", "-518") + el("deviceId", "1234") + el("productId", "5678") +
     extra("biosDate", "2026-05-05");
@@ -78,15 +78,15 @@ inline const std::string cpu_ex2 =
     R"(<vekr:bladeCpuInfoEx vekr:slot="-2" vekr:manufacturer="0" vekr:family="2147483647" vekr:cores="4" vekr:speedMHz="0"></vekr:bladeCpuInfoEx>)";
 inline const std::string cpu_ex_array =
     el("bladeType", "BLADE_TYPE_STORAGE") + el("architecture", "9") + cpu_ex1 + cpu_ex2 + extra("sockets", "2");
-inline const std::string dimm1 = R"(<vekr:bladeDimmInfo vekr:slot="PROC 1 DIMM 3A" vekr:sizeMb="16384" vekr:speedMHz="1333"></vekr:bladeDimmInfo>)";
+inline const std::string dimm1 = R"(<vekr:bladeDimmInfo vekr:slot="Slot 3A" vekr:sizeMb="16384" vekr:speedMHz="1333"></vekr:bladeDimmInfo>)";
 inline const std::string dimm2 = R"(<vekr:bladeDimmInfo vekr:slot="" vekr:sizeMb="-1" vekr:speedMHz="0"></vekr:bladeDimmInfo>)";
 inline const std::string dimm_array = dimm1 + dimm2;
 
 // ---- management processor
 
 inline const std::string mp_info =
-    el("bayNumber", "3") + el("ipAddress", "192.0.2.33") + el("macAddress", "00:17:A4:77:00:20") +
-    el("dnsName", "ILOCZ3101ABCD") + el("modelName", "iLO 3") + el("fwVersion", "1.88 Jul 13 2026") +
+    el("bayNumber", "3") + el("ipAddress", "192.0.2.33") + el("macAddress", "02:00:00:77:00:20") +
+    el("dnsName", "MAVOZR0001") + el("modelName", "Mavo 3") + el("fwVersion", "1.88 Jul 13 2026") +
     el("remoteConsoleUrl", "https://192.0.2.33/rc?a=1&amp;b=2") + el("webUrl", "https://192.0.2.33/") +
     el("ircUrl", "https://192.0.2.33/irc") + el("loginUrl", "https://192.0.2.33/login") +
     el("ircFullUrl", "https://192.0.2.33/ircfull") + el("remoteSerialUrl", "https://192.0.2.33/vsp") +
@@ -115,11 +115,11 @@ inline std::string slot_port(int n)
 }
 inline const std::string slot_info = el("type", "MEZZ_SLOT_TYPE_TWO") + el("slot", slot_port(1) + extra("lane", "x4")) +
                                      el("slot", slot_port(2)) + el("slot", slot_port(3)) + extra("slot", "2");
-inline const std::string dev_port1 = el("portNumber", "1") + el("wwpn", "50:01:43:80:02:5C:1A:10") +
+inline const std::string dev_port1 = el("portNumber", "1") + el("wwpn", "30:00:00:00:02:5C:1A:10") +
                                      el("fabric", "FABRIC_TYPE_FIB") + el("status", "FABRIC_STATUS_OK");
 inline const std::string dev_port2 = el("portNumber", "2") + empty("wwpn") + el("fabric", "FABRIC_TYPE_10GETH") +
                                      el("status", "FABRIC_STATUS_MISMATCH") + extra("speed", "10G");
-inline const std::string dev_info = el("name", "QMH2562 8Gb FC HBA") + el("type", "MEZZ_DEV_TYPE_FIXED") +
+inline const std::string dev_info = el("name", "Model 6-1 8Gb FC adapter") + el("type", "MEZZ_DEV_TYPE_FIXED") +
                                     el("status", "MEZZ_DEV_STATUS_MISMATCH") + el("port", dev_port1) +
                                     el("port", dev_port2) + extra("vendor", "q");
 inline const std::string mezz_info =
@@ -135,8 +135,8 @@ inline const std::string port_map_array = el("bladePortMap", port_map) + el("bla
 
 // ---- extended mezzanine records: the GUID item holds an inner "vekr:guid"
 
-inline const std::string guid1 = el("type", "PORT") + el("physicalFunction", "0") + el("guid", "0002C903000A1B2C");
-inline const std::string guid2 = el("type", "NODE") + el("physicalFunction", "1") + el("guid", "0002C903000A1B2D");
+inline const std::string guid1 = el("type", "PORT") + el("physicalFunction", "0") + el("guid", "02000000000A1B2C");
+inline const std::string guid2 = el("type", "NODE") + el("physicalFunction", "1") + el("guid", "02000000000A1B2D");
 inline const std::string mezz_port_ex = el("portNumber", "1") + el("guid", guid1) + el("guid", guid2);
 inline const std::string mezz_info_ex =
     el("mezzNumber", "1") + el("port", mezz_port_ex) + el("port", el("portNumber", "2"));
@@ -145,8 +145,8 @@ inline const std::string blade_mezz_info_ex =
 inline const std::string blade_mezz_info_ex_array =
     el("bladeMezzInfoEx", blade_mezz_info_ex) + el("bladeMezzInfoEx", el("bayNumber", "4"));
 inline const std::string mezz_dev_ex = el("mezzNumber", "1") + el("manufacturer", "Velmor") +
-                                       el("productName", "NC532m") + el("partNumber", "406771-B21") +
-                                       el("sparePartNumber", "416585-001") + el("serialNumber", "MY12345") +
+                                       el("productName", "Model 2-1") + el("partNumber", "PN-2100-01") +
+                                       el("sparePartNumber", "SP-2100-01") + el("serialNumber", "ZR0002") +
                                        extra("fw", "4.1");
 inline const std::string blade_mezz_dev_ex = el("bayNumber", "3") + el("NormalizedBayNumber", "3") +
                                              el("NormalizedSideNumber", "A") + el("SymbolicBladeNumber", "3A") +
@@ -156,7 +156,7 @@ inline const std::string blade_mezz_dev_ex_array =
 
 // ---- CLP strings, reading family
 
-inline const std::string clp_info1 = el("pid", "1") + el("clp", "NIC.0.mac=00:17") + extra("x", "1");
+inline const std::string clp_info1 = el("pid", "1") + el("clp", "NIC.0.mac=02:00") + extra("x", "1");
 inline const std::string clp_info2 = el("pid", "-7") + empty("clp");
 inline const std::string clp_info_array = el("clpStringInfo", clp_info1) + el("clpStringInfo", clp_info2) + extra("n", "2");
 inline const std::string port_clp = el("fip", "1") + el("deviceId", "4660") + el("clpStringInfoArray", clp_info_array) +
@@ -174,7 +174,7 @@ inline const std::string blade_clp_strings = el("mezzClpStringsArray", mezz_clp_
 inline const std::string clp_string1 = el("bladeClpStringNumber", "1") + el("bladeClpStringValue", "BootOrder=PXE,HDD");
 inline const std::string clp_string2 = el("bladeClpStringNumber", "2") + el("bladeClpStringValue", "a&lt;b");
 inline const std::string clp_string_array = el("bladeClpString", clp_string1) + el("bladeClpString", clp_string2);
-inline const std::string clp_port_strings = el("portNumber", "1") + el("guid", "0002C903000A1B2C") + empty("guid") +
+inline const std::string clp_port_strings = el("portNumber", "1") + el("guid", "02000000000A1B2C") + empty("guid") +
                                             el("bladeClpString", clp_string1) + el("bladeClpString", clp_string2);
 inline const std::string clp_mezz_strings =
     el("bladeClpPortStrings", clp_port_strings) + el("bladeClpPortStrings", el("portNumber", "2"));
@@ -196,11 +196,11 @@ inline const std::string blade_clp_status =
 
 // ---- port maps with CLP information: the plain names, two more members per device port
 
-inline const std::string clp_dev_port1 = el("portNumber", "1") + el("wwpn", "50:01:43:80:02:5C:1A:10") +
+inline const std::string clp_dev_port1 = el("portNumber", "1") + el("wwpn", "30:00:00:00:02:5C:1A:10") +
                                          el("fabric", "FABRIC_TYPE_ETH") + el("status", "FABRIC_STATUS_OK") +
                                          el("portClpCapability", "1") +
                                          el("portClpTargetName", "iqn.2026-01.example:t1") + extra("c", "1");
-inline const std::string clp_dev_info = el("name", "NC553m") + el("type", "MEZZ_DEV_TYPE_TWO") +
+inline const std::string clp_dev_info = el("name", "Model 2-2") + el("type", "MEZZ_DEV_TYPE_TWO") +
                                         el("status", "MEZZ_DEV_STATUS_OK") + el("port", clp_dev_port1) +
                                         el("port", clp_dev_port1) + extra("d", "1");
 inline const std::string clp_mezz_info =

@@ -20,8 +20,13 @@
 #include "tests/support/soap_client.hpp"
 #include "tests/schema/blades_samples.hpp"
 #include "zor_schema.h"
+#include "tests/support/own_namespaces.hpp"
 
 namespace {
+
+// Serves on a loopback interface it brings up: only in a network namespace
+// of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using namespace blades;
 using testbed::SoapMemory;
@@ -53,7 +58,7 @@ const std::map<std::string, Call> &calls()
                      bays_6_7[] = {6, 7}, bays_7_8[] = {7, 8}, bays_12_13[] = {12, 13};
     static _vekr__bladeIpl ipls[] = {{_vekr__iplDevice__PXE_NIC1, 1}, {_vekr__iplDevice__HDD, 2}};
     static _vekr__bladeClpString strings[] = {{1, text("BootOrder=PXE,HDD")}, {2, text("a<b")}};
-    static char *guids[] = {text("0002C903000A1B2C"), text("")};
+    static char *guids[] = {text("02000000000A1B2C"), text("")};
     static _vekr__bladeClpPortStringArray ports[] = {{1, 2, guids, 2, strings}, {2, 0, nullptr, 0, nullptr}};
     static const std::map<std::string, Call> table = {
         {"getBladeInfo", CALL(_vekr__getBladeInfoResponse, soap_call_vekr__getBladeInfo(s, ep, "", 3, r))},

@@ -7,9 +7,14 @@
 #include <string>
 
 #include "testbed/soap_service.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "tests/support/soap_client.hpp"
 
 namespace {
+
+// Serves on a loopback interface it brings up: only in a network namespace
+// of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using testbed::SoapService;
 

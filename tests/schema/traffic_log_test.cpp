@@ -20,9 +20,14 @@
 #include "tests/support/other_user.hpp"
 #include "testbed/soap_service.hpp"
 #include "testbed/soap_service_io.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_schema.h"
 
 namespace {
+
+// Serves on a loopback interface it brings up: only in a network namespace
+// of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using testbed::SoapMemory;
 
