@@ -9,11 +9,8 @@
 
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
-<<<<<<< HEAD
 #include "tests/support/other_user.hpp"
-=======
 #include "tests/support/own_namespaces.hpp"
->>>>>>> issue10
 #include "zor_hardware.h"
 
 namespace {
