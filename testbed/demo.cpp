@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
   }
   testbed::Root root;
   if (keep) root.keep();
-  std::printf("Scratch root %s: the library's /etc, /ramdisk and /dev for this run (ZOR_ROOT);\n"
-              "the enclosure daemon stand-in serves its /dev nodes.\n",
-              root.dir().c_str());
+  std::printf("Scratch root %s: this run's /etc, /ramdisk and /dev (ZOR_ROOT), the daemon\n"
+              "stand-in serving its /dev nodes; %s.\n",
+              root.dir().c_str(), keep ? "kept afterwards" : "removed afterwards (--keep keeps it)");
 
   testbed::Daemon daemon(root);
   EnclosureInfoRecord record;
@@ -42,9 +42,8 @@ int main(int argc, char** argv) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
   daemon.on("/dev/enc_req", 2, testbed::Reply::with(0, {bytes, bytes + sizeof record}));
 
-  step(1, "em_get_ex sends request 2 (enclosure information) to the daemon on /dev/enc_req.\n"
-          "   Shown: the reply's status (0 is success) and two fields of the 700-byte record,\n"
-          "   then the request frame as the daemon received it.");
+  step(1, "em_get_ex sends request 2 (enclosure information) on /dev/enc_req; shown: the "
+          "reply's status (0 success), two fields of its record, the frame the daemon got.");
   EnclosureInfoRecord reply;
   std::memset(&reply, 0, sizeof reply);
   int status = em_get_ex("/dev/enc_req", 2, nullptr, 0, &reply, sizeof reply, 30000);
@@ -52,15 +51,14 @@ int main(int argc, char** argv) {
   std::printf("   status %d, product \"%s\", %u device bays\n", status, reply.name,
               static_cast<unsigned>(reply.bladeBays));
   if (!frames.empty())
-    std::printf("   frame: length %u (the 48-byte header, no payload), sequence %u (the process's\n"
-                "   first request), checksum byte 0x%02x, reply FIFO %s (removed after the reply)\n",
+    std::printf("   frame: length %u (header, no payload), sequence %u (first of this process), "
+                "checksum byte 0x%02x,\n          reply FIFO %s (removed once read)\n",
                 frames[0].length, frames[0].sequence, frames[0].checksum, frames[0].fifo.c_str());
 
   root.write("/etc/wrexconf", "enclosureName=OldName\nbaudRate=9600\n");
   testbed::SyslogReader log(root);
-  step(2, "update_conf changes enclosureName in /etc/wrexconf, with an audit text for the change.\n"
-          "   Shown: its result (0 is success) and whether the entry changed the file, the file\n"
-          "   afterwards, and the audit line the system log socket (/dev/log) received.");
+  step(2, "update_conf changes enclosureName in /etc/wrexconf with an audit text; shown: its "
+          "result (0 success), the file afterwards, the audit line /dev/log received.");
   ConfUpdate entry;
   std::memset(&entry, 0, sizeof entry);
   const char* value = "Demo-Rack-7";
