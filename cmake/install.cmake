@@ -2,9 +2,7 @@
 # headers (the generated schema headers are added by schema/), zor.pc and
 # the CMake package. The testbed, the tests and the benchmarks stay in the
 # build tree.
-install(TARGETS zor EXPORT zorTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zor)
+install(TARGETS zor EXPORT zorTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 file(GLOB zor_public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.h)
 install(FILES ${zor_public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zor)
 
