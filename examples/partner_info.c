@@ -33,10 +33,10 @@ int main(int argc, char **argv)
     struct _vekr__getSoapInterfaceInfoResponse response;
     int rc = soap_call_vekr__getSoapInterfaceInfo(soap, argv[1], "", &response);
     if (rc == SOAP_OK) {
-        printf("interface %s, version %s, by %s, built %s\n",
-               text_of(response.soapInterfaceInfo.name), text_of(response.soapInterfaceInfo.version),
-               text_of(response.soapInterfaceInfo.manufacturer),
-               text_of(response.soapInterfaceInfo.compiledDateTime));
+        const struct _vekr__soapInterfaceInfo *info = &response.soapInterfaceInfo;
+        printf("interface %s, version %s, by %s, built %s\n", text_of(info->name),
+               text_of(info->version), text_of(info->manufacturer),
+               text_of(info->compiledDateTime));
     } else {
         printf("getSoapInterfaceInfo: %d\n", rc);
         soap_print_fault(soap, stdout);

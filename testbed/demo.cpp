@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   if (keep) root.keep();
   std::printf("Scratch root %s: this run's /etc, /ramdisk and /dev (ZOR_ROOT), the daemon\n"
               "stand-in serving its /dev nodes; %s.\n",
-              root.dir().c_str(), keep ? "kept afterwards" : "removed afterwards (--keep keeps it)");
+              root.dir().c_str(),
+              keep ? "kept afterwards" : "removed afterwards (--keep keeps it)");
 
   testbed::Daemon daemon(root);
   EnclosureInfoRecord record;

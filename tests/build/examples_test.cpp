@@ -119,23 +119,22 @@ TEST_F(EnclosureSettingsExample, RenamesTheEnclosure) {
       root.write("/etc/wrexconf", c.settings);
       daemon.clear_frames();
       SyslogReader log(root);
-      Outcome run = run_example(build, "enclosure_settings", {"operator1", c.address, "Rack-7_left"},
-                            &root);
+      Outcome run =
+          run_example(build, "enclosure_settings", {"operator1", c.address, "Rack-7_left"}, &root);
       EXPECT_EQ(run.status, 0);
+      const std::string address = c.address;
       EXPECT_EQ(run.output,
-                std::string("user name \"operator1\": valid\n") + "address \"" + c.address +
-                    "\": " + c.address_line +
-                    "\n"
-                    "enclosure name \"Rack-7_left\": valid\n"
-                    "update_conf of enclosureName for operator1 at " +
-                    c.address +
-                    ": 0 (changed)\n"
-                    "enclosureName read back: Rack-7_left\n"
-                    "enclosure information: product \"Model 4-2\", name \"Rack-7_left\", 16 "
-                    "device bays\n");
+                "user name \"operator1\": valid\n"
+                "address \"" + address + "\": " + c.address_line + "\n"
+                "enclosure name \"Rack-7_left\": valid\n"
+                "update_conf of enclosureName for operator1 at " + address + ": 0 (changed)\n"
+                "enclosureName read back: Rack-7_left\n"
+                "enclosure information: product \"Model 4-2\", name \"Rack-7_left\", "
+                "16 device bays\n");
       EXPECT_EQ(root.read("/etc/wrexconf"), c.settings_after);
-      EXPECT_EQ(log.messages(),
-                std::vector<std::string>{"Enclosure Name was changed to Rack-7_left by user operator1"});
+      const std::vector<std::string> audit{
+          "Enclosure Name was changed to Rack-7_left by user operator1"};
+      EXPECT_EQ(log.messages(), audit);
       auto frames = daemon.frames();
       ASSERT_EQ(frames.size(), 1u);
       EXPECT_EQ(frames[0].node, "/dev/enc_req");
@@ -155,11 +154,11 @@ TEST_F(EnclosureSettingsExample, RefusesAndFails) {
   } refused[] = {
       {"1operator", "192.0.2.10", "Rack-7",
        "user name \"1operator\": The first character of the string is not valid.\n"},
-      {"operator1", "192.0.2.300", "Rack-7", "address \"192.0.2.300\": not an IPv4 or IPv6 address\n"},
+      {"operator1", "192.0.2.300", "Rack-7",
+       "address \"192.0.2.300\": not an IPv4 or IPv6 address\n"},
       {"operator1", "192.0.2.10", "Rack 7",
        "enclosure name \"Rack 7\": The string contains an invalid character.\n"},
-      {"operator1", "192.0.2.10", "",
-       "enclosure name \"\": The string is too short.\n"},
+      {"operator1", "192.0.2.10", "", "enclosure name \"\": The string is too short.\n"},
   };
   const char settings[] = "enclosureName=OldName\n";
   root.write("/etc/wrexconf", settings);
@@ -195,8 +194,8 @@ TEST_F(EnclosureSettingsExample, RefusesAndFails) {
 // Without a root the example would work on this machine's /etc: it stops.
 TEST(EnclosureSettingsExampleNoRoot, NeedsARoot) {
   for (const char* build : kBuilds) {
-    Outcome run = run_example(build, "enclosure_settings", {"operator1", "192.0.2.10", "Rack-7"},
-                          nullptr);
+    Outcome run =
+        run_example(build, "enclosure_settings", {"operator1", "192.0.2.10", "Rack-7"}, nullptr);
     EXPECT_EQ(run.status, 2) << build;
     EXPECT_NE(run.output.find("set ZOR_ROOT to a scratch root"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("valid"), std::string::npos) << run.output;
@@ -222,8 +221,8 @@ TEST(PartnerInfoExample, CallsTheStub) {
     service.start();
     Outcome run = run_example(build, "partner_info", {service.endpoint()}, nullptr);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output,
-              "interface Krel SOAP interface, version 1.20, by Velmor, built 2026-12-01T10:00:00\n");
+    EXPECT_EQ(run.output, "interface Krel SOAP interface, version 1.20, by Velmor, "
+                          "built 2026-12-01T10:00:00\n");
     auto requests = service.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].op, "getSoapInterfaceInfo");
