@@ -3,11 +3,13 @@
  *
  * The generated declarations (soap_in__vekr__faultInfo,
  * soap_call_vekr__getSoapInterfaceInfo, the SOAP_TYPE_ numbers ...) live in
- * vekr/soapH.h, generated into the build tree's schema folder: it needs the
- * runtime's stdsoap2.h, which does not compile as strict C99, so this header
- * stays thin. From C include <stdsoap2.h> and then "vekr/soapH.h"; from C++
- * include schema/generated.hpp. Compile with `pkg-config --cflags gsoap`
- * (the runtime's struct layout depends on those flags). */
+ * vekr/soapH.h, generated into the build tree's schema folder and installed
+ * beside this header: it needs the runtime's stdsoap2.h, which under strict
+ * C99 needs POSIX 2008 (define _POSIX_C_SOURCE 200809L first), so this
+ * header stays thin. From C include <stdsoap2.h> and then <vekr/soapH.h>;
+ * from C++ include schema/generated.hpp. Compile with
+ * `pkg-config --cflags zor`, which carries gsoap's flags (the runtime's
+ * struct layout depends on them). */
 #ifndef ZOR_SCHEMA_H
 #define ZOR_SCHEMA_H
 

@@ -69,6 +69,7 @@ Root::Root() {
 
 Root::~Root() {
   unsetenv("ZOR_ROOT");
+  if (keep_) return;
   std::error_code ec;
   fs::remove_all(dir_, ec);
 }

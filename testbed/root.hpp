@@ -26,6 +26,8 @@ class Root {
   Root& operator=(const Root&) = delete;
 
   const std::string& dir() const { return dir_; }
+  // Leaves the folder in place when the root is destroyed, to be looked at.
+  void keep() { keep_ = true; }
   std::string path(std::string_view logical) const;  // host path under the root
 
   void write(std::string_view logical, std::string_view content, mode_t mode = 0644) const;
@@ -49,6 +51,7 @@ class Root {
 
  private:
   std::string dir_;
+  bool keep_ = false;
 };
 
 // Binds the root's /dev/log and reads the datagrams the library sends.
