@@ -21,6 +21,7 @@
 #include "core/fd.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
+#include "core/process.hpp"
 #include "core/runner.hpp"
 #include "core/text_copy.hpp"
 #include "zor_access.h"
@@ -119,7 +120,7 @@ void end_chosen(pid_t pid, const std::function<bool(const ProcStatus&)>& chosen)
   close(pidfd);
 }
 
-int kill_in_range(unsigned long first, unsigned long last, bool by_uid) {
+int kill_in_range(unsigned long first, unsigned long last, bool by_uid, pid_t spared = 0) {
   if (first == 0) return -1;
   auto chosen = [=](const ProcStatus& st) {
     if (by_uid) return st.have_uid && in_range(st.uid, first, last) && !st.sshd;
@@ -127,7 +128,7 @@ int kill_in_range(unsigned long first, unsigned long last, bool by_uid) {
   };
   for_each_pid([&](pid_t pid) {
     ProcStatus st;
-    if (read_status(pid, st) && chosen(st)) end_chosen(pid, chosen);
+    if (pid != spared && read_status(pid, st) && chosen(st)) end_chosen(pid, chosen);
   });
   return 0;
 }
@@ -150,6 +151,10 @@ bool process_list(const char* option, std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+int kill_others_by_uid_range(uid_t first, uid_t last) {
+  return kill_in_range(first, last, true, getpid());
+}
 
 }  // namespace zor
 

@@ -201,8 +201,98 @@ ZOR_EXPORT int em_session_get_dravo_username(const char *user, char *buffer, siz
 
 /* ---- end authorization ---- */
 
+/* ---- sessions ---- */
+
+#include <sys/stat.h>
+#include <time.h>
+
+/* Session files live in /ramdisk/sessions, named by the session id (1 to 16
+ * letters or digits); owner and group are the user's uid and level, the
+ * modification time is the uptime at creation and the access time the
+ * uptime of the last use. Results: 0 or a system error number (22 for an
+ * invalid id) unless said otherwise. */
+#define EM_SESSION_ID_SIZE 17
+
+/* A new session of the calling process's effective ids with a fresh id (16
+ * hexadecimal digits written to id); address may be NULL ("[Unknown]");
+ * type one of F, H, K, L, S, T marks the content, anything else leaves U. */
+ZOR_EXPORT int em_session_create(char *id, const char *address, int type);
+ZOR_EXPORT int em_session_create_ex(char *id, const char *address, int type, const char *extra);
+/* The same for a caller-chosen id; an existing file of that name is never
+ * reused (EEXIST). */
+ZOR_EXPORT int em_session_create_manual(const char *id, const char *address, int type,
+                                        const char *extra);
+/* 1 when the id is valid, not reserved and names a session file, else 0;
+ * st (may be NULL) receives its status. */
+ZOR_EXPORT int em_session_exists(const char *id, struct stat *st);
+/* As em_session_exists, reserved names included. */
+ZOR_EXPORT int em_session_file_exists(const char *id, struct stat *st);
+/* Takes on the session's user (groups, group id, user id): 0; 22 after a
+ * 10-second pause when the session is missing, expired or any step fails. */
+ZOR_EXPORT int em_session_resume(const char *id);
+/* 1 when expired or missing, else 0. */
+ZOR_EXPORT int em_session_is_expired(const char *id);
+/* Logs the logout and removes the file; 0 when there is no such session. */
+ZOR_EXPORT int em_session_delete(const char *id);
+ZOR_EXPORT int em_session_touch(const char *id);
+ZOR_EXPORT int em_session_set_atime(const char *id, time_t atime);
+/* A value below 1 keeps the current time. */
+ZOR_EXPORT int em_session_set_amtime(const char *id, time_t atime, time_t mtime);
+/* Uptime at creation / at the last use; 0 when there is no such file. */
+ZOR_EXPORT time_t em_session_age(const char *id);
+ZOR_EXPORT time_t em_session_idle(const char *id);
+/* Entries of the folder other than the two reserved names; 0 when it
+ * cannot be read. */
+ZOR_EXPORT int em_session_count(void);
+/* Deletes every expired session. */
+ZOR_EXPORT void em_session_clean_up(void);
+/* Delete the sessions whose owner uid (gid) lies in [low, high]; a high
+ * below the low means no upper limit. Sessions of uid 0 and 1 are never
+ * removed this way. 0. */
+ZOR_EXPORT int em_session_remove_uid(uid_t uid);
+ZOR_EXPORT int em_session_remove_uid_range(uid_t low, uid_t high);
+ZOR_EXPORT int em_session_remove_gid_range(gid_t low, gid_t high);
+/* Ends the sessions that the network access rules no longer allow: with
+ * the trusted-hosts switch on, those whose client address is none of the
+ * count texts (47 bytes apart); those of a service that is switched off.
+ * 0, or the network record's read code. */
+ZOR_EXPORT int em_session_remove_ip(const char *addresses, int count);
+/* Administrator with module rights on the active module: ends sessions and
+ * processes of a uid range (low above 1), of directory groups (gid low
+ * above 4999) and by address (at most 5). 0 or the authorization code. */
+ZOR_EXPORT int em_remove_sessions_and_processes(uid_t uid_low, uid_t uid_high, gid_t gid_low,
+                                                gid_t gid_high, char *const *addresses,
+                                                int count);
+/* The single-sign-on user and server names recorded in the session;
+ * empty when absent. 0, or the error number when it cannot be read. */
+ZOR_EXPORT int em_session_load_dravo_info(const char *id, char *user, size_t user_size,
+                                          char *server, size_t server_size);
+/* 1 for the single-sign-on uids 4000 to 4999. */
+ZOR_EXPORT int is_dravo_uid(uid_t uid);
+/* Seconds since boot, also stored in seconds when given; 0 when unknown. */
+ZOR_EXPORT long getUpTime(long *seconds);
+
+/* Tracing into /ramdisk/sessions/SessionDebug while it exists; start and
+ * stop are for uids 0 and 1 only (others: nothing happens). 0. */
+ZOR_EXPORT int em_session_start_debug(void);
+ZOR_EXPORT int em_session_stop_debug(void);
+#define LSDBG_ERROR 1
+#define LSDBG_INFO 2
+ZOR_EXPORT void LsDbgOutput(const char *file, int line, int level, const char *format, ...)
+    __attribute__((format(printf, 4, 5)));
+ZOR_EXPORT void LsDbgOutputFunction(const char *file, int line, int level, const char *function);
+ZOR_EXPORT void LsDbgOutputSessionTime(const char *file, int line, int level, const char *id);
+
+/* ---- end sessions ---- */
+
 /* ---- local user accounts ---- */
 
+/* Fills count bytes from the system's random source: 1, or -1 when it
+ * cannot be opened or read. */
+ZOR_EXPORT int LIBZOR_RAND_bytes(unsigned char *buffer, int count);
+/* An MD5-crypt salt, "$1$" and eight characters of "./0-9A-Za-z" (size at
+ * least 12): 0, or -1 for a small buffer or a failed random source. */
+ZOR_EXPORT int em_openssl_make_salt(char *buffer, size_t size);
 /* A random password of size - 1 lower-case hexadecimal digits: 0, or -1 for
  * a missing buffer, a size below 4 or a failed random source. */
 ZOR_EXPORT int get_rand_password(char *buffer, size_t size);
@@ -211,6 +301,17 @@ ZOR_EXPORT int get_rand_password(char *buffer, size_t size);
 ZOR_EXPORT void *em_safe_memset(void *buffer, int byte, size_t count);
 
 /* ---- end local user accounts ---- */
+
+/* ---- directory settings and groups ---- */
+
+/* Ends the sessions and processes of the directory users that
+ * /ramdisk/rtmp records in a group whose gid lies in [low, high] (a high
+ * below the low: no upper limit), never the calling process itself. 0, or
+ * -1 for a low below 5000. */
+ZOR_EXPORT int eradicate_lgroup_range(gid_t low, gid_t high);
+ZOR_EXPORT int eradicate_lgroup(gid_t gid);
+
+/* ---- end directory settings and groups ---- */
 
 ZOR_END_DECLS
 

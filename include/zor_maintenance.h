@@ -63,10 +63,210 @@ ZOR_EXPORT int get_em_status(int bay, ModuleStatusRecord *rec);
 
 /* ---- management modules ---- */
 
+/* Records of the daemon and the module's device files: fixed layouts, and
+ * multi-byte fields big-endian, so they are kept as bytes. */
+
+/* Information of one module: reply of request 100 (payload: the bay) and
+ * kind 100 of the module snapshot. 336 bytes. */
+typedef struct ModuleInfoRecord {
+    uint8_t boardVersion[4];
+    uint8_t bayNumber;
+    uint8_t pairPosition;      /* 2 this module (or one without partner), 3 the partner */
+    uint8_t youarehere;        /* 1 when the record describes the module that answers */
+    char hwVersion[3];
+    char productName[64];
+    char productPartNumber[16];
+    char productSerialNumber[21];
+    char assetTag[33];
+    char productManufacturer[32];
+    char sparePartNumber[16];
+    uint8_t mmHeight[2];
+    uint8_t mmWidth[2];
+    uint8_t mmDepth[2];
+    uint8_t reserved0[2];
+    uint8_t fwVersion[4];      /* major * 256 + minor */
+    char uuid[37];
+    uint8_t reserved1[7];
+    char build[16];
+    uint8_t boardType[4];
+    uint8_t baudRate[4];       /* serial console speed; 9600 when unknown */
+    char loaderVersion[64];
+} ModuleInfoRecord;
+
+/* Reply of request 116 (payload: the bay): the bay at 4, then the module's
+ * system-information block. 64 bytes. */
+typedef struct ModuleSysInfoRecord {
+    uint8_t reserved0[4];
+    uint8_t bayNumber;
+    uint8_t reserved1[3];
+    uint8_t uptime[4];         /* seconds */
+    uint8_t loads[3][4];       /* 1/65536 units */
+    uint8_t totalram[4];
+    uint8_t freeram[4];
+    uint8_t sharedram[4];
+    uint8_t bufferram[4];
+    uint8_t totalswap[4];
+    uint8_t freeswap[4];
+    uint8_t procs[2];
+    uint8_t reserved2[2];
+    uint8_t totalhigh[4];
+    uint8_t freehigh[4];
+    uint8_t memUnit[4];
+} ModuleSysInfoRecord;
+
+/* Module counters of get_em_uptime, copied from /dev/wrex_upstat as the
+ * device gives them. 32 bytes. */
+typedef struct ModuleUptimeRecord {
+    uint8_t mgmtCnt[2];
+    uint8_t rebootCnt[2];
+    uint8_t startupCnt[2];
+    uint8_t reserved[2];
+    uint8_t currUptime[4];
+    uint8_t currDowntime[4];
+    uint8_t shelftime[4];
+    uint8_t krelUptime[4];
+    uint8_t krelDowntime[4];
+    uint8_t krelShelftime[4];
+} ModuleUptimeRecord;
+
+/* Reply of request 113 (payload 1). 156 bytes. */
+typedef struct KvmInfoRecord {
+    uint8_t reserved0[5];
+    uint8_t presence;          /* 3 present */
+    uint8_t data[150];
+} KvmInfoRecord;
+
+/* Remote system-log settings; payload of event 4660. 76 bytes. */
+typedef struct SyslogSettings {
+    char syslogServer[65];
+    uint8_t reserved[3];
+    uint32_t syslogPort;
+    uint32_t remoteEnabled;
+} SyslogSettings;
+
+#ifdef __cplusplus
+static_assert(sizeof(ModuleInfoRecord) == 336, "module information record is 336 bytes");
+static_assert(offsetof(ModuleInfoRecord, assetTag) == 111, "asset tag at 111");
+static_assert(offsetof(ModuleInfoRecord, mmHeight) == 192, "height at 192");
+static_assert(offsetof(ModuleInfoRecord, fwVersion) == 200, "firmware version at 200");
+static_assert(offsetof(ModuleInfoRecord, build) == 248, "build at 248");
+static_assert(offsetof(ModuleInfoRecord, baudRate) == 268, "baud rate at 268");
+static_assert(sizeof(ModuleSysInfoRecord) == 64, "system information is 64 bytes");
+static_assert(offsetof(ModuleSysInfoRecord, procs) == 48, "processes at 48");
+static_assert(sizeof(ModuleUptimeRecord) == 32, "uptime record is 32 bytes");
+static_assert(sizeof(KvmInfoRecord) == 156, "KVM record is 156 bytes");
+static_assert(sizeof(SyslogSettings) == 76, "syslog settings are 76 bytes");
+static_assert(offsetof(SyslogSettings, syslogPort) == 68, "port at 68");
+#endif
+
+/* Operations on a module bay act here for this module's bay and through
+ * the partner's service for the other bay (0xCCC94 when no partner is
+ * present; the partner's answer unchanged otherwise). A bad bay gives
+ * 0xCCC1F. */
+
+/* Request 100 (0xCCC37 on failure), with the asset tag and serial speed of
+ * this module's settings; no authorization. Bay 2 of an enclosure with one
+ * module bay gives 0 and a cleared record. */
+ZOR_EXPORT int get_em_info(int bay, ModuleInfoRecord *info);
+/* Request 116 (0xCCC37); level 2 in every role; bay 2 as get_em_info. */
+ZOR_EXPORT int get_em_sysinfo(int bay, ModuleSysInfoRecord *info);
+/* The counters of /dev/wrex_upstat: 0, or -1 when it cannot be opened or
+ * one read does not give its 56 bytes (the record stays cleared). */
+ZOR_EXPORT int get_em_uptime(int bay, ModuleUptimeRecord *uptime);
+/* Bay 1 only; request 113 (0xCCC37). */
+ZOR_EXPORT int get_kvm_info(int bay, KvmInfoRecord *info);
+
+/* The system log of a module (level 2 with module rights, every role): at
+ * most size - 1 bytes, other than printable or white space shown as '*',
+ * a first line cut by the log's ring buffer dropped. 0xCCC23 when the log
+ * cannot be opened, 0xCCC11 when it cannot be read. */
+ZOR_EXPORT int get_em_syslog(int bay, char *buffer, size_t size);
+/* Drops a cut first line: a text that does not begin with a time stamp
+ * ("Dec 19 08:30:00") loses everything up to its first line feed, when more
+ * text follows it. Returns text. */
+ZOR_EXPORT char *fix_syslog(char *text);
+/* Every log named "krellog*" under /ramdisk, in reverse order of their
+ * paths, in one allocated text the caller frees: 0, or -1 (*text NULL). */
+ZOR_EXPORT int get_extended_syslog(int bay, char **text);
+/* Level 1 with module rights, every role: 1 when allowed, else the code. */
+ZOR_EXPORT int authorize_clear_em_syslog(int bay);
+/* Clears the log, removes the rotated logs, audits the clear in the name of
+ * user (the caller's name when NULL) and raises event 4099 with the bay.
+ * 0xCCC23 when the log cannot be opened, 0xCCC0F when it cannot be cleared. */
+ZOR_EXPORT int clear_em_syslog(int bay, const char *user);
+
+/* Remote system logging (/etc/wrexconf: syslogServerAddress,
+ * syslogServerPort, remoteLogEnabled). Readers without authorization:
+ * the address is empty (and 0) when unreadable; the numbers give the read
+ * code, or -1 when the key is missing. */
+ZOR_EXPORT int get_remote_syslog_address(char *buffer, size_t size);
+ZOR_EXPORT int get_remote_syslog_port(uint32_t *port);
+ZOR_EXPORT int get_remote_syslog_enabled(uint32_t *enabled);
+ZOR_EXPORT int get_syslog_enabled(const char *key, uint32_t *enabled);
+/* Level 1 with module rights on the active module; the first failing read. */
+ZOR_EXPORT int get_syslog_settings(SyslogSettings *settings);
+/* Setters (level 1 with module rights, active module) replace the stored
+ * line, raise event 4660 with the settings, make the logger reread them
+ * and audit the change. A host name (64 characters) or an IPv4 or IPv6
+ * address, else 0xCCD1D. */
+ZOR_EXPORT int set_remote_syslog_address(const char *address);
+/* 1-65535, else 0xCCD1B. */
+ZOR_EXPORT int set_remote_syslog_port(int port);
+/* Enabling needs a stored address (0xCCD1C). */
+ZOR_EXPORT int set_remote_syslog_enabled(int enabled);
+/* "1" or "0" under the key. */
+ZOR_EXPORT int set_syslog_enabled(const char *key, int enabled);
+/* Pings the remote server over IPv4 and IPv6 and sends a test line when
+ * either answers: 0; the IPv4 ping's code when neither does; 0xCCD1A while
+ * remote logging is off, 0xCCD1C without an address. */
+ZOR_EXPORT int test_syslog(void);
+
+/* Command 101 with the command word (level 2, every role). */
+ZOR_EXPORT int set_em_uid(int bay, uint32_t command);
+
+/* Level 0 with module rights, every role: 1 when allowed, else the code. */
+ZOR_EXPORT int authorize_em_failover(void);
+/* Forced takeover by the partner (command 104): 0, 0xCCC95 without a
+ * partner, 0xCCCA4 when the command fails; unless force is set, 0xCCD7E
+ * within 360 seconds of the last failover. */
+ZOR_EXPORT int em_failover(int force);
+/* Records the uptime of a failover in /ramdisk/failover_time: 0 or -1. */
+ZOR_EXPORT int em_failover_save(uint32_t uptime);
+
 /* Whether the caller may restart the module in a module bay: 1 for a real
  * or effective uid 0; else 0xCCC1F for a bay that is not a module bay, or
  * authorize_user's answer for an Operator with module rights in any role. */
 ZOR_EXPORT int authorize_em_reboot(int bay);
+/* Audits and restarts the module in the bay after delay_seconds. */
+ZOR_EXPORT int em_reboot(int bay, int delay_seconds);
+
+/* Presence of the two module bays (index 0 for bay 1): this module's
+ * presence byte for its bay; for the other, the partner's presence byte (1
+ * while its status is 1) when a partner is present, else 2. 0, or the
+ * status read's code. */
+ZOR_EXPORT int get_module_presence(uint8_t presence[2]);
+/* E-fuse reset of the module in the bay, or of both (the partner first)
+ * for -1; level 0 with module rights on the active module. */
+ZOR_EXPORT int reset_krel_efuse(int bay);
+
+/* 1 while module firmware is being flashed, else 0. */
+ZOR_EXPORT int fw_update_in_progress(void);
+/* Command 123 with the value (0 or 1, else -1). */
+ZOR_EXPORT int set_other_em_update_status(int value);
+
+/* Level 0 with module rights on the active module: 0 when allowed (not 1),
+ * else the code of authorize_user. */
+ZOR_EXPORT int authorize_set_factory(void);
+ZOR_EXPORT int authorize_set_fips_mode(void);
+
+/* Operational status to coarse status (2, 3, 7 to 2, 3, 4, else 1) and
+ * back (2, 3, 4 to 2, 3, 7, else 0). */
+ZOR_EXPORT int TranslateCimStatus(int op_status);
+ZOR_EXPORT int Stat2OpStat(int status);
+
+/* Debugging prints to standard output, one line per field. */
+ZOR_EXPORT void print_emRsp_get_em_info(const ModuleInfoRecord *info);
+ZOR_EXPORT void print_emRsp_get_em_status(const ModuleStatusRecord *status);
 
 /* ---- end management modules ---- */
 

@@ -64,6 +64,9 @@ Root::Root() {
     if (!host.empty()) symlink(host.c_str(), (dir_ + "/bin/" + tool).c_str());
   }
   for (const char* p : kStandIns) stand_in(p);
+  // The library draws random bytes from the root's /dev/urandom only; a
+  // test that needs known bytes replaces the link with a file.
+  symlink("/dev/urandom", (dir_ + "/dev/urandom").c_str());
   setenv("ZOR_ROOT", dir_.c_str(), 1);
 }
 
