@@ -85,6 +85,8 @@ ZOR_EXPORT char *blade_fn(int bay, const char *name);
 
 /* ---- power settings ---- */
 
+#include <stdbool.h>
+
 #define POWERDELAY_HIDDEN (-2) /* an entry the caller may not see (0xFFFE) */
 
 /* Power-on delays in seconds of the module's uptime, -1 and POWERDELAY_HIDDEN
@@ -96,9 +98,112 @@ typedef struct PowerDelayRecord {
     int16_t server_delay[48];      /* device bays 1-48 */
 } PowerDelayRecord;
 
+/* The power subsystem's settings: payload of command 354 and event 278.
+ * 8 bytes. */
+typedef struct PowerInfo {
+    uint8_t powerUpFlag;
+    uint8_t redundancy;   /* 0 "N+0", 1 "N+1", 2 "N+N" */
+    uint8_t powerSavings; /* non-zero: on */
+    uint8_t unused;
+    uint32_t ceiling;     /* static power limit in watts; 0: none */
+} PowerInfo;
+
+/* The dynamic power cap: reply of request 24 and payload of event 22. 41
+ * words in the host's order. */
+typedef struct GroupCapConfigRecord {
+    int32_t groupCap;             /* watts; 0: off */
+    int32_t groupDeratedCircuit;
+    int32_t groupRatedCircuit;
+    int32_t activeCap;            /* the triple sent to the daemon, never kept */
+    int32_t activeDeratedCircuit;
+    int32_t activeRatedCircuit;
+    int32_t word6;                /* -1 when read from the settings */
+    char activeManagerUrl[128];   /* at most 127 characters */
+    uint32_t groupCapBays;        /* opted-out bays: bit i is bay i + 1 */
+    uint32_t word40;              /* handed to the daemon with requests 15 and 23 */
+} GroupCapConfigRecord;
+
+#define POWER_CAP_BLADE_STATUS_SIZE 192
+#define POWER_LINE_INFO_SIZE 12
+#define POWER_CAP_TUNABLES 5
+
+#ifdef __cplusplus
+static_assert(sizeof(PowerInfo) == 8, "power settings are 8 bytes");
+static_assert(sizeof(GroupCapConfigRecord) == 164, "cap record is 164 bytes");
+static_assert(offsetof(GroupCapConfigRecord, groupCapBays) == 156, "bays at word 39");
+#endif
+
+struct PowerSupplyMeasurementRecord;
+
+/* The four power keys of /etc/wrexconf (level 2, active module). */
+ZOR_EXPORT int get_power_info(PowerInfo *info);
+ZOR_EXPORT int get_power_info_no_auth(PowerInfo *info);
+/* Operator with module rights: 0xCCD36 for a new redundancy while the
+ * dynamic cap is set; a new ceiling first turns the dynamic cap off; then
+ * command 354, the keys (0xCCC6E), the flash commit and event 278. */
+ZOR_EXPORT int set_power_info(const PowerInfo *info);
+/* Requests 24, 21 and 20 (level 2, active module): 0, or -1 for a missing
+ * buffer or a failed request. */
+ZOR_EXPORT int get_power_cap_config(GroupCapConfigRecord *config);
+ZOR_EXPORT int get_power_cap_blade_status(void *status);
+ZOR_EXPORT int get_power_line_info(void *info);
+/* The stored cap (words 0-2) and opted-out bays (word 39); words 3-6 -1,
+ * the rest zero. -1 for a missing record or a cap key absent or not a
+ * number. */
+ZOR_EXPORT int get_enc_groupcap_config(GroupCapConfigRecord *config);
+/* Operator with module rights; with_bays stores the opted-out bays first. */
+ZOR_EXPORT int set_power_cap_config(const GroupCapConfigRecord *config, uint32_t with_bays);
+ZOR_EXPORT int set_enc_groupcap(int32_t cap, int32_t derated, int32_t rated);
+ZOR_EXPORT int set_enc_groupcap_no_check(int32_t cap, int32_t derated, int32_t rated);
+/* groupCapBays; an absent key leaves *bays as it is and gives 0. */
+ZOR_EXPORT int get_enc_groupcap_bays(uint32_t *bays);
+/* Operator with module rights: at most a quarter of the blade bays. */
+ZOR_EXPORT int set_enc_groupcap_bays(uint32_t bays);
+/* Operator with module rights: request 25, then the commit. */
+ZOR_EXPORT int set_enc_groupcap_local_override(void);
+/* groupInterval, groupKi, groupMaxKi, groupKp, groupKd; the setter needs an
+ * Operator with module rights. */
+ZOR_EXPORT int get_power_cap_tunables(int32_t tunables[POWER_CAP_TUNABLES]);
+ZOR_EXPORT int set_power_cap_tunables(const int32_t tunables[POWER_CAP_TUNABLES]);
+/* Derated = the cap, rated = 80 % of it (rounded), at most the
+ * measurements' highest cap (word 16) when that is set. */
+ZOR_EXPORT void convert_enc_groupcap(GroupCapConfigRecord *config,
+                                     const struct PowerSupplyMeasurementRecord *measurements);
+/* Byte 1 of the record is 2, 4 or 7. */
+ZOR_EXPORT bool gc_is_redundant_ac_mode(const void *record);
+/* Below the measurements' word 12 or above word 16. */
+ZOR_EXPORT bool gc_request_out_of_range(int32_t watts,
+                                        const struct PowerSupplyMeasurementRecord *measurements);
+ZOR_EXPORT int number_bits(int32_t value);
+/* "All", "None", or the bay numbers of the mask joined by ','; bits that
+ * name no blade bay give a note when report_invalid is set. The end of the
+ * text. */
+ZOR_EXPORT char *fmt_opted_out_bays(char *buffer, uint32_t size, uint32_t mask,
+                                    int32_t report_invalid);
+/* Formats at buffer within *room bytes and returns the end of the text,
+ * lowering *room by what was written; a text that does not fit is cut and
+ * leaves no room; a failed format sets *room to 0; no room writes nothing. */
+ZOR_EXPORT char *snprintf_append(char *buffer, uint32_t *room, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+/* Power-on delays of the settings; with filter (active module only,
+ * 0xCCC8B otherwise) what the caller may not see is hidden. */
+ZOR_EXPORT int get_powerdelay_settings(PowerDelayRecord *record, int32_t filter);
 /* Hides in place every entry of a tray or bay the caller may not see; 0 when
- * the caller may see the settings at all, else an error code. */
+ * the caller may see the settings at all, else 0xCCC08. */
 ZOR_EXPORT int filter_auth_powerdelay_settings(PowerDelayRecord *record);
+/* Seconds left of each running delay (0 when done or not waiting, -1 and
+ * the hidden mark kept). */
+ZOR_EXPORT int get_powerdelay_delays_remaining(PowerDelayRecord *record, int32_t filter);
+/* Operator with module rights; at most three digits (else -1). */
+ZOR_EXPORT int set_powerdelay_status(uint32_t status);
+/* Administrator: the entries the caller may see change, the others keep
+ * their stored value; a value below -1 gives -1. Refusal: -1 and 0xCCC08. */
+ZOR_EXPORT int set_powerdelay_interconnect_delays(const int16_t delays[8]);
+ZOR_EXPORT int set_powerdelay_server_delays(const int16_t delays[48]);
+/* Up to count comma-separated numbers into out (low 16 bits); entries
+ * after where parsing stopped keep their values. 0. */
+ZOR_EXPORT int parse_powerdelay_csv(const char *text, int16_t *out, int count);
 
 /* ---- end power settings ---- */
 

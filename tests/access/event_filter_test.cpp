@@ -114,7 +114,7 @@ class EventFilter : public ::testing::Test {
 };
 
 // Each event against every kind of caller: 1 delivered unchanged, 0 dropped,
-// b delivered with its payload blanked. Columns: root, root by real uid,
+// b delivered with its payload blanked, c delivered otherwise changed. Columns: root, root by real uid,
 // root by effective uid, Administrator, Administrator without the module
 // flag, Operator, alice, User without a line, Anonymous, single sign-on,
 // directory user.
@@ -152,7 +152,8 @@ TEST_F(EventFilter, EventsReachOnlyCallersWithTheLevelAndTheBayRights) {
       {"4115 about qnmuser", naming(4115, "qnmuser"), "11100000000"},
       {"4115 about zgmuser_", naming(4115, "zgmuser_"), "11100000000"},
       {"4115 about zgmuser", naming(4115, "zgmuser"), "11110000000"},
-      {"4661 power delay settings", event(4661), "11100000000"},
+      // Delivered with the trays and bays the caller may not see hidden (c).
+      {"4661 power delay settings", event(4661), "111110c001c"},
   };
   for (size_t col = 0; col < std::size(callers); ++col) {
     const Caller& caller = *callers[col];
@@ -173,7 +174,7 @@ TEST_F(EventFilter, EventsReachOnlyCallersWithTheLevelAndTheBayRights) {
             c.record.payload[10] != 0 && e.payload[10] == 0 && e.payload[4] == c.record.payload[4];
         return blanked ? 2 : 3;
       });
-      EXPECT_EQ(rc, want == '1' ? 1 : want == 'b' ? 2 : 0);
+      EXPECT_EQ(rc, want == '1' ? 1 : want == 'b' ? 2 : want == 'c' ? 3 : 0);
     }
   }
 }
