@@ -1,10 +1,14 @@
-// Directory (LDAP) login: the users of known directory groups, as the
-// directory login records them in /ramdisk/rtmp.
+// Directory (LDAP) login: the known directory groups of /etc/ldapgroup, and
+// their users as the directory login records them in /ramdisk/rtmp.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,13 +17,62 @@
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/process.hpp"
+#include "core/text_copy.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
+#include "zor_maintenance.h"
 
 namespace zor {
 namespace {
 
 constexpr gid_t kFirstDirectoryGroupBound = 5000;
+constexpr int kNoSuchGroup = 0xCCC79;  // "The LDAP group does not exist."
+constexpr const char* kLdapGroup = "/etc/ldapgroup";
+
+struct Group {
+  std::string name;
+  gid_t gid = 0;
+  PrivilegeLevel level = PRIVILEGE_ANONYMOUS;
+  std::string description;
+};
+
+// The group of that name, any letter case.
+std::optional<Group> find_group(const char* name) {
+  if (name == nullptr) return std::nullopt;
+  std::string copy(name);
+  struct passwd entry;
+  char buf[LDAP_PW_BUFSIZE];
+  if (ldap_getpwnam_r(copy.data(), &entry, buf, sizeof buf) == nullptr) return std::nullopt;
+  return Group{entry.pw_name, entry.pw_uid, entry.pw_gid, entry.pw_gecos};
+}
+
+LgroupInfo info_of(const Group& g) {
+  LgroupInfo info{};
+  copy_text(info.description, sizeof info.description, g.description);
+  copy_text(info.name, sizeof info.name, g.name);
+  info.level = g.level;
+  return info;
+}
+
+int group_level_at_most(const char* name, PrivilegeLevel most) {
+  PrivilegeLevel level;
+  if (int rc = get_lgroup_privilege_level(name, &level)) return rc;
+  return level <= most ? 1 : 0;
+}
+
+std::optional<std::string> read_groups_file() {
+  Fd fd(open(host_path(kLdapGroup).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 || !lock_fd(fd.get(), LOCK_SH)) return std::nullopt;
+  std::string text;
+  if (!read_all(fd.get(), text)) return std::nullopt;
+  return text;
+}
+
+UserBayAccess module_only() {
+  UserBayAccess r{};
+  r.module = 1;
+  return r;
+}
 
 // The uids of the directory users recorded with a group in the range.
 std::vector<uid_t> users_in_groups(gid_t low, gid_t high) {
@@ -58,5 +111,119 @@ int eradicate_lgroup_range(gid_t low, gid_t high) {
 }
 
 int eradicate_lgroup(gid_t gid) { return eradicate_lgroup_range(gid, gid); }
+
+int get_lgroup_privilege_level(const char* name, PrivilegeLevel* level) {
+  if (level == nullptr) return -1;
+  auto group = find_group(name);
+  if (!group) return kNoSuchGroup;
+  *level = group->level;
+  return 0;
+}
+
+int lgroup_has_admin_rights(const char* name) {
+  return group_level_at_most(name, PRIVILEGE_ADMINISTRATOR);
+}
+int lgroup_has_operator_rights(const char* name) {
+  return group_level_at_most(name, PRIVILEGE_OPERATOR);
+}
+int lgroup_has_user_rights(const char* name) { return group_level_at_most(name, PRIVILEGE_USER); }
+
+int lgroup_has_bay_access(UserBayAccess requirement, const char* name) {
+  auto group = find_group(name);
+  if (!group) return kNoSuchGroup;
+  return has_bay_access_id(requirement, group->gid);
+}
+
+int get_lgroup_info(char* name, LgroupInfo* info) {
+  int rc = authorize_user(module_only(), PRIVILEGE_USER,
+                          EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE);
+  if (rc != 1) return rc;
+  if (name == nullptr || info == nullptr) return -1;
+  auto group = find_group(name);
+  if (!group) return kNoSuchGroup;
+  // The caller's buffer gets the stored spelling (the same length).
+  std::memcpy(name, group->name.data(), group->name.size());
+  *info = info_of(*group);
+  return 0;
+}
+
+int get_lgroups(LgroupList* list) {
+  int rc = authorize_user(module_only(), PRIVILEGE_USER,
+                          EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE);
+  if (rc != 1) return rc;
+  if (list == nullptr) return -1;
+  auto text = read_groups_file();
+  if (!text) {
+    std::fprintf(stderr, "Opening ldap group file\n");
+    return -1;
+  }
+  std::memset(list, 0, sizeof *list);
+  LineReader lines(*text);
+  for (std::string_view line; lines.next(line) && list->count < MAX_EM_LGROUPS;) {
+    AccountFields f;
+    if (!split_account_line(line, f)) continue;
+    list->groups[list->count++] =
+        info_of(Group{std::string(f.name), f.uid, f.gid, std::string(f.details)});
+  }
+  sort_lgroups(list);
+  return 0;
+}
+
+int lgroup_exists_with_auth(const char* name) {
+  int rc = authorize_user(UserBayAccess{}, PRIVILEGE_USER, EM_ROLE_ACTIVE);
+  if (rc != 1) return -rc;
+  return lgroup_exists(name);
+}
+
+int count_lgroups(void) {
+  auto text = read_groups_file();
+  if (!text) return 0;
+  int count = 0;
+  LineReader lines(*text);
+  for (std::string_view line; lines.next(line);) ++count;
+  return count;
+}
+
+int count_lgroups_with_auth(void) {
+  int rc = authorize_user(UserBayAccess{}, PRIVILEGE_USER, EM_ROLE_ACTIVE);
+  if (rc != 1) return -rc;
+  return count_lgroups();
+}
+
+int max_em_lgroups(void) { return MAX_EM_LGROUPS; }
+
+void sort_lgroups(LgroupList* list) {
+  if (list == nullptr) return;
+  uint32_t n = std::min<uint32_t>(list->count, MAX_EM_LGROUPS);
+  std::stable_sort(list->groups, list->groups + n, [](const LgroupInfo& a, const LgroupInfo& b) {
+    return strcasecmp(a.name, b.name) < 0;
+  });
+}
+
+int is_my_lgroup(const char* name) {
+  auto group = find_group(name);
+  if (!group) return 0;
+  uid_t me = getuid();
+  for (uid_t uid : users_in_groups(group->gid, group->gid))
+    if (uid == me) return 1;
+  return 0;
+}
+
+int generate_lgroup_event(const char* name, int code) {
+  auto group = find_group(name);
+  if (!group) return kNoSuchGroup;
+  if (code == EVENT_LDAPGROUP_DELETED)
+    return generate_event(code, 0, name, static_cast<int>(std::strlen(name) + 1));
+  LgroupInfo info = info_of(*group);
+  return generate_event(code, 0, &info, sizeof info);
+}
+
+void print_ldap_group(const LgroupInfo* info) {
+  if (info == nullptr) return;
+  std::printf("match = %s\n", info->name);
+  std::printf("desc = %s\n", info->description);
+  std::printf("user_id = %d\n", 0);
+  std::printf("priv_level = %d\n", static_cast<int>(info->level));
+}
 
 }  // extern "C"

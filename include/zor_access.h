@@ -300,9 +300,201 @@ ZOR_EXPORT int get_rand_password(char *buffer, size_t size);
  * passwords. Returns buffer. */
 ZOR_EXPORT void *em_safe_memset(void *buffer, int byte, size_t count);
 
+/* The account record: payload of the user events. 92 bytes. */
+typedef struct UserInfo {
+    char name[41];
+    char fullName[21];
+    char contact[21];
+    uint8_t enabled;      /* 1 unless the hash begins with "!" */
+    uint8_t reserved[4];  /* zero */
+    uint32_t level;       /* PrivilegeLevel */
+} UserInfo;
+
+#define MAX_EM_USERS 30
+typedef struct UserList {
+    uint32_t count;
+    UserInfo users[MAX_EM_USERS];
+} UserList;
+
+/* The password policy: payload of event 4659. */
+typedef struct PasswordSettings {
+    uint32_t strictEnabled;
+    uint32_t minLength;
+} PasswordSettings;
+
+/* The fields of a new password-file line. */
+typedef struct PasswdEntry {
+    char name[41];
+    char hash[128];      /* MD5-crypt text, or "x" without a password */
+    uint32_t uid;        /* picked when the line is written */
+    uint32_t level;
+    char details[44];
+    char home[2];
+    char shell[13];
+} PasswdEntry;
+
+/* One field of a password-file line to replace (change_pw_fld). */
+typedef struct PasswdFieldChange {
+    int32_t field;       /* 1-based */
+    const char *text;    /* never holding ':' */
+} PasswdFieldChange;
+
+#ifdef __cplusplus
+static_assert(sizeof(UserInfo) == 92, "account record is 92 bytes");
+static_assert(offsetof(UserInfo, enabled) == 83, "enabled at 83");
+static_assert(offsetof(UserInfo, level) == 88, "level at 88");
+static_assert(sizeof(PasswordSettings) == 8, "password settings are 8 bytes");
+#endif
+
+/* Changes need an Administrator with module rights on the active module
+ * (own details and password: any level up to User); each is audited and
+ * announced. Results: 0xCCC05 for a missing, hidden or service account,
+ * 0xCCC08 for a protected one, else as named. */
+
+/* 0, 0xCCC03 when 30 accounts exist, the name rule's code, 0xCCC01 when it
+ * exists. */
+ZOR_EXPORT int add_user_name_chk(const char *name);
+/* Adds the account at the lowest free uid of 500-529 with level 2 and no
+ * bay rights; password may be NULL or empty ("x"). 0xCCC01 when the name
+ * exists, 0xCCC03 when no uid is free; nothing changes then. */
+ZOR_EXPORT int add_user_ex2(const char *name, const char *password);
+ZOR_EXPORT int add_user(const char *name, const char *password);
+/* One account, "ALL", or "!" and the one account to keep: the accounts,
+ * their sessions and processes go (0xCCCB6 for the caller's own). */
+ZOR_EXPORT int delete_user(const char *name);
+/* 0xCCC07 above 3; the account's sessions and processes end. */
+ZOR_EXPORT int assign_user_privilege_level(const char *name, PrivilegeLevel level);
+/* 0xCCC0A / 0xCCC0B when already so; disabling ends the sessions. */
+ZOR_EXPORT int enable_user(const char *name);
+ZOR_EXPORT int disable_user(const char *name);
+/* Up to 20 letters, digits, blanks, '-' and '_'. */
+ZOR_EXPORT int set_user_fullname(const char *name, const char *full_name);
+ZOR_EXPORT int set_user_contact(const char *name, const char *contact);
+/* A disabled account stays disabled; 0xCCD9B for directory and
+ * single-sign-on callers changing their own. */
+ZOR_EXPORT int set_user_password(const char *name, const char *password);
+/* The caller's own account or an Administrator's request (0xCCC08). */
+ZOR_EXPORT int get_user_info(const char *name, UserInfo *info);
+/* Every account for an Administrator, the own one for other local users,
+ * sorted by name. */
+ZOR_EXPORT int get_users(UserList *list);
+ZOR_EXPORT int get_user_privilege_level(const char *name, PrivilegeLevel *level);
+/* 1 when the account's level is at most 0, 1, 2; else 0; or 0xCCC05. */
+ZOR_EXPORT int user_has_admin_rights(const char *name);
+ZOR_EXPORT int user_has_operator_rights(const char *name);
+ZOR_EXPORT int user_has_user_rights(const char *name);
+ZOR_EXPORT int user_has_bay_access(UserBayAccess requirement, const char *name);
+/* user_exists; the authorization code negated when refused. */
+ZOR_EXPORT int user_exists_with_auth(const char *name);
+/* Entries of uid 1 and 500 to 530. */
+ZOR_EXPORT int count_users(void);
+ZOR_EXPORT int count_users_with_auth(void);
+ZOR_EXPORT int max_em_users(void);
+ZOR_EXPORT int set_strict_passwords_enabled(uint32_t enabled);
+ZOR_EXPORT int set_min_password_length(uint32_t length);
+ZOR_EXPORT int get_pw_settings(PasswordSettings *settings);
+/* Do nothing: 0. */
+ZOR_EXPORT int set_user_info(const char *name, const UserInfo *info);
+ZOR_EXPORT int set_user_access(const char *name, const UserBayAccess *access);
+/* Fills the record from an account entry. 0, or -1. */
+ZOR_EXPORT int fill_user_info(const struct passwd *entry, UserInfo *info);
+/* A new line's fields; hash with a fresh salt, or "x" without password. */
+ZOR_EXPORT int create_passwd_entry(const char *name, const char *password, uid_t uid,
+                                   PasswdEntry *entry);
+/* Add step of update_conf (value: PasswdEntry): the line at the first free
+ * uid of 500-529; nothing when none is free. */
+ZOR_EXPORT int format_user_passwd_line(char *line, const void *entry);
+/* The first uid of [start, start + count) no entry of the file has;
+ * start + count when all are taken. */
+ZOR_EXPORT uid_t find_avail_uid(const char *path, uid_t start, int count);
+/* Change step of update_conf (value: PasswdFieldChange). */
+ZOR_EXPORT int change_pw_fld(const char *old_line, char *new_line, const void *change);
+ZOR_EXPORT int generate_user_event(const char *name, int code);
+ZOR_EXPORT void sort_users(UserList *list);
+
 /* ---- end local user accounts ---- */
 
+/* ---- user certificates ---- */
+
+/* Removes the account's certificate mapping (kind 0 both, 1 SHA-1, 2
+ * SHA-256); re-files its SHA-1 mapping under a new level. 0xCCD09 when the
+ * account has none. */
+ZOR_EXPORT int delete_user_certificate(const char *name, int kind);
+ZOR_EXPORT int set_user_fingerprint_file_ownership(const char *name, PrivilegeLevel level);
+
+/* ---- end user certificates ---- */
+
+/* ---- bay access lists ---- */
+
+/* One /etc/bayconf line being built: the id and the two numbers. */
+typedef struct BayAccessLine {
+    char key[16];
+    uint32_t a; /* bays 1-16, interconnect bays (16-23), module flag (24) */
+    uint32_t b; /* sides 1A-16A (0-15), 1B-16B (16-31) */
+} BayAccessLine;
+
+/* Changes need an Administrator with module rights, or one whose own grant
+ * holds what is handed out or taken (never the module flag); active module
+ * only. Each raises event 6 (accounts) or 4136 (groups). */
+ZOR_EXPORT int add_user_bay_access(UserBayAccess grant, const char *name);
+ZOR_EXPORT int remove_user_bay_access(UserBayAccess grant, const char *name);
+ZOR_EXPORT int add_lgroup_bay_access(UserBayAccess grant, const char *name);
+ZOR_EXPORT int remove_lgroup_bay_access(UserBayAccess grant, const char *name);
+/* The grant as the caller may see it: the own account or group, or an
+ * Administrator; without module rights only what the caller holds too. */
+ZOR_EXPORT int get_user_bay_access(UserBayAccess *grant, const char *name);
+ZOR_EXPORT int get_lgroup_bay_access(UserBayAccess *grant, const char *name);
+ZOR_EXPORT int fill_data(BayAccessLine *line, UserBayAccess grant, const char *name);
+ZOR_EXPORT int ldap_fill_data(BayAccessLine *line, UserBayAccess grant, const char *name);
+/* update_conf steps (value: BayAccessLine). */
+ZOR_EXPORT int add_bay_access_userid(char *new_line, const void *line);
+ZOR_EXPORT int remove_bay_access_userid(char *new_line, const void *line);
+ZOR_EXPORT int merge_bay_access_line(const char *old_line, char *new_line, const void *line);
+ZOR_EXPORT int clear_bay_access_line(const char *old_line, char *new_line, const void *line);
+
+/* ---- end bay access lists ---- */
+
 /* ---- directory settings and groups ---- */
+
+/* A directory group: payload of the group events. 324 bytes. */
+typedef struct LgroupInfo {
+    char description[59];
+    char name[256];
+    uint8_t reserved[5];
+    uint32_t level;
+} LgroupInfo;
+
+#define MAX_EM_LGROUPS 30
+typedef struct LgroupList {
+    uint32_t count;
+    LgroupInfo groups[MAX_EM_LGROUPS];
+} LgroupList;
+
+#ifdef __cplusplus
+static_assert(sizeof(LgroupInfo) == 324, "group record is 324 bytes");
+static_assert(offsetof(LgroupInfo, level) == 320, "level at 320");
+#endif
+
+/* Group lookups ignore letter case; 0xCCC79 for a missing group. */
+ZOR_EXPORT int get_lgroup_privilege_level(const char *name, PrivilegeLevel *level);
+ZOR_EXPORT int lgroup_has_admin_rights(const char *name);
+ZOR_EXPORT int lgroup_has_operator_rights(const char *name);
+ZOR_EXPORT int lgroup_has_user_rights(const char *name);
+ZOR_EXPORT int lgroup_has_bay_access(UserBayAccess requirement, const char *name);
+/* Level 2 with module rights, every role; name receives the stored
+ * spelling. */
+ZOR_EXPORT int get_lgroup_info(char *name, LgroupInfo *info);
+/* Up to 30 groups sorted by name; -1 when the file cannot be opened. */
+ZOR_EXPORT int get_lgroups(LgroupList *list);
+ZOR_EXPORT int lgroup_exists_with_auth(const char *name);
+ZOR_EXPORT int count_lgroups(void);
+ZOR_EXPORT int count_lgroups_with_auth(void);
+ZOR_EXPORT int max_em_lgroups(void);
+ZOR_EXPORT void sort_lgroups(LgroupList *list);
+/* 1 when /ramdisk/rtmp records the caller in the group. */
+ZOR_EXPORT int is_my_lgroup(const char *name);
+ZOR_EXPORT int generate_lgroup_event(const char *name, int code);
+ZOR_EXPORT void print_ldap_group(const LgroupInfo *info);
 
 /* Ends the sessions and processes of the directory users that
  * /ramdisk/rtmp records in a group whose gid lies in [low, high] (a high
