@@ -59,6 +59,7 @@ Root::Root() {
   for (const char* d : {"/etc", "/etc/ssl", "/ramdisk", "/dev", "/bin", "/sbin", "/usr/bin",
                         "/usr/sbin", "/var/log", "/tmp", "/.testbed/calls", "/.testbed/script"})
     fs::create_directories(dir_ + d);
+  chmod((dir_ + "/.testbed/calls").c_str(), 0777);  // stand-ins record under every uid
   for (const char* tool : kHostTools) {
     std::string host = find_host_tool(tool);
     if (!host.empty()) symlink(host.c_str(), (dir_ + "/bin/" + tool).c_str());

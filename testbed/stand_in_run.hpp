@@ -74,9 +74,11 @@ inline std::string program_name(char** argv) {
 
 // Makes the next free run folder "<root>/.testbed/calls/<name>/<seq>": its
 // number, or 0 when it cannot be made.
+// Stand-ins run under every uid a test takes on, so the folders they share
+// are open to all.
 inline int make_run_dir(const std::string& root, const std::string& name, std::string& dir) {
   std::string calls = root + "/.testbed/calls/" + name;
-  mkdir(calls.c_str(), 0755);
+  if (mkdir(calls.c_str(), 0777) == 0) chmod(calls.c_str(), 0777);
   for (int seq = 1;; ++seq) {
     dir = calls + "/" + std::to_string(seq);
     if (mkdir(dir.c_str(), 0755) == 0) return seq;
