@@ -2,6 +2,7 @@
 // /etc/bayconf ("<id>=<A> <B>"), changed through the settings store and read
 // as the caller may see it.
 #include <pwd.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +98,9 @@ void visible_grant(UserBayAccess* out, uid_t id) {
   get_current_user_bay_access(&own);
   UserBayAccess stored;
   get_bay_access_id(&stored, id);
-  if (!own.module) {
+  // Root holds every right, as at the authorization gate.
+  bool is_root = getuid() == 0 || geteuid() == 0;
+  if (!own.module && !is_root) {
     bitandset(&stored.bays, &own.bays);
     stored.interconnects &= own.interconnects;
     stored.module &= own.module;
