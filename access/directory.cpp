@@ -14,6 +14,7 @@
 
 #include "access/accounts.hpp"
 #include "core/fd.hpp"
+#include "core/conf_store.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/process.hpp"
@@ -21,6 +22,7 @@
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_maintenance.h"
+#include "zor_peer.h"
 
 namespace zor {
 namespace {
@@ -72,6 +74,88 @@ UserBayAccess module_only() {
   UserBayAccess r{};
   r.module = 1;
   return r;
+}
+
+constexpr int kGroupExists = 0xCCC7A;
+constexpr int kTooManyGroups = 0xCCC7B;
+constexpr int kNoGroups = 0xCCD55;
+constexpr int kBadLevel = 0xCCC07;
+constexpr gid_t kFirstGid = 5001;
+constexpr int kGidCount = 30;
+
+int admin_gate(uint32_t roles = EM_ROLE_ACTIVE) {
+  int rc = authorize_user(module_only(), PRIVILEGE_ADMINISTRATOR, roles);
+  return rc == 1 ? 0 : rc;
+}
+
+std::string acting_user() {
+  char name[SSO_USER_NAME_SIZE + 16] = {};
+  get_username(name, sizeof name);
+  return name;
+}
+
+int first_failure(int a, int b) { return a != 0 ? a : b; }
+
+// A new group's line: written only when no line of that name exists.
+struct NewGroup {
+  const char* name;
+  mutable bool seen = false;
+};
+
+int keep_and_note(const char* old_line, char* new_line, const void* value) {
+  static_cast<const NewGroup*>(value)->seen = true;
+  ConfLineWriter(new_line).put(old_line);
+  return 0;
+}
+
+int add_new_group(char* line, const void* value) {
+  const auto* group = static_cast<const NewGroup*>(value);
+  return group->seen ? 0 : format_lgroup_passwd_line(line, group->name);
+}
+
+int drop_group(const Group& group, const std::string& user, bool commit) {
+  ConfUpdate entry{};
+  entry.key = group.name.c_str();
+  entry.post_commit = commit ? commit_user_group_changes : nullptr;
+  taglog(&entry, 5, "LDAP group \"%s\" was deleted by user %s.", group.name.c_str(),
+         user.c_str());
+  return update_conf(kLdapGroup, ':', 1, &entry);
+}
+
+int edit_group_field(const Group& group, int field, const std::string& text,
+                     const std::string& audit) {
+  PasswdFieldChange change{field, text.c_str()};
+  ConfUpdate entry{};
+  entry.key = group.name.c_str();
+  entry.change = change_pw_fld;
+  entry.value = &change;
+  entry.post_commit = commit_user_group_changes;
+  taglog(&entry, 5, "%s", audit.c_str());
+  return update_conf(kLdapGroup, ':', 1, &entry);
+}
+
+std::vector<Group> all_groups() {
+  std::vector<Group> out;
+  auto text = read_groups_file();
+  if (!text) return out;
+  LineReader lines(*text);
+  for (std::string_view line; lines.next(line);) {
+    AccountFields f;
+    if (split_account_line(line, f))
+      out.push_back(Group{std::string(f.name), f.uid, f.gid, std::string(f.details)});
+  }
+  return out;
+}
+
+int delete_group(const Group& group, const std::string& user, bool commit) {
+  int rc = drop_group(group, user, commit);
+  remote_kill_lgroup(group.gid);
+  eradicate_lgroup(group.gid);
+  int nvram = commit ? get_nvram("-g") : 0;
+  if (rc == 0 && nvram == 0)
+    return generate_event(EVENT_LDAPGROUP_DELETED, 0, group.name.c_str(),
+                          static_cast<int>(group.name.size() + 1));
+  return first_failure(rc, nvram);
 }
 
 // The uids of the directory users recorded with a group in the range.
@@ -216,6 +300,107 @@ int generate_lgroup_event(const char* name, int code) {
     return generate_event(code, 0, name, static_cast<int>(std::strlen(name) + 1));
   LgroupInfo info = info_of(*group);
   return generate_event(code, 0, &info, sizeof info);
+}
+
+int format_lgroup_passwd_line(char* line, const void* value) {
+  const char* name = static_cast<const char*>(value);
+  if (line == nullptr || name == nullptr) return 0;
+  uid_t gid = find_avail_uid(kLdapGroup, kFirstGid, kGidCount);
+  if (gid >= kFirstGid + kGidCount) return 0;
+  char text[CONF_LINE_SIZE];
+  std::snprintf(text, sizeof text, "%s:%s:%d:%d:%s:%s:%s", name, "x", static_cast<int>(gid),
+                PRIVILEGE_USER, "", "/", "/usr/bin/cli");
+  ConfLineWriter(line).put(text);
+  return 1;
+}
+
+int add_lgroup(const char* name) {
+  if (int rc = admin_gate()) return rc;
+  std::string user = acting_user();
+  if (count_lgroups() >= MAX_EM_LGROUPS) return kTooManyGroups;
+  if (int rc = is_lgroup_name(name)) return rc;
+  if (lgroup_exists(name)) return kGroupExists;
+  NewGroup group{name};
+  ConfUpdate entry{};
+  entry.key = name;
+  entry.change = keep_and_note;
+  entry.add = add_new_group;
+  entry.value = &group;
+  entry.post_commit = commit_user_group_changes;
+  taglog(&entry, 5, "LDAP group \"%s\" was added by user %s.", name, user.c_str());
+  int rc = update_conf(kLdapGroup, ':', 1, &entry);
+  if (rc != 0) return rc;
+  // Nothing was written: the name exists, or no gid was free.
+  if (!entry.changed) return group.seen ? kGroupExists : kTooManyGroups;
+  int nvram = get_nvram("-g");
+  UserBayAccess all{};
+  bitfillset(&all.bays);
+  all.interconnects = 0xFF;
+  all.module = 1;
+  remove_lgroup_bay_access(all, name);
+  if (nvram == 0) generate_lgroup_event(name, EVENT_LDAPGROUP_ADDED);
+  return nvram;
+}
+
+int delete_lgroup(const char* name) {
+  if (int rc = admin_gate()) return rc;
+  if (name == nullptr) return kNoSuchGroup;
+  std::string user = acting_user();
+  if (std::strcmp(name, "ALL") == 0) {
+    // Exactly the groups listed when the deletion starts.
+    std::vector<Group> groups = all_groups();
+    if (groups.empty()) return kNoGroups;
+    int last = 0;
+    for (const auto& group : groups) last = delete_group(group, user, false);
+    commit_user_group_changes();
+    get_nvram("-g");
+    return last;
+  }
+  auto group = find_group(name);
+  if (!group) return kNoSuchGroup;
+  return delete_group(*group, user, true);
+}
+
+int assign_lgroup_privilege_level(const char* name, PrivilegeLevel level) {
+  if (int rc = admin_gate()) return rc;
+  std::string user = acting_user();
+  if (level > PRIVILEGE_ANONYMOUS) return kBadLevel;
+  auto group = find_group(name);
+  if (!group) return kNoSuchGroup;
+  PrivilegeLevel current = group->level;
+  if (current == level) return 0;
+  if (level == PRIVILEGE_ADMINISTRATOR && lgroup_has_bay_access(module_only(), name) == 1) {
+    UserBayAccess all{};
+    bitfillset(&all.bays);
+    all.interconnects = 0xFF;
+    all.module = 1;
+    add_lgroup_bay_access(all, name);
+  }
+  char audit[512];
+  std::snprintf(audit, sizeof audit, "LDAP group %s privilege level was changed from %s to %s by user %s.",
+                group->name.c_str(), privilege_level_name(current), privilege_level_name(level),
+                user.c_str());
+  int rc = edit_group_field(*group, 4, std::to_string(level), audit);
+  remote_kill_lgroup(group->gid);
+  eradicate_lgroup(group->gid);
+  int nvram = get_nvram("-g");
+  if (rc == 0 && nvram == 0) generate_lgroup_event(name, EVENT_LDAPGROUP_ADMIN_RIGHTS_CHANGED);
+  return first_failure(rc, nvram);
+}
+
+int set_lgroup_desc(const char* name, const char* description) {
+  if (int rc = admin_gate(EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
+  auto group = find_group(name);
+  if (!group) return kNoSuchGroup;
+  if (description == nullptr) return -1;
+  if (int rc = is_lgroup_desc(description)) return rc;
+  char audit[512];
+  std::snprintf(audit, sizeof audit, "LDAP group %s's description changed to %s by user %s.",
+                group->name.c_str(), description, user.c_str());
+  int rc = edit_group_field(*group, 5, description, audit);
+  if (rc == 0) generate_lgroup_event(name, EVENT_LDAPGROUP_INFO_CHANGED);
+  return rc;
 }
 
 void print_ldap_group(const LgroupInfo* info) {

@@ -496,6 +496,66 @@ ZOR_EXPORT int is_my_lgroup(const char *name);
 ZOR_EXPORT int generate_lgroup_event(const char *name, int code);
 ZOR_EXPORT void print_ldap_group(const LgroupInfo *info);
 
+/* Changes need an Administrator with module rights on the active module
+ * (descriptions: in every role); each is audited and announced. */
+/* 0xCCC7B when 30 exist, the name rule's code, 0xCCC7A when it exists
+ * (any case); the lowest free gid of 5001-5030, level 2, no bay rights. */
+ZOR_EXPORT int add_lgroup(const char *name);
+/* One group or "ALL" (0xCCD55 when there are none); the groups' users lose
+ * their sessions and processes. */
+ZOR_EXPORT int delete_lgroup(const char *name);
+ZOR_EXPORT int assign_lgroup_privilege_level(const char *name, PrivilegeLevel level);
+ZOR_EXPORT int set_lgroup_desc(const char *name, const char *description);
+/* Add step of update_conf for /etc/ldapgroup (value: the group name). */
+ZOR_EXPORT int format_lgroup_passwd_line(char *line, const void *name);
+
+/* The directory login settings of /etc/ldapconf. 840 bytes. */
+#define LDAP_CONTEXT_SIZE 128
+typedef struct LdapInfo {
+    uint8_t enableFlag;
+    uint8_t enableLocalUsers;
+    uint8_t ntNameMapping;
+    char directoryServerIPAddress[65];
+    uint16_t directoryServerSSLPort;
+    uint16_t directoryServerGCPort;
+    char searchContext[6][LDAP_CONTEXT_SIZE];
+} LdapInfo;
+
+#ifdef __cplusplus
+static_assert(sizeof(LdapInfo) == 840, "directory settings are 840 bytes");
+static_assert(offsetof(LdapInfo, directoryServerSSLPort) == 68, "SSL port at 68");
+#endif
+
+/* No authorization; the read code of /etc/ldapconf. Local login reads as
+ * on while directory login is off and nothing says otherwise. */
+ZOR_EXPORT int get_ldap_info(LdapInfo *info);
+/* Root may switch even when refused. Enabling needs a server and an SSL
+ * port (0xCCC90); disabling turns local login on. Sessions of the login
+ * kind switched off end. */
+ZOR_EXPORT int enable_ldap(int enable, int local_users);
+/* kind 1: a DNS name (64 characters), else an IPv4 or IPv6 address
+ * (0xCCD77); empty: 0xCCD64 while directory login is on. */
+ZOR_EXPORT int set_ldap_server(const char *address, int kind);
+/* 0 while on: 0xCCD64; above 65535: 0xCCCF8. */
+ZOR_EXPORT int set_ldap_port(uint32_t port);
+/* Above 65535: 0xCCE01. */
+ZOR_EXPORT int set_ldap_gcport(uint32_t port);
+/* number 1-6 (0xCCD52); up to 127 characters, no line end or quote. */
+ZOR_EXPORT int set_ldap_search_context(int number, const char *context);
+ZOR_EXPORT int set_ldap_nt_name_mapping(int on);
+/* Everything at once; only values that differ are written. */
+ZOR_EXPORT int set_ldap_info_ex(const char *address, uint32_t port,
+                                const char contexts[6][LDAP_CONTEXT_SIZE], int nt_mapping);
+/* Contexts 4 to 6 cleared. */
+ZOR_EXPORT int set_ldap_info(const char *address, uint32_t port,
+                             const char contexts[3][LDAP_CONTEXT_SIZE], int nt_mapping);
+ZOR_EXPORT void print_ldap_info(const LdapInfo *info);
+/* The directory server's certificate against the stored ones of
+ * /etc/ldapcerts ("*.pem"): 0 when one is equal byte for byte or none is
+ * stored; 1 when the settings cannot be read; 2 when the server's
+ * certificate cannot be had; 3 when none is equal (the stored ones kept). */
+ZOR_EXPORT int chk_ldap_cert(void);
+
 /* Ends the sessions and processes of the directory users that
  * /ramdisk/rtmp records in a group whose gid lies in [low, high] (a high
  * below the low: no upper limit), never the calling process itself. 0, or
