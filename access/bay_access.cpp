@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/changes.hpp"
 #include "core/codes.hpp"
 #include "core/conf_store.hpp"
 #include "core/text_copy.hpp"
@@ -26,20 +27,12 @@ constexpr int kNoSuchGroup = 0xCCC79;
 constexpr int kCannotRevoke = 0xCCD3C;  // "Bay privileges cannot be revoked for Administrators ..."
 constexpr const char* kBayconf = "/etc/bayconf";
 
-UserBayAccess module_only() {
-  UserBayAccess r{};
-  r.module = 1;
-  return r;
-}
-
 // The changing operations: an Administrator with module rights, or one who
 // hands out or takes away only what lies within the own grant.
 int authorize_change(const UserBayAccess& grant) {
-  int rc = authorize_user(module_only(), PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE);
-  if (rc == 1) return 0;
-  if (grant.module) return rc;
-  rc = authorize_user(grant, PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE);
-  return rc == 1 ? 0 : rc;
+  int rc = admin_gate();
+  if (rc == 0 || grant.module) return rc;
+  return gate(PRIVILEGE_ADMINISTRATOR, grant);
 }
 
 void widen(UserBayAccess& grant) {
@@ -119,8 +112,8 @@ int level_of(const Target& t, PrivilegeLevel& level) {
 }
 
 int has_module(const Target& t) {
-  return t.group ? lgroup_has_bay_access(module_only(), t.name)
-                 : user_has_bay_access(module_only(), t.name);
+  return t.group ? lgroup_has_bay_access(module_requirement(), t.name)
+                 : user_has_bay_access(module_requirement(), t.name);
 }
 
 int change(UserBayAccess grant, const Target& t, bool adding) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "access/accounts.hpp"
+#include "access/changes.hpp"
 #include "core/fd.hpp"
 #include "core/conf_store.hpp"
 #include "core/lines.hpp"
@@ -28,6 +29,7 @@ namespace zor {
 namespace {
 
 constexpr gid_t kFirstDirectoryGroupBound = 5000;
+constexpr uint32_t kAllRoles = EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE;
 constexpr int kNoSuchGroup = 0xCCC79;  // "The LDAP group does not exist."
 constexpr const char* kLdapGroup = "/etc/ldapgroup";
 
@@ -70,48 +72,12 @@ std::optional<std::string> read_groups_file() {
   return text;
 }
 
-UserBayAccess module_only() {
-  UserBayAccess r{};
-  r.module = 1;
-  return r;
-}
-
 constexpr int kGroupExists = 0xCCC7A;
 constexpr int kTooManyGroups = 0xCCC7B;
 constexpr int kNoGroups = 0xCCD55;
 constexpr int kBadLevel = 0xCCC07;
 constexpr gid_t kFirstGid = 5001;
 constexpr int kGidCount = 30;
-
-int admin_gate(uint32_t roles = EM_ROLE_ACTIVE) {
-  int rc = authorize_user(module_only(), PRIVILEGE_ADMINISTRATOR, roles);
-  return rc == 1 ? 0 : rc;
-}
-
-std::string acting_user() {
-  char name[SSO_USER_NAME_SIZE + 16] = {};
-  get_username(name, sizeof name);
-  return name;
-}
-
-int first_failure(int a, int b) { return a != 0 ? a : b; }
-
-// A new group's line: written only when no line of that name exists.
-struct NewGroup {
-  const char* name;
-  mutable bool seen = false;
-};
-
-int keep_and_note(const char* old_line, char* new_line, const void* value) {
-  static_cast<const NewGroup*>(value)->seen = true;
-  ConfLineWriter(new_line).put(old_line);
-  return 0;
-}
-
-int add_new_group(char* line, const void* value) {
-  const auto* group = static_cast<const NewGroup*>(value);
-  return group->seen ? 0 : format_lgroup_passwd_line(line, group->name);
-}
 
 int drop_group(const Group& group, const std::string& user, bool commit) {
   ConfUpdate entry{};
@@ -219,9 +185,7 @@ int lgroup_has_bay_access(UserBayAccess requirement, const char* name) {
 }
 
 int get_lgroup_info(char* name, LgroupInfo* info) {
-  int rc = authorize_user(module_only(), PRIVILEGE_USER,
-                          EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE);
-  if (rc != 1) return rc;
+  if (int rc = gate(PRIVILEGE_USER, module_requirement(), kAllRoles)) return rc;
   if (name == nullptr || info == nullptr) return -1;
   auto group = find_group(name);
   if (!group) return kNoSuchGroup;
@@ -232,9 +196,7 @@ int get_lgroup_info(char* name, LgroupInfo* info) {
 }
 
 int get_lgroups(LgroupList* list) {
-  int rc = authorize_user(module_only(), PRIVILEGE_USER,
-                          EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE);
-  if (rc != 1) return rc;
+  if (int rc = gate(PRIVILEGE_USER, module_requirement(), kAllRoles)) return rc;
   if (list == nullptr) return -1;
   auto text = read_groups_file();
   if (!text) {
@@ -320,11 +282,11 @@ int add_lgroup(const char* name) {
   if (count_lgroups() >= MAX_EM_LGROUPS) return kTooManyGroups;
   if (int rc = is_lgroup_name(name)) return rc;
   if (lgroup_exists(name)) return kGroupExists;
-  NewGroup group{name};
+  NewLine group{format_lgroup_passwd_line, name};
   ConfUpdate entry{};
   entry.key = name;
-  entry.change = keep_and_note;
-  entry.add = add_new_group;
+  entry.change = keep_existing_line;
+  entry.add = add_if_missing;
   entry.value = &group;
   entry.post_commit = commit_user_group_changes;
   taglog(&entry, 5, "LDAP group \"%s\" was added by user %s.", name, user.c_str());
@@ -333,11 +295,7 @@ int add_lgroup(const char* name) {
   // Nothing was written: the name exists, or no gid was free.
   if (!entry.changed) return group.seen ? kGroupExists : kTooManyGroups;
   int nvram = get_nvram("-g");
-  UserBayAccess all{};
-  bitfillset(&all.bays);
-  all.interconnects = 0xFF;
-  all.module = 1;
-  remove_lgroup_bay_access(all, name);
+  remove_lgroup_bay_access(every_right(), name);
   if (nvram == 0) generate_lgroup_event(name, EVENT_LDAPGROUP_ADDED);
   return nvram;
 }
@@ -369,13 +327,8 @@ int assign_lgroup_privilege_level(const char* name, PrivilegeLevel level) {
   if (!group) return kNoSuchGroup;
   PrivilegeLevel current = group->level;
   if (current == level) return 0;
-  if (level == PRIVILEGE_ADMINISTRATOR && lgroup_has_bay_access(module_only(), name) == 1) {
-    UserBayAccess all{};
-    bitfillset(&all.bays);
-    all.interconnects = 0xFF;
-    all.module = 1;
-    add_lgroup_bay_access(all, name);
-  }
+  if (level == PRIVILEGE_ADMINISTRATOR && lgroup_has_bay_access(module_requirement(), name) == 1)
+    add_lgroup_bay_access(every_right(), name);
   char audit[512];
   std::snprintf(audit, sizeof audit, "LDAP group %s privilege level was changed from %s to %s by user %s.",
                 group->name.c_str(), privilege_level_name(current), privilege_level_name(level),
@@ -389,7 +342,7 @@ int assign_lgroup_privilege_level(const char* name, PrivilegeLevel level) {
 }
 
 int set_lgroup_desc(const char* name, const char* description) {
-  if (int rc = admin_gate(EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE)) return rc;
+  if (int rc = admin_gate(kAllRoles)) return rc;
   std::string user = acting_user();
   auto group = find_group(name);
   if (!group) return kNoSuchGroup;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "access/changes.hpp"
 #include "core/clock.hpp"
 #include "core/conf_store.hpp"
 #include "core/fd.hpp"
@@ -43,23 +44,6 @@ constexpr const char* kServerCert = "/ramdisk/server.crt";
 constexpr size_t kMinCertSize = 128;
 constexpr unsigned kRefetchPause = 10;
 constexpr uid_t kFirstLocal = 500, kLastLocal = 3999, kFirstDirectory = 5000;
-
-UserBayAccess module_only() {
-  UserBayAccess r{};
-  r.module = 1;
-  return r;
-}
-
-int admin_gate() {
-  int rc = authorize_user(module_only(), PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE);
-  return rc == 1 ? 0 : rc;
-}
-
-std::string acting_user() {
-  char name[SSO_USER_NAME_SIZE + 16] = {};
-  get_username(name, sizeof name);
-  return name;
-}
 
 const char* on_off(bool on) { return on ? "Enabled" : "Disabled"; }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "access/accounts.hpp"
+#include "access/changes.hpp"
 #include "core/fd.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
@@ -56,39 +57,6 @@ constexpr size_t kDetailsMax = 43;
 constexpr size_t kFieldMax = 20;
 constexpr size_t kHashKept = 198;
 constexpr uid_t kLastLocalUid = 3999;
-
-constexpr uint32_t kActive = EM_ROLE_ACTIVE;
-
-UserBayAccess module_only() {
-  UserBayAccess r{};
-  r.module = 1;
-  return r;
-}
-
-UserBayAccess everything() {
-  UserBayAccess r{};
-  bitfillset(&r.bays);
-  r.interconnects = 0xFF;
-  r.module = 1;
-  return r;
-}
-
-int gate(uint32_t level, const UserBayAccess& requirement) {
-  int rc = authorize_user(requirement, level, kActive);
-  return rc == 1 ? 0 : rc;
-}
-
-int admin_gate() { return gate(PRIVILEGE_ADMINISTRATOR, module_only()); }
-
-std::string acting_user() {
-  char name[SSO_USER_NAME_SIZE + 16] = {};
-  get_username(name, sizeof name);
-  return name;
-}
-
-// The first non-zero result, so that two failures never add up to another
-// code or to success.
-int first_failure(int a, int b) { return a != 0 ? a : b; }
 
 struct Account {
   std::string line;
@@ -172,27 +140,6 @@ void end_sessions_and_processes(uid_t uid) {
   em_session_remove_uid(uid);
   // Never the calling process: it still owes its caller the answer.
   kill_others_by_uid_range(uid, uid);
-}
-
-// What the add step found, for add_user_ex2 to tell "exists" from "full".
-struct NewAccount {
-  PasswdEntry entry;
-  mutable bool seen = false;
-  mutable bool full = false;
-};
-
-int keep_and_note(const char* old_line, char* new_line, const void* value) {
-  static_cast<const NewAccount*>(value)->seen = true;
-  ConfLineWriter(new_line).put(old_line);
-  return 0;
-}
-
-int add_new_account(char* line, const void* value) {
-  const auto* account = static_cast<const NewAccount*>(value);
-  if (account->seen) return 0;
-  int written = format_user_passwd_line(line, &account->entry);
-  if (written == 0) account->full = true;
-  return written;
 }
 
 // Hash with a fresh MD5-crypt salt; empty on failure.
@@ -508,23 +455,23 @@ int add_user_ex2(const char* name, const char* password) {
   if (int rc = is_user_name(name)) return rc;
   if (password != nullptr && *password != '\0')
     if (int rc = is_password(password)) return rc;
-  NewAccount account;
-  if (create_passwd_entry(name, password, 0, &account.entry) != 0) return -1;
+  PasswdEntry fields;
+  if (create_passwd_entry(name, password, 0, &fields) != 0) return -1;
+  NewLine account{format_user_passwd_line, &fields};
   ConfUpdate entry{};
   entry.key = name;
-  entry.change = keep_and_note;
-  entry.add = add_new_account;
+  entry.change = keep_existing_line;
+  entry.add = add_if_missing;
   entry.value = &account;
   entry.post_commit = commit_user_group_changes;
   taglog(&entry, 5, "User %s was added by user %s.", name, user.c_str());
   int rc = update_conf(kPasswd, ':', 1, &entry);
-  em_safe_memset(&account.entry, 0, sizeof account.entry);
+  em_safe_memset(&fields, 0, sizeof fields);
   if (rc != 0) return rc;
   // Nothing was written: the name exists, or no uid was free.
   if (!entry.changed) return account.seen ? kUserExists : kTooManyUsers;
   int nvram = get_nvram("-g");
-  UserBayAccess all = everything();
-  remove_user_bay_access(all, name);
+  remove_user_bay_access(every_right(), name);
   if (nvram == 0) generate_user_event(name, EVENT_USER_ADDED);
   return nvram;
 }
@@ -565,8 +512,8 @@ int assign_user_privilege_level(const char* name, PrivilegeLevel level) {
   PrivilegeLevel current;
   if (int rc = get_user_privilege_level(name, &current)) return rc;
   if (current == level) return 0;
-  if (level == PRIVILEGE_ADMINISTRATOR && user_has_bay_access(module_only(), name) == 1)
-    add_user_bay_access(everything(), name);
+  if (level == PRIVILEGE_ADMINISTRATOR && user_has_bay_access(module_requirement(), name) == 1)
+    add_user_bay_access(every_right(), name);
   char audit[256];
   std::snprintf(audit, sizeof audit,
                 "User %s privilege level was changed from %s to %s by user %s. All web and CLI "
