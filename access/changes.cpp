@@ -1,5 +1,7 @@
 #include "access/changes.hpp"
 
+#include <cstring>
+
 #include "core/conf_store.hpp"
 #include "zor_hardware.h"
 
@@ -28,6 +30,10 @@ std::string acting_user() {
   char name[SSO_USER_NAME_SIZE + 16] = {};
   get_username(name, sizeof name);
   return name;
+}
+
+int generate_name_event(int code, const char* name) {
+  return generate_event(code, 0, name, static_cast<int>(std::strlen(name) + 1));
 }
 
 int keep_existing_line(const char* old_line, char* new_line, const void* line) {

@@ -30,6 +30,9 @@ std::string acting_user();
 // to success.
 inline int first_failure(int a, int b) { return a != 0 ? a : b; }
 
+// The deletion events carry the name and its NUL.
+int generate_name_event(int code, const char* name);
+
 // A new line for update_conf: its change step keeps an existing line of the
 // key (and notes that it saw one), its add step writes the line only when
 // none was seen. Nothing written and nothing seen means the writer refused.

@@ -119,8 +119,7 @@ int delete_group(const Group& group, const std::string& user, bool commit) {
   eradicate_lgroup(group.gid);
   int nvram = commit ? get_nvram("-g") : 0;
   if (rc == 0 && nvram == 0)
-    return generate_event(EVENT_LDAPGROUP_DELETED, 0, group.name.c_str(),
-                          static_cast<int>(group.name.size() + 1));
+    return generate_name_event(EVENT_LDAPGROUP_DELETED, group.name.c_str());
   return first_failure(rc, nvram);
 }
 
@@ -259,7 +258,7 @@ int generate_lgroup_event(const char* name, int code) {
   auto group = find_group(name);
   if (!group) return kNoSuchGroup;
   if (code == EVENT_LDAPGROUP_DELETED)
-    return generate_event(code, 0, name, static_cast<int>(std::strlen(name) + 1));
+    return generate_name_event(code, name);
   LgroupInfo info = info_of(*group);
   return generate_event(code, 0, &info, sizeof info);
 }

@@ -300,8 +300,7 @@ int delete_all(const char* keep, const std::string& user) {
     last = delete_one(account, user, false, edited);
     em_session_remove_uid(uid);
     kill_others_by_uid_range(uid, uid);
-    if (last == 0 && edited) last = generate_event(EVENT_USER_DELETED, 0, name.c_str(),
-                                                   static_cast<int>(name.size() + 1));
+    if (last == 0 && edited) last = generate_name_event(EVENT_USER_DELETED, name.c_str());
   }
   commit_user_group_changes();
   get_nvram("-g");
@@ -406,7 +405,7 @@ int generate_user_event(const char* name, int code) {
   auto account = find_account(name);
   if (!account) return kNoSuchUser;
   if (code == EVENT_USER_DELETED)
-    return generate_event(code, 0, name, static_cast<int>(std::strlen(name) + 1));
+    return generate_name_event(code, name);
   UserInfo info = info_of(account->fields);
   return generate_event(code, 0, &info, sizeof info);
 }
@@ -497,7 +496,7 @@ int delete_user(const char* name) {
   int nvram = get_nvram("-g");
   end_sessions_and_processes(account->fields.uid);
   if (rc == 0 && nvram == 0)
-    return generate_event(EVENT_USER_DELETED, 0, name, static_cast<int>(std::strlen(name) + 1));
+    return generate_name_event(EVENT_USER_DELETED, name);
   return first_failure(rc, nvram);
 }
 
