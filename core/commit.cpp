@@ -2,7 +2,6 @@
 // and the local password change that ends in a commit of the user files.
 #include <crypt.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "core/conf_store.hpp"
 #include "core/platform.hpp"
+#include "zor_access.h"
 #include "zor_core.h"
 
 namespace zor {
@@ -51,25 +51,6 @@ bool is_envput_option(const char* option) {
          std::strchr(kEnvputOptions, option[1]) != nullptr;
 }
 
-// "$1$" and eight salt characters; the alphabet has 64 characters, so the
-// low six bits of a random byte pick one without bias.
-bool make_md5_salt(char (&salt)[12]) {
-  static const char alphabet[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  unsigned char bytes[8];
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  std::memcpy(salt, "$1$", 3);
-  for (size_t i = 0; i < sizeof bytes; ++i) salt[3 + i] = alphabet[bytes[i] & 63];
-  salt[11] = '\0';
-  explicit_bzero(bytes, sizeof bytes);
-  return true;
-}
-
 // Change callback for an account line: field 2 (the hash) becomes the value,
 // every other field stays as it was.
 int replace_hash_field(const char* old_line, char* new_line, const void* value) {
@@ -91,7 +72,7 @@ bool store_password_hash(const char* user, const char* password) {
   // A name holding ':' would match another account's line.
   if (*user == '\0' || std::strpbrk(user, ":\r\n") != nullptr) return false;
   char salt[12];
-  if (!make_md5_salt(salt)) return false;
+  if (em_openssl_make_salt(salt, sizeof salt) != 0) return false;
   auto data = std::make_unique<crypt_data>();
   const char* hash = crypt_r(password, salt, data.get());
   bool ok = false;

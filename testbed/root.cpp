@@ -32,6 +32,7 @@ const char* const kHostTools[] = {"sh", "cat", "cp", "mv", "rm", "ln", "mkdir", 
 const char* const kStandIns[] = {
     "/usr/sbin/envput", "/usr/sbin/envget", "/usr/sbin/flashput", "/etc/config",
     "/usr/bin/passwd",  "/usr/bin/killall", "/sbin/reboot",       "/usr/sbin/wall",
+    "/etc/setpam",      "/etc/get_cert",
 };
 
 std::string find_host_tool(const char* name) {

@@ -38,8 +38,6 @@ struct Directory : EnclosureTest {
     root.write("/etc/ldapgroup", kGroups);
     root.write("/etc/ldapconf", "directoryServerIPAddress=\ndirectoryServerSSLPort=636\n");
     root.write("/etc/bayconf", "");
-    root.stand_in("/etc/setpam");
-    root.stand_in("/etc/get_cert");
     root.mkdir("/ramdisk/sessions");
     chmod(root.path("/ramdisk/sessions").c_str(), 01777);
     root.write("/proc/uptime", "5000.0 1.0\n");
