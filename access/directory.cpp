@@ -19,6 +19,7 @@
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/process.hpp"
+#include "core/shared_file.hpp"
 #include "core/text_copy.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -126,12 +127,9 @@ int delete_group(const Group& group, const std::string& user, bool commit) {
 // The uids of the directory users recorded with a group in the range.
 std::vector<uid_t> users_in_groups(gid_t low, gid_t high) {
   std::vector<uid_t> out;
-  Fd fd(open(host_path("/ramdisk/rtmp").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
   // Only root's own record counts: users can create names under /ramdisk.
-  struct stat st;
-  if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 ||
-      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !lock_fd(fd.get(), LOCK_SH))
-    return out;
+  Fd fd(open_shared(host_path("/ramdisk/rtmp"), O_RDONLY, 0, SharedOwner::root_alone));
+  if (fd.get() < 0 || !lock_fd(fd.get(), LOCK_SH)) return out;
   std::string text;
   if (!read_all(fd.get(), text)) return out;
   LineReader lines(text);

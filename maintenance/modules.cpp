@@ -202,9 +202,8 @@ int send_efuse_reset(int code, int bay, const std::string& user) {
 // The uptime recorded at the last failover, from a file root wrote; 0 when
 // there is none or another user planted it.
 uint32_t last_failover_uptime() {
-  Fd fd(open_shared(host_path(kFailoverTime), O_RDONLY));
-  struct stat st;
-  if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || st.st_uid != 0) return 0;
+  Fd fd(open_shared(host_path(kFailoverTime), O_RDONLY, 0, SharedOwner::root_alone));
+  if (fd.get() < 0) return 0;
   char text[32] = {};
   read_at_most(fd.get(), text, sizeof text - 1);
   return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
