@@ -323,7 +323,8 @@ int em_session_create_ex(char* id, const char* address, int type, const char* ex
 
 int em_session_create_manual(const char* id, const char* address, int type, const char* extra) {
   TRACE_ENTRY();
-  if (!valid_id(id)) return EINVAL;
+  // The reserved names are the module's own files, never a user's session.
+  if (!valid_id(id) || reserved_id(id)) return EINVAL;
   // A chosen id must never take over another user's file of that name.
   Fd fd(open(session_host_path(id).c_str(),
              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));

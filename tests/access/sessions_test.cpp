@@ -113,7 +113,8 @@ TEST_F(Sessions, CreationWritesTheFileAsTheCreator) {
     EXPECT_EQ(st.st_atime, 10000);
     EXPECT_EQ(st.st_mtime, 10000);
   }
-  for (const char* bad : {"", "abcdefghijklmnopq", "ab-c", "../passwd", "a b"})
+  for (const char* bad :
+       {"", "abcdefghijklmnopq", "ab-c", "../passwd", "a b", "SessionDebug", "BadLoginDelayer"})
     EXPECT_EQ(em_session_create_manual(bad, "192.0.2.4", 'S', nullptr), kEinval) << bad;
   EXPECT_EQ(em_session_create_manual(nullptr, nullptr, 'S', nullptr), kEinval);
 }

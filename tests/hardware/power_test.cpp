@@ -276,6 +276,26 @@ TEST_F(Power, OptedOutBays) {
   EXPECT_EQ(bays, 77u);  // absent: untouched
 }
 
+// The bays go first: a cap refused afterwards leaves them stored and
+// committed.
+TEST_F(Power, BaysStoredBeforeTheCapIsChecked) {
+  GroupCapConfigRecord config{};
+  config.groupCap = 5000;  // above the measurements' range
+  config.groupDeratedCircuit = 5000;
+  config.groupRatedCircuit = 4000;
+  config.groupCapBays = 0x3;
+  EXPECT_EQ(set_power_cap_config(&config, 1), kOutOfRange);
+  EXPECT_EQ(value("groupCapBays"), "3");
+  EXPECT_EQ(value("groupCap"), "0");
+  EXPECT_EQ(sent("/dev/enc_req", 23).size(), 1u);
+  EXPECT_TRUE(sent("/dev/enc_req", 15).empty());
+  EXPECT_EQ(codes(events()), std::vector<int32_t>{EVENT_ENC_GRP_CAP});
+  config.groupCapBays = 0x1F;  // too many: nothing else happens
+  clear();
+  EXPECT_EQ(set_power_cap_config(&config, 1), kTooMany);
+  EXPECT_TRUE(all_sent().empty());
+}
+
 // The smaller enclosure (board type and bay count read once per process).
 TEST_F(Power, OptedOutBaysOfTheSmallerEnclosure) {
   root.write("/etc/gpio_states", "KRELBOARDTYPE=3\n");
