@@ -280,8 +280,9 @@ int set_ldap_info_ex(const char* address, uint32_t port,
   }
   bool written = false;
   auto write = [&](const char* key, const std::string& value, const std::string& audit) {
-    written = true;
-    return store(key, value, audit, nullptr);
+    int r = store(key, value, audit, nullptr);
+    written |= r == 0;
+    return r;
   };
   int rc = 0;
   if (std::strcmp(address, info.directoryServerIPAddress) != 0)
