@@ -57,6 +57,7 @@ constexpr int kPeerCallFailed = 0xCCC92;
 constexpr int kNoRedundant = 0xCCC95;
 constexpr int kSyslogOpen = 0xCCC23;
 constexpr int kSyslogWrite = 0xCCC0F;
+constexpr int kSyslogReadFailed = 0xCCC11;
 constexpr int kBadAddress = 0xCCD1D, kBadPort = 0xCCD1B, kNoAddress = 0xCCD1C;
 constexpr int kLogOff = 0xCCD1A;
 constexpr int kPingFailed = 0xCCC4E;
@@ -247,6 +248,8 @@ TEST_F(Modules, SyslogTextAndItsCutFirstLine) {
   unlink(root.path("/dev/syslog").c_str());
   char buf[16];
   EXPECT_EQ(get_em_syslog(1, buf, sizeof buf), kSyslogOpen);
+  root.mkdir("/dev/syslog");  // opens, but cannot be read
+  EXPECT_EQ(get_em_syslog(1, buf, sizeof buf), kSyslogReadFailed);
 }
 
 // Reading needs module rights at User level; clearing needs an Operator.
