@@ -220,17 +220,14 @@ int set_detail(const char* name, const char* value, int which) {
   auto account = visible_account(name);
   if (!account) return kNoSuchUser;
   if (int r = which == 1 ? is_full_name(value, kFieldMax) : is_contact_info(value)) return r;
+  const char* what = which == 1 ? "full name" : "contact";
   char audit[256];
-  if (which == 1)
-    std::snprintf(audit, sizeof audit,
-                  *value ? "User %s's full name was set to %s by user %s."
-                         : "User %s's full name was removed by user %s.",
-                  name, *value ? value : user.c_str(), user.c_str());
+  if (*value != '\0')
+    std::snprintf(audit, sizeof audit, "User %s's %s was set to %s by user %s.", name, what, value,
+                  user.c_str());
   else
-    std::snprintf(audit, sizeof audit,
-                  *value ? "User %s's contact was set to %s by user %s."
-                         : "User %s's contact was set removed by user %s.",
-                  name, *value ? value : user.c_str(), user.c_str());
+    std::snprintf(audit, sizeof audit, "User %s's %s was %s by user %s.", name, what,
+                  which == 1 ? "removed" : "set removed", user.c_str());
   std::string line = audit;
   rc = edit_field(name, 5, new_details(account->fields.details, which, value), &line, 5);
   if (rc == 0) generate_user_event(name, EVENT_USER_INFO_CHANGED);
