@@ -81,6 +81,14 @@ TEST_F(BayAccess, OlderSingleNumberForm) {
   EXPECT_EQ(bytes_of(got), bytes_of(bays({1, 3, 17, 19, 33, 35})));
   ASSERT_EQ(add_user_bay_access(bays({2}), "admin"), 0);
   EXPECT_EQ(conf(), "500=7 " + std::to_string(1u | 4u | 1u << 16 | 1u << 18) + "\n");
+
+  // The module flag is bit 24 alone, as the authorization gate reads it.
+  conf("500=" + std::to_string(1u << 25 | 1u) + " 0\n");
+  ASSERT_EQ(get_user_bay_access(&got, "admin"), 0);
+  EXPECT_EQ(got.module, 0);
+  conf("500=" + std::to_string(3u << 24) + " 0\n");
+  ASSERT_EQ(get_user_bay_access(&got, "admin"), 0);
+  EXPECT_EQ(got.module, 1);
 }
 
 TEST_F(BayAccess, AdministratorsWithTheModuleFlag) {
