@@ -226,7 +226,9 @@ TEST_F(BayAccess, LineSteps) {
     SCOPED_TRACE(c.old);
     out[0] = '\0';
     EXPECT_EQ(c.step(c.old, out, &line), c.rc);
-    if (c.rc >= 0) EXPECT_STREQ(out, c.out);
+    if (c.rc >= 0) {
+      EXPECT_STREQ(out, c.out);
+    }
   }
   ASSERT_EQ(add_bay_access_userid(out, &line), 1);
   EXPECT_STREQ(out, "500=6 1");
