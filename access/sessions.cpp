@@ -522,14 +522,9 @@ int em_session_remove_ip(const char* addresses, int count) {
     set_times(fd.get(), st.st_atime, st.st_mtime);
     std::string_view text(head, n);
     char type = n > 0 ? head[0] : 'U';
+    // "UIPAddress;" is 11 bytes: the address runs from there to the next ';'.
     std::string address;
-    if (text.size() > 11) {
-      size_t first = text.find(';', 11);
-      if (first != std::string_view::npos) {
-        std::string_view rest = text.substr(first + 1);
-        address = std::string(rest.substr(0, rest.find(';')));
-      }
-    }
+    if (text.size() > 11) address = std::string(text.substr(11, text.find(';', 11) - 11));
     bool drop = false;
     if (info.ipFlag) {
       drop = true;
