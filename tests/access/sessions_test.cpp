@@ -158,10 +158,6 @@ TEST_F(Sessions, LinkedEnclosureAddressWithoutTopology) {
   EXPECT_EQ(root.read(std::string(kDir) + "/fw1"), "SIPAddress;169.254.1.5;");
 }
 
-TEST_F(Sessions, LinkedEnclosureForwardedAddress) {
-  GTEST_SKIP() << "needs the rack topology of the peer client to name a linked enclosure";
-}
-
 TEST_F(Sessions, ExpiryByIdleTime) {
   struct Case {
     const char* conf;
