@@ -280,22 +280,98 @@ bool in_code(unsigned long address) {
   return false;
 }
 
-// Return addresses along the frame-pointer chain from the interrupted frame.
-// The walk ends at the first frame outside the interrupted thread's stack
-// or whose return address lies outside code: a register that holds data
-// (a build without frame pointers, a corrupt chain) is never printed as a
-// call chain.
+// What the handler reports of the interrupted context, in the processor's
+// own terms: its instruction address, link register (where it has one), the
+// general registers in their architectural numbering, the stack pointer and
+// where the frame chain starts.
+struct Interrupted {
+  unsigned long ip = 0;
+  unsigned long link = 0;
+  bool has_link = false;
+  unsigned long regs[32] = {};
+  int reg_count = 0;
+  unsigned long sp = 0;
+  unsigned long frame = 0;
+};
+
+bool on_stack(const Range& stack, unsigned long at, unsigned long bytes) {
+  return at % sizeof(long) == 0 && stack.holds(at) && at + bytes <= stack.end;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+Interrupted interrupted(const ucontext_t* uc) {
+  const greg_t* r = uc->uc_mcontext.gregs;
+#if defined(__x86_64__)
+  static const int kRegs[] = {REG_RAX, REG_RCX, REG_RDX, REG_RBX, REG_RSP, REG_RBP,
+                              REG_RSI, REG_RDI, REG_R8,  REG_R9,  REG_R10, REG_R11,
+                              REG_R12, REG_R13, REG_R14, REG_R15};
+  Interrupted at{.ip = static_cast<unsigned long>(r[REG_RIP]),
+                 .sp = static_cast<unsigned long>(r[REG_RSP]),
+                 .frame = static_cast<unsigned long>(r[REG_RBP])};
+#else
+  static const int kRegs[] = {REG_EAX, REG_ECX, REG_EDX, REG_EBX,
+                              REG_ESP, REG_EBP, REG_ESI, REG_EDI};
+  Interrupted at{.ip = static_cast<unsigned long>(r[REG_EIP]),
+                 .sp = static_cast<unsigned long>(r[REG_ESP]),
+                 .frame = static_cast<unsigned long>(r[REG_EBP])};
+#endif
+  for (int reg : kRegs) at.regs[at.reg_count++] = static_cast<unsigned long>(r[reg]);
+  return at;
+}
+
+// One step along the frame-pointer chain: a frame holds the caller's frame
+// pointer and then its own return address.
+bool next_frame(unsigned long frame, const Range& stack, unsigned long& caller,
+                unsigned long& ret) {
+  unsigned long words[2];
+  if (!on_stack(stack, frame, sizeof words) || !read_words(frame, words)) return false;
+  caller = words[0];
+  ret = words[1];
+  return true;
+}
+#elif defined(__s390x__)
+// The back chain (built with -mbackchain): a frame starts with its caller's
+// stack pointer, and a function saves its return address (r14) in its
+// caller's register save area.
+constexpr unsigned long kSavedR14 = 14 * sizeof(long);
+
+Interrupted interrupted(const ucontext_t* uc) {
+  const mcontext_t& m = uc->uc_mcontext;
+  Interrupted at{.ip = m.psw.addr, .link = m.gregs[14], .has_link = true,
+                 .sp = m.gregs[15], .frame = m.gregs[15]};
+  for (int i = 0; i < 16; ++i) at.regs[at.reg_count++] = m.gregs[i];
+  return at;
+}
+
+bool next_frame(unsigned long frame, const Range& stack, unsigned long& caller,
+                unsigned long& ret) {
+  unsigned long words[2];
+  if (!on_stack(stack, frame, sizeof words) || !read_words(frame, words)) return false;
+  caller = words[0];
+  if (!on_stack(stack, caller + kSavedR14, sizeof words) || !read_words(caller + kSavedR14, words))
+    return false;
+  ret = words[0];
+  return true;
+}
+#else
+#error "the crash handler knows no register layout for this processor"
+#endif
+
+// Return addresses along the frame chain from the interrupted frame. The
+// walk ends at the first frame outside the interrupted thread's stack or
+// whose return address lies outside code: a register that holds data (a
+// build without frame pointers, a corrupt chain) is never printed as a call
+// chain.
 int return_addresses(unsigned long frame, unsigned long sp, unsigned long (&out)[kFrames]) {
   read_mappings(sp);
   const Range stack = crash_state->stack;
   int n = 0;
-  while (n < kFrames && frame % sizeof(long) == 0 && frame >= sp && stack.holds(frame) &&
-         frame + 2 * sizeof(long) <= stack.end) {
-    unsigned long words[2];  // saved frame pointer, return address
-    if (!read_words(frame, words) || !in_code(words[1])) break;
-    out[n++] = words[1];
-    if (words[0] <= frame) break;
-    frame = words[0];
+  while (n < kFrames && frame >= sp) {
+    unsigned long caller, ret;
+    if (!next_frame(frame, stack, caller, ret) || !in_code(ret)) break;
+    out[n++] = ret;
+    if (caller <= frame) break;
+    frame = caller;
   }
   return n;
 }
@@ -349,35 +425,27 @@ void crash_handler(int sig, siginfo_t* info, void* context) {
     std::strcpy(other, n.c_str());
     signame = other;
   }
-  const greg_t* r = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+  Interrupted at = interrupted(static_cast<const ucontext_t*>(context));
   unsigned long frames[kFrames];
-  int depth = return_addresses(static_cast<unsigned long>(r[REG_RBP]),
-                               static_cast<unsigned long>(r[REG_RSP]), frames);
-  // x86-64 has no link register; the interrupted function's return address
+  int depth = return_addresses(at.frame, at.sp, frames);
+  // Without a link register the interrupted function's return address
   // stands in for it.
-  unsigned long link = depth > 0 ? frames[0] : 0;
+  unsigned long link = at.has_link ? at.link : depth > 0 ? frames[0] : 0;
   line.clear();
   line.text(signame).text(" ").text(name).text(" (pid=").dec(getpid()).text(") Address accessed ");
-  line.pointer(info ? info->si_addr : nullptr)
-      .text(". IP=0x")
-      .hex(static_cast<unsigned long>(r[REG_RIP]), 8);
+  line.pointer(info ? info->si_addr : nullptr).text(". IP=0x").hex(at.ip, 8);
   line.text(",Link=0x").hex(link, 8);
   safe_syslog(LOG_INFO, line.c_str());
   line.text("\n\n");
   emit(line);
 
-  // The sixteen general registers in their architectural numbering.
-  static const int kRegs[16] = {REG_RAX, REG_RCX, REG_RDX, REG_RBX, REG_RSP, REG_RBP,
-                                REG_RSI, REG_RDI, REG_R8,  REG_R9,  REG_R10, REG_R11,
-                                REG_R12, REG_R13, REG_R14, REG_R15};
   line.clear();
   line.text("Register Dump\n");
   emit(line);
-  for (int i = 0; i < 16; i += 4) {
+  for (int i = 0; i < at.reg_count; i += 4) {
     line.clear();
     line.text("R").dec(i, 2, '0').text(":");
-    for (int k = 0; k < 4; ++k)
-      line.text(" 0x").hex(static_cast<unsigned long>(r[kRegs[i + k]]), 8);
+    for (int k = i; k < i + 4 && k < at.reg_count; ++k) line.text(" 0x").hex(at.regs[k], 8);
     line.text("\n");
     emit(line);
   }

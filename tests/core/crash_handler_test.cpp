@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <syslog.h>
@@ -36,7 +37,35 @@ void record_signal(int sig) {
 __attribute__((noinline)) void crash_here() {
   volatile char on_the_stack[16];
   on_the_stack[0] = 1;
+#if defined(__x86_64__) || defined(__i386__)
   asm volatile("movl 0, %%eax" ::: "eax", "memory");
+#elif defined(__s390x__)
+  asm volatile("lghi %%r1,0\n\tlg %%r1,0(%%r1)" ::: "r1", "memory");
+#endif
+}
+
+// The general registers the dump shows, and whether the processor has a
+// link register: there the link is the register, the return address into
+// crash_caller; without one the chain's first frame stands in for it.
+#if defined(__x86_64__) || defined(__s390x__)
+constexpr int kRegisters = 16;
+#elif defined(__i386__)
+constexpr int kRegisters = 8;
+#endif
+constexpr int kDumpLines = kRegisters / 4;
+#if defined(__s390x__)
+constexpr bool kLinkRegister = true;
+#else
+constexpr bool kLinkRegister = false;
+#endif
+
+// The handler reads the frame chain with process_vm_readv, which a
+// user-mode emulator may lack; then the chain shows no frames.
+bool chain_readable() {
+  long word = 1, copy = 0;
+  iovec local{&copy, sizeof copy};
+  iovec remote{&word, sizeof word};
+  return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == sizeof word && copy == 1;
 }
 
 __attribute__((noinline)) int crash_caller() {
@@ -101,26 +130,32 @@ TEST_F(CrashHandler, NullDereferenceIsLoggedAndRestartsTheModule) {
   EXPECT_TRUE(std::regex_match(lines[1], headline)) << lines[1];
   EXPECT_EQ(lines[2], "");
   EXPECT_EQ(lines[3], "Register Dump");
-  const char* const labels[] = {"R00", "R04", "R08", "R12"};  // the 16 general registers
-  for (int i = 0; i < 4; ++i)
-    EXPECT_TRUE(std::regex_match(lines[4 + i],
-                                 std::regex(std::string(labels[i]) + ":( 0x[0-9a-f]{8,}){4}")))
+  for (int i = 0; i < kDumpLines; ++i) {
+    std::ostringstream label;
+    label << 'R' << std::setw(2) << std::setfill('0') << 4 * i;
+    EXPECT_TRUE(std::regex_match(lines[4 + i], std::regex(label.str() + ":( 0x[0-9a-f]{8,}){4}")))
         << lines[4 + i];
-  EXPECT_EQ(lines[8], "");
-  EXPECT_EQ(lines[9], "Function callback");
+  }
+  EXPECT_EQ(lines[4 + kDumpLines], "");
+  EXPECT_EQ(lines[5 + kDumpLines], "Function callback");
   std::vector<uintptr_t> frames;
-  size_t at = 10;
+  size_t at = 6 + kDumpLines;
   for (; at < lines.size() && lines[at].rfind("0x", 0) == 0; ++at)
     frames.push_back(std::stoul(lines[at], nullptr, 16));
-  ASSERT_GE(frames.size(), 1u);
+  const bool readable = chain_readable();
+  if (readable)
+    ASSERT_GE(frames.size(), 1u);
+  else
+    EXPECT_TRUE(frames.empty());
   EXPECT_LE(frames.size(), 8u);
-  // The first return address lies in the function that made the bad call.
+  // The link is the return address into the function that made the bad call.
+  std::smatch link_text;
+  ASSERT_TRUE(std::regex_search(lines[1], link_text, std::regex("Link=0x([0-9a-f]+)")));
+  uintptr_t link = std::stoul(link_text[1], nullptr, 16);
   uintptr_t caller = reinterpret_cast<uintptr_t>(&crash_caller);
-  EXPECT_GT(frames[0], caller);
-  EXPECT_LT(frames[0], caller + 256);
-  std::ostringstream link;
-  link << "Link=0x" << std::hex << std::setw(8) << std::setfill('0') << frames[0];
-  EXPECT_NE(lines[1].find(link.str()), std::string::npos) << lines[1];
+  EXPECT_GT(link, caller);
+  EXPECT_LT(link, caller + 256);
+  if (!kLinkRegister && readable) EXPECT_EQ(frames[0], link);
   ASSERT_LT(at + 1, lines.size());
   EXPECT_EQ(lines[at], "");
   EXPECT_EQ(lines[at + 1], "Process memory map");
@@ -145,7 +180,8 @@ TEST_F(CrashHandler, NullDereferenceIsLoggedAndRestartsTheModule) {
   EXPECT_EQ(logged[0].first, LOG_USER | LOG_INFO);
   EXPECT_EQ(logged[0].second, lines[1]);
   EXPECT_EQ(logged[1].first, LOG_USER | LOG_INFO);
-  EXPECT_EQ(logged[1].second.rfind("Function callback\n0x", 0), 0u);
+  EXPECT_EQ(logged[1].second.rfind(readable ? "Function callback\n0x" : "Function callback\n", 0),
+            0u);
   EXPECT_LE(logged[1].second.size(), 127u);
   EXPECT_EQ(logged[2].first, LOG_USER | LOG_EMERG);
   EXPECT_EQ(logged[2].second, "Internal System Firmware Error. Rebooting.");
@@ -193,10 +229,29 @@ TEST_F(CrashHandler, FileSizeLimitMakesWritesFailWithoutACrash) {
 // A frame register holding data instead of a frame: a stack word that is no
 // return address, or an address off the thread's stack. Nothing of it is
 // printed as a call chain.
-alignas(16) unsigned long off_stack_frame[2] = {0, 0x6472307773733450UL};
+// A password's bytes in a word, and where a frame keeps its return address:
+// the word after the saved frame pointer, or on s390x the caller's r14 slot.
+constexpr unsigned long kSecret =
+    sizeof(long) == 8 ? static_cast<unsigned long>(0x6472307773733450ULL) : 0x73733450UL;
+#if defined(__s390x__)
+constexpr int kReturnSlot = 14;
+#else
+constexpr int kReturnSlot = 1;
+#endif
+constexpr int kFrameWords = 16;
 
+alignas(16) unsigned long off_stack_frame[kFrameWords] = {};
+
+// Makes the frame chain start at `frame`, then loads from address 0.
 __attribute__((noinline)) void crash_with_frame(unsigned long* frame) {
+#if defined(__x86_64__)
   asm volatile("mov %0, %%rbp\n\tmovl 0, %%eax" ::"r"(frame) : "eax", "memory");
+#elif defined(__i386__)
+  asm volatile("mov %0, %%ebp\n\tmovl 0, %%eax" ::"r"(frame) : "eax", "memory");
+#elif defined(__s390x__)
+  // The chain starts at the stack pointer: its back-chain word leads on.
+  asm volatile("stg %0,0(%%r15)\n\tlghi %%r1,0\n\tlg %%r1,0(%%r1)" ::"a"(frame) : "r1", "memory");
+#endif
 }
 
 TEST_F(CrashHandler, WalkStopsAtDataThatIsNoFrame) {
@@ -205,25 +260,30 @@ TEST_F(CrashHandler, WalkStopsAtDataThatIsNoFrame) {
     bool on_stack;
   } cases[] = {{"stack words that are no return address", true},
                {"a frame off the thread's stack", false}};
+  off_stack_frame[kReturnSlot] = kSecret;
+  std::ostringstream secret;
+  secret << std::hex << kSecret;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     unlink(root.path("/ramdisk/segvlog").c_str());
     int status = testbed::in_child([&] {
       prepare_child(root, nullptr);
-      // A password's bytes where a saved frame and return address would be.
-      alignas(16) volatile unsigned long words[4] = {0, 0x6472307773733450UL, 0, 0};
+      // A password's bytes where a saved frame's return address would be.
+      alignas(16) volatile unsigned long words[kFrameWords] = {};
       words[0] = reinterpret_cast<unsigned long>(&words[2]);
+      words[kReturnSlot] = kSecret;
       crash_with_frame(c.on_stack ? const_cast<unsigned long*>(&words[0]) : off_stack_frame);
       return 0;
     });
     EXPECT_EQ(status, 128 + SIGSEGV);
     std::string crash = root.read("/ramdisk/segvlog");
     auto lines = lines_of(crash);
-    ASSERT_GT(lines.size(), 11u) << crash;
-    EXPECT_NE(lines[1].find(",Link=0x00000000"), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[9], "Function callback");
-    EXPECT_EQ(lines[10], "") << "no return address";
-    EXPECT_EQ(crash.find("6472307773733450"), std::string::npos);
+    ASSERT_GT(lines.size(), 7u + kDumpLines) << crash;
+    // The link register is reported as it is; without one no frame stands in.
+    if (!kLinkRegister) EXPECT_NE(lines[1].find(",Link=0x00000000"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[5 + kDumpLines], "Function callback");
+    EXPECT_EQ(lines[6 + kDumpLines], "") << "no return address";
+    EXPECT_EQ(crash.find(secret.str()), std::string::npos);
   }
 }
 
