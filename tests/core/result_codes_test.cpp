@@ -12,6 +12,7 @@
 #include "testbed/root.hpp"
 #include "tests/core/stdout_capture.hpp"
 #include "zor_core.h"
+#include "zor_hardware.h"
 
 using testing_support::capture_stdout;
 
@@ -189,13 +190,19 @@ TEST_F(ResultCodes, PrintAllErrorPrintsRunsOfNumberedObjects) {
 }
 
 TEST_F(ResultCodes, PrintAllErrorBladePrintsBayLabels) {
+  // The set's two 32-bit words are each in the host's byte order, word 0
+  // (bays 1-32) first; on a big-endian host that is not the 64-bit number
+  // with bit b - 1 for bay b.
   auto bays = [](std::initializer_list<int> numbers) {
-    uint64_t set = 0;
-    for (int b : numbers) set |= uint64_t{1} << (b - 1);
-    return set;
+    BaySet set{};
+    for (int b : numbers) set.word[(b - 1) / 32] |= uint32_t{1} << ((b - 1) % 32);
+    uint64_t whole;
+    static_assert(sizeof whole == sizeof set);
+    std::memcpy(&whole, &set, sizeof whole);
+    return whole;
   };
-  uint64_t all_sides_b = 0;
-  for (int b = 33; b <= 48; ++b) all_sides_b |= uint64_t{1} << (b - 1);
+  const uint64_t all_sides_b =
+      bays({33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48});
   const struct {
     uint64_t set;
     const char* expected;
