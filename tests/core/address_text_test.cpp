@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/byte_order.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -267,11 +268,7 @@ struct NetRecord {
   }
   NetRecord& address(int i, const char* text, uint32_t origin) {
     std::strcpy(reinterpret_cast<char*>(&bytes[201 + 44 * i]), text);
-    uint8_t* o = &bytes[908 + 4 * i];  // big-endian by the record's layout
-    o[0] = origin >> 24;
-    o[1] = origin >> 16;
-    o[2] = origin >> 8;
-    o[3] = origin;
+    tests::put_big_endian_u32(&bytes[908 + 4 * i], origin);  // fixed by the record's layout
     return *this;
   }
 };

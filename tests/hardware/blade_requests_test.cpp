@@ -24,6 +24,7 @@
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
 #include "tests/core/stdout_capture.hpp"
+#include "tests/support/byte_order.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "tests/support/pattern.hpp"
 #include "tests/support/ramdisk.hpp"
@@ -53,11 +54,8 @@ const char* const kPasswd =
     "alice:x:500:0::/:/bin/sh\n"
     "qnmuser_:x:510:0::/:/bin/sh\n";
 
-Bytes u32(uint32_t v) {
-  Bytes b(4);
-  std::memcpy(b.data(), &v, 4);
-  return b;
-}
+// Blade records are in the host's order.
+using tests::host_u32;
 
 using tests::pattern;
 
@@ -106,7 +104,7 @@ struct BladeRequests : ::testing::Test {
   // A blade in the bay: its presence byte and flag word.
   void blade(int bay, uint8_t presence_byte = 3, uint32_t flags = 0xF) {
     daemon.on("/dev/bay_req_" + std::to_string(bay), 273, Reply::with(0, {presence_byte}));
-    daemon.on("/dev/bay_req_" + std::to_string(bay), 302, Reply::with(0, u32(flags)));
+    daemon.on("/dev/bay_req_" + std::to_string(bay), 302, Reply::with(0, host_u32(flags)));
   }
   void answer(int bay, uint32_t code, Reply reply) {
     daemon.on("/dev/bay_req_" + std::to_string(bay), code, std::move(reply));
@@ -171,7 +169,7 @@ TEST_F(BladeRequests, WrappersAddressTheBayNodes) {
   EXPECT_EQ(blade_request_ex(12, 9, 514, ex.data(), 1796), 0);
   uint32_t action = 2;
   EXPECT_EQ(blade_command(33, 258, &action, 4), 0);
-  expect_sent({req(7, 256), req(12, 514, {9}), cmd(33, 258, u32(2))});
+  expect_sent({req(7, 256), req(12, 514, {9}), cmd(33, 258, host_u32(2))});
 
   answer(7, 257, Reply::with_status(0x1234));
   Bytes info(3172);
@@ -317,15 +315,15 @@ struct CommandCase {
 
 std::vector<CommandCase> command_cases() {
   return {
-      {"set_blade_uid", [](int b) { return set_blade_uid(b, 1); }, 260, u32(1), 2, {273, 273, 304}, 0xCCC27},
-      {"set_blade_power", [](int b) { return set_blade_power(b, 2); }, 258, u32(2), 1, {302, 273, 304}, 0xCCC2A},
-      {"set_blade_power_no_syslog", [](int b) { return set_blade_power_no_syslog(b, 3); }, 258, u32(3), 1,
+      {"set_blade_uid", [](int b) { return set_blade_uid(b, 1); }, 260, host_u32(1), 2, {273, 273, 304}, 0xCCC27},
+      {"set_blade_power", [](int b) { return set_blade_power(b, 2); }, 258, host_u32(2), 1, {302, 273, 304}, 0xCCC2A},
+      {"set_blade_power_no_syslog", [](int b) { return set_blade_power_no_syslog(b, 3); }, 258, host_u32(3), 1,
        {302, 273, 304}, 0xCCC2A},
       {"generate_nmi", generate_nmi, 262, {}, 1, {273}, 0xCCC26},
       {"warm_reset", warm_reset, 272, {}, 1, {273}, 0xCCC7C},
-      {"blade_ipmi_reset", [](int b) { return blade_ipmi_reset(b, 0x01020304); }, 322, u32(0x01020304), 1,
+      {"blade_ipmi_reset", [](int b) { return blade_ipmi_reset(b, 0x01020304); }, 322, host_u32(0x01020304), 1,
        {273}, 0},
-      {"set_blade_esi_rx_end", [](int b) { return set_blade_esi_rx_end(b, 77); }, 297, u32(77), 0, {302}, 0},
+      {"set_blade_esi_rx_end", [](int b) { return set_blade_esi_rx_end(b, 77); }, 297, host_u32(77), 0, {302}, 0},
       {"set_blade_esi", [](int b) { return set_blade_esi(b, "esi text"); }, 298,
        [] { Bytes p(81, 0); std::memcpy(p.data(), "esi text", 8); return p; }(), 0, {302}, 0},
   };
@@ -381,7 +379,7 @@ TEST_F(BladeRequests, CommandsAuthorizeAtTheirLevel) {
 // failure, not a silent success.
 TEST_F(BladeRequests, AuxiliaryBladesRefuseLightAndPower) {
   blade(kBay);
-  answer(kBay, 304, Reply::with(0, u32(1)));
+  answer(kBay, 304, Reply::with(0, host_u32(1)));
   EXPECT_EQ(set_blade_uid(kBay, 1), kAuxiliary);
   EXPECT_EQ(set_blade_power(kBay, 0), kAuxiliary);
   answer(kBay, 304, Reply::with_status(9));
@@ -415,7 +413,7 @@ TEST_F(BladeRequests, PowerButtonAuditLines) {
     }
     auto frames = sent(4);
     ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.back(), cmd(kBay, 258, u32(c.action))) << "sent whatever the action";
+    EXPECT_EQ(frames.back(), cmd(kBay, 258, host_u32(c.action))) << "sent whatever the action";
     daemon.clear_frames();
   }
   // The line is written when the command fails too; the quiet form writes none.
@@ -520,13 +518,13 @@ TEST_F(BladeRequests, EfuseResetOfOneBay) {
        [&] { blade(kBay); answer(kBay, 309, Reply::with_status(8)); },
        0, 8, {presence(kBay), presence(kBay), req(kBay, 309)}},
       {"a failed partition size is returned",
-       [&] { blade(kBay); answer(kBay, 309, Reply::with(0, u32(1))); answer(kBay, 320, Reply::with_status(9)); },
+       [&] { blade(kBay); answer(kBay, 309, Reply::with(0, host_u32(1))); answer(kBay, 320, Reply::with_status(9)); },
        0, 9, {presence(kBay), presence(kBay), req(kBay, 309), presence(kBay), req(kBay, 320)}},
       {"an MMP blade, single bay",
-       [&] { blade(kBay); answer(kBay, 309, Reply::with(0, u32(1))); },
+       [&] { blade(kBay); answer(kBay, 309, Reply::with(0, host_u32(1))); },
        1, 0, {presence(kBay), presence(kBay), req(kBay, 309), cmd(kBay, 280)}},
       {"an MMP blade of an empty partition",
-       [&] { blade(kBay); answer(kBay, 309, Reply::with(0, u32(1))); answer(kBay, 320, Reply::with(0, u32(0))); },
+       [&] { blade(kBay); answer(kBay, 309, Reply::with(0, host_u32(1))); answer(kBay, 320, Reply::with(0, host_u32(0))); },
        0, 0, {presence(kBay), presence(kBay), req(kBay, 309), presence(kBay), req(kBay, 320)}},
   };
   for (const auto& c : cases) {
@@ -558,8 +556,8 @@ TEST_F(BladeRequests, EfuseResetOfOneBay) {
 // A partition is reset from its last bay down, ten seconds apart.
 TEST_F(BladeRequests, EfuseResetOfAPartition) {
   blade(kBay);
-  answer(kBay, 309, Reply::with(0, u32(1)));
-  answer(kBay, 320, Reply::with(0, u32(3)));
+  answer(kBay, 309, Reply::with(0, host_u32(1)));
+  answer(kBay, 320, Reply::with(0, host_u32(3)));
   root.instant_clock();
   EXPECT_EQ(reset_blade_efuse(kBay, 0), 0);
   EXPECT_EQ(root.pauses(), (std::vector<long long>{10000, 10000})) << "ten seconds between bays";
@@ -592,7 +590,7 @@ TEST_F(BladeRequests, RequiredFlags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mask " << c.mask << " flags " << c.flags);
-    answer(kBay, 302, Reply::with(0, u32(c.flags)));
+    answer(kBay, 302, Reply::with(0, host_u32(c.flags)));
     uint32_t flags = 0xDEAD;
     EXPECT_EQ(_require_flags(kBay, c.mask, &flags), c.result);
     EXPECT_EQ(flags, c.flags);
@@ -626,9 +624,9 @@ TEST_F(BladeRequests, PresenceAndUnauthorizedWords) {
   EXPECT_EQ(present, 0u);
   daemon.clear_frames();
 
-  answer(kBay, 302, Reply::with(0, u32(0x0B)));
-  answer(kBay, 312, Reply::with(0, u32(250)));
-  answer(kBay, 295, Reply::with(0, u32(0x00522015)));
+  answer(kBay, 302, Reply::with(0, host_u32(0x0B)));
+  answer(kBay, 312, Reply::with(0, host_u32(250)));
+  answer(kBay, 295, Reply::with(0, host_u32(0x00522015)));
   answer(kBay, 300, Reply::with(0, pattern(8, 1)));
   uint32_t word = 0;
   EXPECT_EQ(get_blade_flags(kBay, &word), 0);
@@ -668,11 +666,11 @@ TEST_F(BladeRequests, PredicatesAskPresenceFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     blade(kBay);
-    answer(kBay, c.code, Reply::with(0, u32(c.code * 3)));
+    answer(kBay, c.code, Reply::with(0, host_u32(c.code * 3)));
     uint32_t out = 0;
     EXPECT_EQ(c.fn(kBay, &out), 0);
     EXPECT_EQ(out, c.code * 3);
-    answer(kBay, c.code, Reply::with(6, u32(1)));
+    answer(kBay, c.code, Reply::with(6, host_u32(1)));
     out = 42;
     EXPECT_EQ(c.fn(kBay, &out), 6);
     EXPECT_EQ(out, 42u) << "kept on failure";

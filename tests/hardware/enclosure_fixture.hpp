@@ -19,6 +19,7 @@
 #include "testbed/daemon_codes.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/byte_order.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "tests/support/pattern.hpp"
 #include "zor_core.h"
@@ -51,21 +52,13 @@ inline std::string grant(bool module, uint8_t trays = 0, uint16_t bays = 0) {
   return std::to_string(a) + " 0";
 }
 
-template <class T>
-std::vector<uint8_t> bytes_of(const T& value) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&value);
-  return {p, p + sizeof value};
-}
+// Enclosure, device and tray records are in the host's order.
+using tests::bytes_of;
 
 using tests::pattern;
 
 inline std::vector<uint8_t> words(std::initializer_list<uint32_t> values) {
-  std::vector<uint8_t> out;
-  for (uint32_t v : values) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    out.insert(out.end(), p, p + sizeof v);
-  }
-  return out;
+  return tests::host_words(values);
 }
 
 // A text in a zero-filled field of the given width.

@@ -17,6 +17,7 @@
 #include "testbed/mvcfg_stand_in.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/byte_order.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -37,11 +38,7 @@ constexpr int kBay = 5;
 constexpr int kMavoError = 0xCCC6C;
 constexpr char kAddr[] = "192.0.2.10";
 
-template <typename T>
-Bytes bytes_of(const T& v) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&v);
-  return Bytes(p, p + sizeof v);
-}
+using tests::bytes_of;  // processor records are in the host's order
 
 template <typename T>
 T record_of(const Bytes& b) {

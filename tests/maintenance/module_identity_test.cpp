@@ -8,6 +8,7 @@
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/byte_order.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
@@ -21,10 +22,7 @@ namespace {
 constexpr int kBadBayNumber = 0xCCC1F;
 constexpr int kGetKrelStatusFailed = 0xCCC36;
 
-std::vector<uint8_t> bytes_of(const ModuleStatusRecord& rec) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&rec);
-  return {p, p + sizeof rec};
-}
+using tests::bytes_of;
 
 // A status record as the daemon answers request 99 for a bay.
 ModuleStatusRecord status_record(int bay, uint8_t role, uint8_t redundant) {
