@@ -19,6 +19,7 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
+#include "tests/support/byte_order.hpp"
 #include "tests/support/other_user.hpp"
 #include "tests/support/pattern.hpp"
 #include "tests/support/ramdisk.hpp"
@@ -103,6 +104,9 @@ TEST_F(Channel, RequestHeadersCarryLengthCodeSequenceAndChecksum) {
     EXPECT_EQ(f.code, expect[i].code);
     EXPECT_EQ(f.sequence, expect[i].sequence);
     EXPECT_EQ(f.payload, expect[i].payload);
+    // The header's words are in the host's order.
+    EXPECT_EQ(std::vector<uint8_t>(f.header.begin(), f.header.begin() + 12),
+              tests::host_words({expect[i].length, expect[i].code, expect[i].sequence}));
     // The checksum covers the header alone and sits in the low byte.
     EXPECT_EQ(header_sum(f), 0u);
     EXPECT_LE(f.checksum, 0xFFu);
@@ -356,7 +360,7 @@ TEST_F(Channel, EventsOfTheLargestSizeArriveWholeAtARegisteredFifo) {
   EXPECT_TRUE(f.complete);
   EXPECT_EQ(f.length, 48u + 18480u);
   ASSERT_EQ(f.payload.size(), 18480u);
-  EmEventRecord sent;
+  EmEventRecord sent;  // its words in the host's order, as the header's
   std::memcpy(&sent, f.payload.data(), sizeof sent);
   EXPECT_EQ(sent.length, 18480);
   EXPECT_EQ(sent.code, 0x1234);
