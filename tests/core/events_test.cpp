@@ -17,6 +17,7 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/root.hpp"
+#include "tests/support/byte_order.hpp"
 #include "tests/support/ramdisk.hpp"
 #include "zor_core.h"
 
@@ -33,12 +34,14 @@ constexpr int kBayChanged = 4116;
 constexpr int kNoLocation = 4865;
 constexpr size_t kBladeInfoSize = 3172;
 
-// An event record as the daemon writes it: header words, then the payload.
+// An event record as the daemon writes it: header words in the host's
+// order, then the payload as it came (its layout fixes its own order).
 std::vector<uint8_t> record(int32_t code, int32_t location, const std::vector<uint8_t>& payload,
                             uint32_t length_word = 0) {
   std::vector<uint8_t> out(EM_EVENT_HEADER_SIZE + payload.size(), 0);
-  int32_t words[3] = {static_cast<int32_t>(length_word ? length_word : out.size()), code, location};
-  std::memcpy(out.data(), words, sizeof words);
+  auto words = tests::host_words({length_word ? length_word : static_cast<uint32_t>(out.size()),
+                                  static_cast<uint32_t>(code), static_cast<uint32_t>(location)});
+  std::copy(words.begin(), words.end(), out.begin());
   std::copy(payload.begin(), payload.end(), out.begin() + EM_EVENT_HEADER_SIZE);
   return out;
 }
