@@ -209,12 +209,14 @@ void run(Program& program) {
   }
 }
 
-// Two words of this process's memory, or false where it cannot be read: a
-// corrupt frame chain must not fault again inside the handler.
-bool read_words(unsigned long at, unsigned long (&words)[2]) {
-  iovec local{words, sizeof words};
-  iovec remote{reinterpret_cast<void*>(at), sizeof words};
-  return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(sizeof words);
+// One word of the interrupted thread's stack, or false where it lies off
+// that stack or cannot be read: a corrupt frame chain must not fault again
+// inside the handler.
+bool stack_word(const Range& stack, unsigned long at, unsigned long& word) {
+  if (at % sizeof(long) != 0 || !stack.holds(at) || stack.end - at < sizeof(long)) return false;
+  iovec local{&word, sizeof word};
+  iovec remote{reinterpret_cast<void*>(at), sizeof word};
+  return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(sizeof word);
 }
 
 unsigned long parse_hex(const char*& p, const char* end) {
@@ -294,11 +296,12 @@ struct Interrupted {
   unsigned long frame = 0;
 };
 
-bool on_stack(const Range& stack, unsigned long at, unsigned long bytes) {
-  return at % sizeof(long) == 0 && stack.holds(at) && at + bytes <= stack.end;
-}
-
 #if defined(__x86_64__) || defined(__i386__)
+// The frame-pointer chain: a frame holds the caller's frame pointer and then
+// its own return address.
+constexpr bool kReturnInCallersFrame = false;
+constexpr unsigned long kReturnSlot = 1;
+
 Interrupted interrupted(const ucontext_t* uc) {
   const greg_t* r = uc->uc_mcontext.gregs;
 #if defined(__x86_64__)
@@ -318,22 +321,12 @@ Interrupted interrupted(const ucontext_t* uc) {
   for (int reg : kRegs) at.regs[at.reg_count++] = static_cast<unsigned long>(r[reg]);
   return at;
 }
-
-// One step along the frame-pointer chain: a frame holds the caller's frame
-// pointer and then its own return address.
-bool next_frame(unsigned long frame, const Range& stack, unsigned long& caller,
-                unsigned long& ret) {
-  unsigned long words[2];
-  if (!on_stack(stack, frame, sizeof words) || !read_words(frame, words)) return false;
-  caller = words[0];
-  ret = words[1];
-  return true;
-}
 #elif defined(__s390x__)
 // The back chain (built with -mbackchain): a frame starts with its caller's
 // stack pointer, and a function saves its return address (r14) in its
 // caller's register save area.
-constexpr unsigned long kSavedR14 = 14 * sizeof(long);
+constexpr bool kReturnInCallersFrame = true;
+constexpr unsigned long kReturnSlot = 14;
 
 Interrupted interrupted(const ucontext_t* uc) {
   const mcontext_t& m = uc->uc_mcontext;
@@ -342,20 +335,18 @@ Interrupted interrupted(const ucontext_t* uc) {
   for (int i = 0; i < 16; ++i) at.regs[at.reg_count++] = m.gregs[i];
   return at;
 }
-
-bool next_frame(unsigned long frame, const Range& stack, unsigned long& caller,
-                unsigned long& ret) {
-  unsigned long words[2];
-  if (!on_stack(stack, frame, sizeof words) || !read_words(frame, words)) return false;
-  caller = words[0];
-  if (!on_stack(stack, caller + kSavedR14, sizeof words) || !read_words(caller + kSavedR14, words))
-    return false;
-  ret = words[0];
-  return true;
-}
 #else
 #error "the crash handler knows no register layout for this processor"
 #endif
+
+// One step along the chain: the caller's frame and this frame's return
+// address.
+bool next_frame(unsigned long frame, const Range& stack, unsigned long& caller,
+                unsigned long& ret) {
+  if (!stack_word(stack, frame, caller)) return false;
+  unsigned long base = kReturnInCallersFrame ? caller : frame;
+  return stack_word(stack, base + kReturnSlot * sizeof(long), ret);
+}
 
 // Return addresses along the frame chain from the interrupted frame. The
 // walk ends at the first frame outside the interrupted thread's stack or
