@@ -72,6 +72,7 @@ struct CrashState {
   Range code[kCodeRanges];
   int code_count = 0;
   Range stack;  // the mapping that holds the interrupted stack pointer
+  int probe[2] = {-1, -1};  // the pipe stack words pass through without process_vm_readv
 };
 
 // Made at the first install and kept for the process's life: the library
@@ -216,7 +217,16 @@ bool stack_word(const Range& stack, unsigned long at, unsigned long& word) {
   if (at % sizeof(long) != 0 || !stack.holds(at) || stack.end - at < sizeof(long)) return false;
   iovec local{&word, sizeof word};
   iovec remote{reinterpret_cast<void*>(at), sizeof word};
-  return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(sizeof word);
+  ssize_t n = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+  if (n >= 0 || errno != ENOSYS) return n == static_cast<ssize_t>(sizeof word);
+  // A kernel or user-mode emulator without process_vm_readv: the word goes
+  // through a pipe, whose write fails on memory that cannot be read.
+  int* probe = crash_state->probe;
+  if (probe[0] < 0 && pipe2(probe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (write(probe[1], reinterpret_cast<const void*>(at), sizeof word) !=
+      static_cast<ssize_t>(sizeof word))
+    return false;
+  return read(probe[0], &word, sizeof word) == static_cast<ssize_t>(sizeof word);
 }
 
 unsigned long parse_hex(const char*& p, const char* end) {
@@ -352,15 +362,20 @@ bool next_frame(unsigned long frame, const Range& stack, unsigned long& caller,
 // walk ends at the first frame outside the interrupted thread's stack or
 // whose return address lies outside code: a register that holds data (a
 // build without frame pointers, a corrupt chain) is never printed as a call
-// chain.
+// chain. Where the return address is saved in the caller's frame, the
+// interrupted function may be one that calls nothing and keeps its return
+// address in the link register alone: its slot is passed over, not printed.
 int return_addresses(unsigned long frame, unsigned long sp, unsigned long (&out)[kFrames]) {
   read_mappings(sp);
   const Range stack = crash_state->stack;
   int n = 0;
-  while (n < kFrames && frame >= sp) {
+  for (bool first = true; n < kFrames && frame >= sp; first = false) {
     unsigned long caller, ret;
-    if (!next_frame(frame, stack, caller, ret) || !in_code(ret)) break;
-    out[n++] = ret;
+    if (!next_frame(frame, stack, caller, ret)) break;
+    if (in_code(ret))
+      out[n++] = ret;
+    else if (!(first && kReturnInCallersFrame))
+      break;
     if (caller <= frame) break;
     frame = caller;
   }
@@ -419,6 +434,10 @@ void crash_handler(int sig, siginfo_t* info, void* context) {
   Interrupted at = interrupted(static_cast<const ucontext_t*>(context));
   unsigned long frames[kFrames];
   int depth = return_addresses(at.frame, at.sp, frames);
+  for (int& fd : crash_state->probe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
   // Without a link register the interrupted function's return address
   // stands in for it.
   unsigned long link = at.has_link ? at.link : depth > 0 ? frames[0] : 0;

@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <syslog.h>
@@ -58,15 +57,6 @@ constexpr bool kLinkRegister = true;
 #else
 constexpr bool kLinkRegister = false;
 #endif
-
-// The handler reads the frame chain with process_vm_readv, which a
-// user-mode emulator may lack; then the chain shows no frames.
-bool chain_readable() {
-  long word = 1, copy = 0;
-  iovec local{&copy, sizeof copy};
-  iovec remote{&word, sizeof word};
-  return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == sizeof word && copy == 1;
-}
 
 __attribute__((noinline)) int crash_caller() {
   crash_here();
@@ -142,11 +132,7 @@ TEST_F(CrashHandler, NullDereferenceIsLoggedAndRestartsTheModule) {
   size_t at = 6 + kDumpLines;
   for (; at < lines.size() && lines[at].rfind("0x", 0) == 0; ++at)
     frames.push_back(std::stoul(lines[at], nullptr, 16));
-  const bool readable = chain_readable();
-  if (readable)
-    ASSERT_GE(frames.size(), 1u);
-  else
-    EXPECT_TRUE(frames.empty());
+  ASSERT_GE(frames.size(), 1u) << crash;
   EXPECT_LE(frames.size(), 8u);
   // The link is the return address into the function that made the bad call.
   std::smatch link_text;
@@ -155,7 +141,9 @@ TEST_F(CrashHandler, NullDereferenceIsLoggedAndRestartsTheModule) {
   uintptr_t caller = reinterpret_cast<uintptr_t>(&crash_caller);
   EXPECT_GT(link, caller);
   EXPECT_LT(link, caller + 256);
-  if (!kLinkRegister && readable) EXPECT_EQ(frames[0], link);
+  if (!kLinkRegister) {
+    EXPECT_EQ(frames[0], link);
+  }
   ASSERT_LT(at + 1, lines.size());
   EXPECT_EQ(lines[at], "");
   EXPECT_EQ(lines[at + 1], "Process memory map");
@@ -180,8 +168,7 @@ TEST_F(CrashHandler, NullDereferenceIsLoggedAndRestartsTheModule) {
   EXPECT_EQ(logged[0].first, LOG_USER | LOG_INFO);
   EXPECT_EQ(logged[0].second, lines[1]);
   EXPECT_EQ(logged[1].first, LOG_USER | LOG_INFO);
-  EXPECT_EQ(logged[1].second.rfind(readable ? "Function callback\n0x" : "Function callback\n", 0),
-            0u);
+  EXPECT_EQ(logged[1].second.rfind("Function callback\n0x", 0), 0u);
   EXPECT_LE(logged[1].second.size(), 127u);
   EXPECT_EQ(logged[2].first, LOG_USER | LOG_EMERG);
   EXPECT_EQ(logged[2].second, "Internal System Firmware Error. Rebooting.");
@@ -238,7 +225,7 @@ constexpr int kReturnSlot = 14;
 #else
 constexpr int kReturnSlot = 1;
 #endif
-constexpr int kFrameWords = 16;
+constexpr int kFrameWords = 32;  // room for the slots of two frames
 
 alignas(16) unsigned long off_stack_frame[kFrameWords] = {};
 
