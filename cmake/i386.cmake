@@ -7,8 +7,9 @@ set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 
-# Libraries and headers of the target only; programs (soapcpp2, python3)
-# are the build host's.
+# Libraries and headers of the target only (the multiarch folders under /,
+# and packages installed into a prefix of the build host's, such as the
+# examples' libzor); programs (soapcpp2, python3) are the build host's.
 set(CMAKE_FIND_ROOT_PATH /usr/i686-linux-gnu /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
