@@ -135,11 +135,15 @@ void b64_decode(const char* in, uint8_t* out) {
 int b64_decode_buffer(const char* in, size_t length, uint8_t* out, size_t size) {
   if (in == nullptr || out == nullptr) return 0;
   size_t done = 0, written = 0;
-  while (done < length && in[done] != '\0' && written < size) {
-    // A short last group reads as if padded, never past the input's end.
+  bool ended = false;
+  while (!ended && done < length && in[done] != '\0' && written < size) {
+    // A short last group reads as if padded; the text ends at its NUL or at
+    // `length`, whichever comes first, wherever in a group that falls.
     char group[4] = {'=', '=', '=', '='};
-    for (int i = 0; i < 4 && done + i < length && in[done + i] != '\0'; ++i)
-      group[i] = in[done + i];
+    for (int i = 0; i < 4 && !ended; ++i) {
+      ended = done + i >= length || in[done + i] == '\0';
+      if (!ended) group[i] = in[done + i];
+    }
     uint8_t bytes[3];
     b64_decode(group, bytes);
     // Padding shortens the group, so the count agrees with b64_binlen.

@@ -203,12 +203,23 @@ ConfLineWriter& ConfLineWriter::put(std::string_view text) {
   return *this;
 }
 
-int replace_file(const std::string& host, std::string_view data, const struct stat& like) {
+int replace_file(const std::string& host, std::string_view data, const struct stat& like,
+                 TempName naming) {
   size_t slash = host.rfind('/');
   std::string dir = slash == std::string::npos ? "." : host.substr(0, slash);
   std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
-  std::string tmp = dir + "/." + base + ".XXXXXX";
-  Fd fd(mkostemp(tmp.data(), O_CLOEXEC));
+  std::string tmp = dir + "/." + base;
+  Fd fd;
+  if (naming == TempName::locked) {
+    // What a killed writer left is ours to drop: only the lock holder writes
+    // this name. A fresh file, so no owner, mode or link of the leftover stays.
+    tmp += ".new";
+    if (unlink(tmp.c_str()) != 0 && errno != ENOENT) return -1;
+    fd.reset(open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  } else {
+    tmp += ".XXXXXX";
+    fd.reset(mkostemp(tmp.data(), O_CLOEXEC));
+  }
   if (fd.get() < 0) return -1;
   // Owner and mode go on before the fsync, so the file that survives a crash
   // has them; the owner (the caller's, or the folder's group) only when it
@@ -226,6 +237,10 @@ int replace_file(const std::string& host, std::string_view data, const struct st
     errno = saved;
     return -1;
   }
+  // The rename lives in the folder: without its fsync a power loss can bring
+  // back the old file.
+  Fd folder(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0 || (fsync(folder.get()) != 0 && errno != EINVAL)) return -1;
   return 0;
 }
 
@@ -284,7 +299,7 @@ extern "C" int update_conf(const char* path, char delimiter, int count, ConfUpda
   if (!any_change) return 0;
 
   int result = 0;
-  if (zor::replace_file(host, current, held) != 0) {
+  if (zor::replace_file(host, current, held, zor::TempName::locked) != 0) {
     // No right to create files beside it or to hand a new file the owner:
     // rewrite the locked file itself, as callers with write access expect.
     if (errno != EACCES && errno != EPERM && errno != EROFS) result = kConfWriteError;

@@ -41,7 +41,12 @@ class ConfLineWriter {
 // Replaces the file at host path `host` with `data` so that a crash leaves
 // the old or the new content, never a mix: a temporary file in the same
 // folder, written, fsynced, given the mode and owner of `like`, renamed over
-// the old one. 0, or -1 with errno set (the temporary file removed).
-int replace_file(const std::string& host, std::string_view data, const struct stat& like);
+// the old one, and the folder fsynced. 0, or -1 with errno set (the
+// temporary file removed). A caller holding the file's exclusive lock passes
+// `locked`: one fixed temporary name, so a writer killed mid-rewrite leaves at
+// most one file, which the next writer removes; others get a unique name.
+enum class TempName { unique, locked };
+int replace_file(const std::string& host, std::string_view data, const struct stat& like,
+                 TempName naming = TempName::unique);
 
 }  // namespace zor

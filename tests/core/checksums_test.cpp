@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,22 @@ TEST(Base64, DecodesLenientlyAndStopsAtTheEnds) {
   EXPECT_EQ(out[2], 0xAA);
   EXPECT_EQ(b64_decode_buffer("Zm9v\0YmFy", 9, out, sizeof out), 3);
   EXPECT_EQ(b64_decode_buffer("Zm9vYmFy", 4, out, sizeof out), 3);
+}
+
+// A NUL inside a group of four ends the text there, even when `length` says
+// more: nothing after it is read or decoded.
+TEST(Base64, NulInsideAGroupEndsTheText) {
+  auto text = std::make_unique<char[]>(3);  // exactly "AB" and its NUL
+  std::memcpy(text.get(), "AB", 3);
+  uint8_t out[16];
+  EXPECT_EQ(b64_decode_buffer(text.get(), 16, out, sizeof out), 1);
+  EXPECT_EQ(out[0], 0x00);
+  std::memset(out, 0xAA, sizeof out);
+  EXPECT_EQ(b64_decode_buffer("QQ\0\0QUFB", 8, out, sizeof out), 1);
+  EXPECT_EQ(out[0], 'A');
+  EXPECT_EQ(out[1], 0xAA);
+  // The same holds for a length that ends inside a later group.
+  EXPECT_EQ(b64_decode_buffer("QUFBQUFB", 6, out, sizeof out), 4);
 }
 
 TEST(Dumps, StreamFormats) {

@@ -460,6 +460,14 @@ TEST_F(Store, WriterWaitingOnAReplacedFileKeepsTheFirstWritersChange) {
   EXPECT_EQ(root.read("/etc/wrexconf"), "a=1\nb=2\n");
 }
 
+// Files in the folder whose names start with `prefix`.
+int files_beside(testbed::Root& root, const char* folder, const std::string& prefix) {
+  int n = 0;
+  for (auto& f : fs::directory_iterator(root.path(folder)))
+    n += f.path().filename().string().rfind(prefix, 0) == 0;
+  return n;
+}
+
 // Killed at any point of its rewrite, a writer leaves the old or the new
 // file whole.
 TEST_F(Store, KilledWriterLeavesOldOrNewFileWhole) {
@@ -486,11 +494,31 @@ TEST_F(Store, KilledWriterLeavesOldOrNewFileWhole) {
     auto values = parse(root.read("/etc/wrexconf"));
     ASSERT_EQ(values.size(), size_t(kKeys));
     EXPECT_EQ(values["key99"], std::string(60, 'a' + 99 % 26));
+    // However often writers die mid-rewrite, the folder holds at most one
+    // temporary file of theirs.
+    EXPECT_LE(files_beside(root, "/etc", ".wrexconf"), 1);
   }
-  // The next writer still gets through after every kill.
+  // The next writer still gets through after every kill, and clears up.
   ConfUpdate e = entry("key7", do_change_string, "last");
   EXPECT_EQ(update_conf("/etc/wrexconf", '=', 1, &e), 0);
   EXPECT_EQ(parse(root.read("/etc/wrexconf"))["key7"], "last");
+  EXPECT_EQ(files_beside(root, "/etc", ".wrexconf"), 0);
+}
+
+// A leftover temporary file is dropped, never written through: not its
+// link, not its owner or mode.
+TEST_F(Store, LeftoverTemporaryFileIsReplacedNotFollowed) {
+  root.write("/etc/wrexconf", "k=1\n", 0600);
+  root.write("/etc/other", "untouched\n", 0666);
+  ASSERT_EQ(symlink(root.path("/etc/other").c_str(), root.path("/etc/.wrexconf.new").c_str()), 0);
+  ConfUpdate e = entry("k", do_change_string, "2");
+  ASSERT_EQ(update_conf("/etc/wrexconf", '=', 1, &e), 0);
+  EXPECT_EQ(root.read("/etc/wrexconf"), "k=2\n");
+  EXPECT_EQ(root.read("/etc/other"), "untouched\n");
+  struct stat st;
+  ASSERT_EQ(stat(root.path("/etc/wrexconf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(files_beside(root, "/etc", ".wrexconf"), 0);
 }
 
 TEST_F(Store, ReadAndWriteWholeFiles) {
