@@ -76,3 +76,29 @@ inline const std::string& scratch_root() {
 }
 
 }  // namespace fuzz
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fuzz {
+
+// A pipe holding exactly these bytes, its writer closed: the read end, or
+// -1 when they do not fit the pipe.
+inline int pipe_with(const void* data, size_t size) {
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0) return -1;
+  if (size > 0 && fcntl(p[1], F_SETPIPE_SZ, static_cast<int>(size)) < static_cast<int>(size)) {
+    close(p[0]);
+    close(p[1]);
+    return -1;
+  }
+  bool ok = size == 0 || write(p[1], data, size) == static_cast<ssize_t>(size);
+  close(p[1]);
+  if (!ok) {
+    close(p[0]);
+    return -1;
+  }
+  return p[0];
+}
+
+}  // namespace fuzz

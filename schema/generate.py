@@ -434,12 +434,15 @@ def dispatch_functions(numbers, present, enums):
             kinds[name] = kind
     by_number = sorted(kinds, key=lambda n: numbers[n])
 
+    # An element that did not read leaves no type behind: a holder such as
+    # a fault detail must not name a type for a record it does not have.
     def reader(name, expected):
         exp = 'NULL' if expected is None else '"%s"' % expected
         if kinds[name] == 'string':
-            return ('{\tchar **s = soap_in_%s(soap, NULL, NULL, %s);\n\t\t\treturn s ? *s : NULL;\n\t\t}'
-                    % (name, exp))
-        return 'return soap_in_%s(soap, NULL, NULL, %s);' % (name, exp)
+            return ('{\tchar **s = soap_in_%s(soap, NULL, NULL, %s);\n\t\t\tif (!s)\n\t\t\t\t*type = 0;'
+                    '\n\t\t\treturn s ? *s : NULL;\n\t\t}' % (name, exp))
+        return ('{\tvoid *p = soap_in_%s(soap, NULL, NULL, %s);\n\t\t\tif (!p)\n\t\t\t\t*type = 0;'
+                '\n\t\t\treturn p;\n\t\t}' % (name, exp))
 
     get = ['SOAP_FMAC3 void * SOAP_FMAC4 soap_getelement(struct soap *soap, const char *tag, int *type)',
            '{', '\tconst char *t;', '\tint n;', '\t(void)tag;', '\tif (soap_peek_element(soap))',

@@ -240,4 +240,23 @@ TEST(SchemaEnvelope, FaultDetailReading)
     EXPECT_EQ(strict.get()->error, SOAP_OCCURS);
 }
 
+
+// A lax reader that gives up on a cut typed detail keeps no type for the
+// record it does not have, so the fault still writes back.
+TEST(SchemaEnvelope, CutTypedDetailLeavesNoType)
+{
+    SoapMemory m;
+    SOAP_ENV__Fault *f = read_fault(m, "<vekr:faultInfo><vekr:errorText>e</vekr:errorText><SOAP-ENV:/></N></>");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->SOAP_ENV__Detail, nullptr);
+    EXPECT_EQ(f->SOAP_ENV__Detail->fault, nullptr);
+    EXPECT_EQ(f->SOAP_ENV__Detail->__type, 0);
+    SoapMemory out;
+    out.get()->version = 2;
+    out.get()->fault = f;
+    const std::string xml = out.write([](soap *s) { soap_putfault(s); });
+    out.get()->fault = nullptr;
+    EXPECT_NE(xml.find("<SOAP-ENV:Detail>"), std::string::npos) << xml;
+}
+
 } // namespace
