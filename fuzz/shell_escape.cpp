@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -95,10 +96,21 @@ std::string shell_prints(const std::string& escaped) {
   close(out[1]);
   std::string got;
   char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  // libFuzzer's time-out alarm may interrupt the read: only the end of the
+  // shell's output ends it.
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    FUZZ_CHECK(n > 0);
+    got.append(buf, static_cast<size_t>(n));
+  }
   close(out[0]);
   int status = 0;
-  FUZZ_CHECK(waitpid(pid, &status, 0) == pid);
+  pid_t waited;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  FUZZ_CHECK(waited == pid);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::fprintf(stderr, "/bin/sh: status %#x for [%s]\n", status, script.c_str());
   FUZZ_CHECK(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   return got;
 }

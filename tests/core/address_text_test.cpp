@@ -120,6 +120,8 @@ TEST(AddressForms, Expand) {
            {"::2:3:4:5:6:7:8", "0:2:3:4:5:6:7:8"},
            {"::ffff:10.0.0.1", "0:0:0:0:0:ffff:10.0.0.1"},
            {"0001:2:3:4:5:6:7:8", "1:2:3:4:5:6:7:8"},
+           {"fe80:0000::0001", "fe80:0:0:0:0:0:0:1"},
+           {"2001:db81:1111:2222:3333:4444:5555:6666/128", "2001:db81:1111:2222:3333:4444:5555:6666/128"},
            {"1::2::3", nullptr},
            {"1::2:3:4:5:6:7:8", nullptr},
            {"fe80::1/0", nullptr},
@@ -133,6 +135,12 @@ TEST(AddressForms, Expand) {
            {"fe80::1::2", nullptr}});
   char tiny[10];
   EXPECT_EQ(expand_ipv6_address_ext(tiny, sizeof tiny, "fe80::1"), 0);  // cut input is no address
+  // The longest text, 43 characters, just fits its 44 bytes.
+  const char* longest = "2001:db81:1111:2222:3333:4444:5555:6666/128";
+  char fits[IPV6_TEXT_SIZE];
+  ASSERT_EQ(std::strlen(longest), IPV6_TEXT_SIZE - 1u);
+  EXPECT_EQ(expand_ipv6_address_ext(fits, sizeof fits, longest), 1);
+  EXPECT_STREQ(fits, longest);
 }
 
 TEST(AddressForms, LeadingZerosAndPrefixRemoval) {

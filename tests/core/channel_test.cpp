@@ -221,6 +221,33 @@ TEST_F(Channel, RepliesAreCheckedBeforeTheirRecordIsTaken) {
   }
 }
 
+// A bad length argument is refused before anything is sent, even where
+// the daemon would answer the request with success.
+TEST_F(Channel, BadLengthArgumentsAreRefusedUnsent) {
+  daemon.on_node("/dev/enc_req", Reply::ok());
+  uint8_t buffer[8] = {};
+  const uint8_t payload[4] = {1, 2, 3, 4};
+  struct Case {
+    const char* name;
+    const void* payload;
+    int length;
+    void* reply;
+    int reply_length;
+  } cases[] = {
+      {"null reply with a length", nullptr, 0, nullptr, 8},
+      {"negative payload length", payload, -1, buffer, 8},
+      {"negative payload length, no payload", nullptr, -4, nullptr, 0},
+      {"negative reply length", nullptr, 0, buffer, -8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(em_get_ex("/dev/enc_req", 0x51, c.payload, c.length, c.reply, c.reply_length, 500),
+              -1);
+  }
+  EXPECT_TRUE(daemon.frames().empty());
+  EXPECT_TRUE(tests::fifos_left(root).empty());
+}
+
 TEST_F(Channel, WithoutADaemonEveryCallFails) {
   uint8_t buffer[8];
   const std::vector<std::pair<const char*, std::function<int()>>> calls = {

@@ -149,3 +149,20 @@ TEST(VariableList, AddSearchAndPrint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The longest name (48 characters) and value (256) are kept whole.
+TEST(VariableList, LongestNameAndValueAreKeptWhole) {
+  const std::string name(STRING_LIST_NAME_SIZE - 1, 'n'), value(STRING_LIST_VALUE_SIZE - 1, 'v');
+  string_list_entry* list = string_list_add(nullptr, name.c_str(), value.c_str());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->name, name);
+  EXPECT_EQ(list->value, value);
+  string_list_entry* found = nullptr;
+  EXPECT_EQ(string_list_search(list, name.c_str(), value.c_str(), STRING_LIST_BY_BOTH, &found), 0);
+  EXPECT_EQ(found, list);
+  free_string_list(list);
+}
+
+}  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/shm.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -164,6 +166,33 @@ TEST_F(SnapshotTest, MissingSnapshotUntilPublished) {
     return 0;
   });
   EXPECT_EQ(rc, 0);
+}
+
+// A found segment id is kept for the process, the first segment of the
+// namespace (id 0) like any other: reads go on after the file its key came
+// from is gone.
+TEST_F(SnapshotTest, FoundSegmentIdIsKeptWhateverItsNumber) {
+  for (bool first_segment : {true, false}) {
+    SCOPED_TRACE(first_segment ? "id 0" : "a later id");
+    root.write(ENC_SHARED_CACHE_PATH, "");
+    int rc = testbed::in_child([&] {
+      int other = first_segment ? -1 : shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+      snaps.set_counts(testbed::EnclosureCounts::for_bays(8));
+      snaps.publish_enc();
+      int id = snaps.enc_id();
+      uint8_t info[700];
+      int r = 0;
+      if ((id == 0) != first_segment) r = 10;
+      else if (s_enc_request(2, info, sizeof info) != 0 || info[8] != 8) r = 11;
+      else if (unlink(root.path(ENC_SHARED_CACHE_PATH).c_str()) != 0) r = 12;
+      else if (std::memset(info, 0, sizeof info), s_enc_request(2, info, sizeof info) != 0 || info[8] != 8)
+        r = 13;
+      snaps.remove_enc();
+      if (other >= 0) shmctl(other, IPC_RMID, nullptr);
+      return r;
+    });
+    EXPECT_EQ(rc, 0);
+  }
 }
 
 // The kept ids are filled safely when many threads read first at once.

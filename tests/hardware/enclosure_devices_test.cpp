@@ -1,6 +1,7 @@
 // Fans, power supplies, sensors and the enclosure-wide summaries: each
 // request byte for byte, the records handed over whole, the failure codes,
 // the data-collection lock and the sensor kinds' checks.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -253,6 +254,33 @@ TEST_F(Devices, SensorKindChecks) {
               return get_thermal_info_ex(SENSOR_KIND_ENCLOSURE, 1, b) == kInsufficient ? 0 : 1;
             }),
             0);
+}
+
+// A refused thermal read leaves its record cleared, whether the daemon or
+// the caller's rights refused it; a caller without rights reads no zone.
+TEST_F(Devices, RefusedReadsClearTheThermalRecordAndAskNothing) {
+  module_status(EM_ROLE_ACTIVE, false);
+  fail("/dev/enc_req", 32, 0x123);
+  std::vector<uint8_t> record(12, 0xEE);
+  EXPECT_EQ(get_thermal_info(1, record.data()), kSensorFailed);
+  EXPECT_EQ(record, std::vector<uint8_t>(12, 0));
+  clear();
+  answer("/dev/enc_req", 35, pattern(28, 35));
+  EXPECT_EQ(testbed::as_user(4321, 3, [] {
+              uint8_t thermal[12], zone[28];
+              std::memset(thermal, 0xEE, sizeof thermal);
+              std::memset(zone, 0xEE, sizeof zone);
+              if (get_thermal_info(1, thermal) != kInsufficient) return 1;
+              for (uint8_t b : thermal)
+                if (b != 0) return 2;
+              if (get_zone_info(2, zone) != kInsufficient) return 3;
+              for (uint8_t b : zone)
+                if (b != 0xEE) return 4;
+              return 0;
+            }),
+            0);
+  EXPECT_TRUE(sent("/dev/enc_req", 32).empty());
+  EXPECT_TRUE(sent("/dev/enc_req", 35).empty());
 }
 
 TEST_F(Devices, BladeThermalRecordOnTheBaysNode) {
