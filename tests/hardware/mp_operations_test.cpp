@@ -374,6 +374,17 @@ TEST_F(MpOps, AccountQueries) {
 }
 
 // qrx servers keep their processor credentials in the daemon.
+// An account read needs its record, login and output: each missing one is
+// refused before the processor is asked.
+TEST_F(MpOps, AccountReadRefusesMissingArguments) {
+  testbed::script_run(root, "mvcfg", 1, "<RESPONSE STATUS=\"0\"/>\n<GET_USER USER_NAME=\"Ann\" USER_LOGIN=\"ann\"/>\n");
+  BladeMpUserRecord user{};
+  EXPECT_EQ(get_blade_mp_user(nullptr, "ann", &user), -1);
+  EXPECT_EQ(get_blade_mp_user(&mp, nullptr, &user), -1);
+  EXPECT_EQ(get_blade_mp_user(&mp, "ann", nullptr), -1);
+  EXPECT_TRUE(runs_of(root, "mvcfg").empty());
+}
+
 TEST_F(MpOps, QrxCredentials) {
   qrx_blade();
   char name[40] = {}, secret[40] = {};
@@ -691,6 +702,20 @@ TEST_F(MpOps, JsonResetFailures) {
   blade(7);
   EXPECT_EQ(reset_mavo_json(kBay, "a", "b"), 0xCCC20);
   EXPECT_EQ(runs_of(root, "curl").size(), total);
+}
+
+// A link-local processor needs the interface of its bay: without one (the
+// VLAN settings unreadable) no JSON call is tried.
+TEST_F(MpOps, JsonResetWithoutTheBaysInterfaceRunsNothing) {
+  std::strcpy(mp.ipAddress, "0.0.0.0");
+  std::strcpy(mp.ipv6Primary, "fe80::5:1/64");
+  blade(7);
+  root.write("/ramdisk/vlanconf", std::string(CONF_FILE_SIZE + 1, '#'));
+  char ifname[32];
+  ASSERT_NE(blade_get_ifname(kBay, ifname, sizeof ifname), 0);
+  testbed::script_run(root, "curl", 1, "{\"session_key\":\"k\"}\n");
+  EXPECT_EQ(reset_mavo_json(kBay, "a", "b"), -1);
+  EXPECT_TRUE(runs_of(root, "curl").empty());
 }
 
 TEST_F(MpOps, BadDimmList) {

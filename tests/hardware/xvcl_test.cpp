@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,48 @@ TEST_F(Xvcl, RawVariableValue) {
   EXPECT_EQ(parseXmlResponseCopyRawEvValue("<GET_EV NAME=\"X\" VALUE=\"AA\"/>", "X", sizeof out,
                                            out, &length),
             0xCCC64);
+}
+
+// Null or missing arguments are refused with the builders' and the
+// parser's codes, never read; optional outputs may be left out.
+TEST_F(Xvcl, NullOrMissingArgumentsAreRefusedWithTheirCodes) {
+  Holder h;
+  Name cmd("SERVER_INFO"), user_cmd("GET_USER"), sub("SUB");
+  XvclItemList no_items{2, nullptr};
+  XvclItemList negative{-1, nullptr};
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+  } builders[] = {
+      {"document without a command", [&] { return writeReqXml(h.cell, nullptr, ""); }},
+      {"document without a body", [&] { return writeReqXml(h.cell, cmd.get(), nullptr); }},
+      {"request without a holder", [&] { return createReqXml(cmd.get(), nullptr, sub.get(), &no_items); }},
+      {"request without a command", [&] {
+         XvclItemList none{0, nullptr};
+         return createReqXml(nullptr, h.cell, sub.get(), &none);
+       }},
+      {"request whose list has no items", [&] { return createReqXml(cmd.get(), h.cell, sub.get(), &no_items); }},
+      {"request with a negative count", [&] { return createXvbInfoReqXml(h.cell, sub.get(), &negative); }},
+      {"request without a list", [&] { return createXvbInfoReqXml(h.cell, sub.get(), nullptr); }},
+      {"user document without a holder", [&] { return createUserInfoReqXml(nullptr, "ann", user_cmd.get(), nullptr); }},
+      {"user document without a command", [&] { return createUserInfoReqXml(h.cell, "ann", nullptr, nullptr); }},
+      {"user document whose list has no items",
+       [&] { return createUserInfoReqXml(h.cell, "ann", user_cmd.get(), &no_items); }},
+  };
+  for (const auto& c : builders) {
+    EXPECT_EQ(c.call(), kCreateFailed) << c.what;
+    EXPECT_EQ(h.text(), "<none>") << c.what;
+  }
+
+  const char* answer = "<GET_EV NAME=\"DLHIPL\" LENGTH=\"4\" VALUE=\"AAEC\"/>";
+  char out[16];
+  int length = -1;
+  EXPECT_EQ(parseXmlResponseCopyRawEvValue(nullptr, "DLHIPL", sizeof out, out, &length), 0xCCC63);
+  EXPECT_EQ(parseXmlResponseCopyRawEvValue(answer, nullptr, sizeof out, out, &length), 0xCCC63);
+  EXPECT_EQ(length, -1);
+  EXPECT_EQ(parseXmlResponseCopyRawEvValue(answer, "DLHIPL", sizeof out, nullptr, nullptr), 0);
+  EXPECT_EQ(parseXmlResponseCopyRawEvValue(answer, "DLHIPL", 0, out, &length), 0);
+  EXPECT_EQ(length, 4);
 }
 
 const char kSmbios[] =
