@@ -11,15 +11,22 @@
 
 namespace {
 
+// A qualified name whose prefix the namespace table declares: the runtime
+// rewrites any other text it finds in a code.
 bool qname(const std::string& t) {
-  static const std::regex name("[A-Za-z_][A-Za-z0-9_.-]*(:[A-Za-z_][A-Za-z0-9_.-]*)?");
-  return std::regex_match(t, name);
+  static const std::regex name("([A-Za-z_][A-Za-z0-9_.-]*):[A-Za-z_][A-Za-z0-9_.-]*");
+  std::smatch m;
+  if (!std::regex_match(t, m, name)) return false;
+  for (const struct Namespace* ns = namespaces; ns->id != nullptr; ++ns)
+    if (m[1] == ns->id) return true;
+  return false;
 }
 
 std::string text_of(const char** cell) { return cell && *cell ? *cell : "<null>"; }
 
 struct Seen {
-  std::string code, subcode, reason, detail;
+  std::string code, subcode, reason;
+  std::string detail;  // literal parts
   int type = 0;
   std::string info;  // the typed detail written back
 };
@@ -32,8 +39,10 @@ bool read_fault(soap_mode mode, int version, const std::string& xml, Seen& seen,
   seen.code = text_of(soap_faultcode(m));
   seen.subcode = text_of(soap_faultsubcode(m));
   seen.reason = text_of(soap_faultstring(m));
-  seen.detail = text_of(soap_faultdetail(m));
   const SOAP_ENV__Fault* f = m.get()->fault;
+  // Literal parts of either version's detail (a reader takes both).
+  for (const SOAP_ENV__Detail* any : {f->detail, f->SOAP_ENV__Detail})
+    if (any != nullptr && any->__any != nullptr) seen.detail += any->__any;
   const SOAP_ENV__Detail* d = version == 2 ? f->SOAP_ENV__Detail : f->detail;
   if (d != nullptr && d->fault != nullptr && d->__type == SOAP_TYPE__vekr__faultInfo) {
     seen.type = d->__type;
@@ -69,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // through (a cut element, a prefix nothing declared) stays in it, so only
   // a fault without one must read again as itself.
   bool again = read_fault(mode, version, written, second, nullptr);
-  if (first.detail != "<null>") return 0;
+  if (!first.detail.empty()) return 0;
   FUZZ_CHECK(again);
-  // Codes are qualified names: the runtime rewrites a text that is none.
+  // Codes are qualified names.
   if (qname(first.code)) FUZZ_CHECK(second.code == first.code);
   if (qname(first.subcode)) FUZZ_CHECK(second.subcode == first.subcode);
   FUZZ_CHECK(second.reason == first.reason);
