@@ -1,5 +1,6 @@
 #include <crypt.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "testbed/root.hpp"
 #include "tests/support/lines_of.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -56,6 +58,20 @@ TEST_F(Commit, ExitStatusesComeBackAsWaitStatuses) {
   EXPECT_EQ(exit_code(commit_config_changes()), 4);
   EXPECT_EQ(exit_code(clear_storage_partition()), 4);
   EXPECT_EQ(exit_code(get_nvram("-a")), 5);
+}
+
+// A caller that ignores SIGCHLD has its children reaped for it: the wait
+// for the flash tool still ends once the tool has run (its status is lost).
+TEST_F(Commit, WaitEndsWhenTheCallerIgnoresSigchld) {
+  support::require_own_namespaces();
+  int rc = testbed::in_child([] {
+    alarm(20);  // a wait that never ends fails the test instead of hanging it
+    signal(SIGCHLD, SIG_IGN);
+    commit_config_changes();
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(argvs("flashput").size(), 1u);
 }
 
 TEST_F(Commit, EnvironmentWriterTalksToNobody) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <regex>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "testbed/root.hpp"
 #include "tests/support/lines_of.hpp"
 #include "tests/support/other_user.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -57,6 +59,19 @@ constexpr bool kLinkRegister = true;
 #else
 constexpr bool kLinkRegister = false;
 #endif
+
+// Puts memory freed so far back to use, overwritten: what still points
+// into it then reads other bytes. (The sanitizer holds freed blocks back for
+// a while; a stream of small blocks of the same size pushes them through.)
+void reuse_freed_memory() {
+  constexpr size_t kSize = 3 * sizeof(std::string);
+  for (int i = 0; i < 3'000'000; ++i) {
+    void* p = std::malloc(kSize);
+    asm volatile("" : : "r"(p) : "memory");
+    std::free(p);
+  }
+  for (int i = 0; i < 200'000; ++i) std::memset(std::malloc(kSize), 'X', kSize);
+}
 
 __attribute__((noinline)) int crash_caller() {
   crash_here();
@@ -272,6 +287,68 @@ TEST_F(CrashHandler, WalkStopsAtDataThatIsNoFrame) {
     EXPECT_EQ(lines[6 + kDumpLines], "") << "no return address";
     EXPECT_EQ(crash.find(secret.str()), std::string::npos);
   }
+}
+
+// However the handler is reached, its wait for each child ends: installed
+// twice, debugconf still gets its one argument vector; with SIGCHLD ignored
+// by the program the children are reaped for it and the wait still ends.
+TEST_F(CrashHandler, SecondInstallAndIgnoredSigchldStillRunEachProgramOnce) {
+  support::require_own_namespaces();
+  struct Case {
+    const char* what;
+    bool twice, ignore_sigchld;
+  } cases[] = {{"installed twice", true, false}, {"SIGCHLD ignored", false, true}};
+  size_t runs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = testbed::in_child([&] {
+      alarm(20);  // a wait that never ends fails the case instead of hanging it
+      if (c.ignore_sigchld) signal(SIGCHLD, SIG_IGN);
+      prepare_child(root, nullptr);
+      if (c.twice) {
+        catchSegv();
+        reuse_freed_memory();
+      }
+      abort();
+      return 0;
+    });
+    EXPECT_EQ(status, 128 + SIGABRT);
+    ++runs;
+    auto debugconf = root.calls("debugconf");
+    ASSERT_EQ(debugconf.size(), runs);
+    EXPECT_EQ(debugconf.back().argv,
+              (std::vector<std::string>{"/etc/debugconf", "1", "/dev/dbglog"}));
+    EXPECT_EQ(root.calls("reboot").size(), runs);
+  }
+}
+
+// A frame chain that cannot be read is left out of the report; the rest is
+// still logged and the module still restarts.
+TEST_F(CrashHandler, UnreadableFrameChainStillLogsAndReboots) {
+  support::require_own_namespaces();
+  testbed::SyslogReader log(root);
+  int status = testbed::in_child([&] {
+    alarm(20);
+    prepare_child(root, nullptr);
+    // The frame register aimed at memory nobody may read, as after a
+    // stack overrun.
+    crash_with_frame(reinterpret_cast<unsigned long*>(0x1000));
+    return 0;
+  });
+  EXPECT_EQ(status, 128 + SIGSEGV);
+  auto lines = lines_of(root.read("/ramdisk/segvlog"));
+  ASSERT_GT(lines.size(), 7u + kDumpLines);
+  EXPECT_EQ(lines[1].rfind("SEGV ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[5 + kDumpLines], "Function callback");
+  EXPECT_EQ(lines[6 + kDumpLines], "");
+  EXPECT_EQ(lines[7 + kDumpLines], "Process memory map");
+  EXPECT_EQ(root.calls("debugconf").size(), 1u);
+  EXPECT_EQ(root.calls("reboot").size(), 1u);
+  std::vector<std::string> logged;
+  while (auto line = log.next(500)) logged.push_back(testbed::SyslogReader::message_of(*line));
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_EQ(logged[1], "Function callback\n");
+  EXPECT_EQ(logged[2], "Internal System Firmware Error. Rebooting.");
 }
 
 TEST_F(CrashHandler, InstallReportsSigaction) {
