@@ -95,7 +95,8 @@ bool in_range(unsigned long id, unsigned long first, unsigned long last) {
 // SIGTERM, a second's grace, then SIGKILL up to five times while it remains.
 void end_process(const std::function<void(int)>& send, const std::function<bool()>& gone) {
   send(SIGTERM);
-  sleep(1);
+  // The whole second of grace, also when a handled signal cuts the sleep.
+  sleep_ms(1000);
   for (int i = 0; i < 5 && !gone(); ++i) send(SIGKILL);
 }
 

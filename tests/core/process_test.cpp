@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -30,7 +31,8 @@ struct Helper {
   pid_t pid = -1;
 };
 
-Helper spawn(const std::string& program, uid_t uid, gid_t gid, const char* seconds = "30") {
+Helper spawn(const std::string& program, uid_t uid, gid_t gid, const char* seconds = "30",
+             bool ignore_term = false) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   fflush(nullptr);
@@ -42,6 +44,7 @@ Helper spawn(const std::string& program, uid_t uid, gid_t gid, const char* secon
       if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
           setresuid(uid, uid, uid) != 0)
         _exit(97);
+      if (ignore_term) signal(SIGTERM, SIG_IGN);  // kept across exec
       execl(program.c_str(), program.c_str(), seconds, static_cast<char*>(nullptr));
       _exit(98);
     }
@@ -162,6 +165,57 @@ TEST_F(Processes, KillByPid) {
   EXPECT_EQ(kill_by_pid(h.pid), 0);  // gone: nothing to do
   EXPECT_EQ(kill_by_pid(0), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+void on_alarm(int) {}
+
+// Interrupts the calling process with a handled signal every 50 ms while it
+// lives, as a program's own timer would.
+struct Interrupter {
+  struct sigaction old {};
+  Interrupter() {
+    struct sigaction sa {};
+    sa.sa_handler = on_alarm;  // no SA_RESTART: sleeps return early
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGALRM, &sa, &old);
+    itimerval every{{0, 50000}, {0, 50000}};
+    setitimer(ITIMER_REAL, &every, nullptr);
+  }
+  ~Interrupter() {
+    itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &old, nullptr);
+  }
+};
+
+long ms_of(std::chrono::steady_clock::duration d) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+// A process that ignores SIGTERM gets its full grace before SIGKILL (one
+// second), and kill_by_pidfile its full pause between tries (250 ms), even
+// while handled signals keep interrupting the caller's sleep.
+TEST_F(Processes, WaitsLastTheirFullTimeThroughHandledSignals) {
+  support::require_own_namespaces();
+  Helper h = spawn(sleep_path, 0, 0, "30", true);
+  auto start = std::chrono::steady_clock::now();
+  {
+    Interrupter interrupter;
+    EXPECT_EQ(kill_by_pid(h.pid), 0);
+  }
+  EXPECT_GE(ms_of(std::chrono::steady_clock::now() - start), 950);
+  EXPECT_EQ(ended_with(h, 2000), 128 + SIGKILL);
+
+  Helper stubborn = spawn(sleep_path, 0, 0, "30", true);
+  root.write("/ramdisk/stubborn.pid", std::to_string(stubborn.pid) + "\n");
+  start = std::chrono::steady_clock::now();
+  {
+    Interrupter interrupter;
+    EXPECT_EQ(kill_by_pidfile("/ramdisk/stubborn.pid", 3, SIGTERM), 0);
+  }
+  EXPECT_GE(ms_of(std::chrono::steady_clock::now() - start), 2 * 250 - 20);
+  EXPECT_EQ(ended_with(stubborn), -1);  // three times SIGTERM, all ignored
+  finish(stubborn);
 }
 
 TEST_F(Processes, KillByNameRunsKillall) {
