@@ -1,18 +1,23 @@
 // Enclosure identity: the two enclosure records, the names and texts kept in
 // /etc/wrexconf and what each change sends to the daemon, the FRU texts and
 // raw FRU access, the board type and the restart of this module.
+#include <signal.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/hardware/enclosure_fixture.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "tests/support/ramdisk.hpp"
 #include "zor_access.h"
 #include "zor_hardware.h"
@@ -816,6 +821,47 @@ TEST_F(Identity, RebootTellsTheUsersThenADetachedChildReboots) {
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_EQ(ev[0].code, 4118);
   EXPECT_EQ(ev[0].payload, words({1}));
+}
+
+// The child of a process, made a session leader of its own: 0 while none.
+pid_t own_session_child() {
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(e.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    char state;
+    long ppid, pgrp, session;
+    if (!(rest >> state >> ppid >> pgrp >> session)) continue;
+    if (ppid == getpid() && session == std::stol(name) && state != 'Z')
+      return static_cast<pid_t>(session);
+  }
+  return 0;
+}
+
+// The detached reboot child outlives the hang-up of the session it left.
+TEST_F(Identity, RebootChildIgnoresHangUp) {
+  support::require_own_namespaces();
+  root.stand_in("/etc/genkeys");
+  ASSERT_EQ(enc_reboot_no_auth(1), 0);
+  pid_t child = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((child = own_session_child()) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(child, 0);
+  // Once it has its events sent it sleeps out the delay: hang it up then.
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (events().empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(kill(child, SIGHUP), 0);
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (root.calls("reboot").empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(root.calls("reboot").size(), 1u);
 }
 
 // ---- who may act ----
