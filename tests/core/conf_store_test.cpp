@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testbed/root.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -471,6 +472,7 @@ int files_beside(testbed::Root& root, const char* folder, const std::string& pre
 // Killed at any point of its rewrite, a writer leaves the old or the new
 // file whole.
 TEST_F(Store, KilledWriterLeavesOldOrNewFileWhole) {
+  support::require_own_namespaces();
   constexpr int kKeys = 100;
   std::string text;
   for (int k = 0; k < kKeys; ++k)
