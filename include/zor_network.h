@@ -80,6 +80,30 @@ ZOR_EXPORT int get_network_info_no_auth(NetworkInfo *info);
 
 /* ---- end network services ---- */
 
+/* ---- protocol switches and network commit ---- */
+
+/* The network commit path: persists the network settings in flash and sends
+ * event 4097 with the current NetworkInfo; the full commit also applies
+ * them in a detached child (/etc/refreshnet). 0, or 0xCCC10 when that child
+ * cannot be started. */
+ZOR_EXPORT int commit_network_changes(void);
+ZOR_EXPORT int commit_network_changes_lite(void);
+/* Duplicate checks against the partner module's addresses: 1 when the
+ * partner has the address, else 0 (also without a partner, or when its
+ * record cannot be fetched). Prefix lengths are ignored for IPv6. */
+ZOR_EXPORT int check_for_em_dup_ip(const char *ipv4);
+ZOR_EXPORT int check_for_em_dup_ipv6(const char *ipv6);
+ZOR_EXPORT int check_for_em_dup_ipv6_addresses(const struct ModuleNetworkInfoRecord *record);
+/* 1 when one of the record's 16 IPv6 addresses is static; 0 also for NULL. */
+ZOR_EXPORT int has_static_ipv6_addr(const struct ModuleNetworkInfoRecord *record);
+
+/* ---- end protocol switches and network commit ---- */
+
+/* ---- interface queries ---- */
+
+/* ---- end interface queries ---- */
+
+
 /* ---- vlan configuration ---- */
 
 #define VLAN_PORT_COUNT 27  /* 0-15 device bays, 16-23 interconnect bays, 24-26 modules */
@@ -152,6 +176,14 @@ ZOR_EXPORT int compare_file(const char *a, const char *b);
 ZOR_EXPORT int get_tag_num(const char *tag, const char *text);
 
 /* ---- end vlan configuration ---- */
+
+/* ---- vlan changes ---- */
+
+/* 0 while VLAN is off; else the VLAN of the first interconnect bay holding
+ * a QN-Enet module, or the default VLAN's id. */
+ZOR_EXPORT int vln_qn_id(const VlanInfo *info);
+
+/* ---- end vlan changes ---- */
 
 /* ---- network diagnostics ---- */
 
@@ -283,7 +315,25 @@ static_assert(offsetof(ModuleNetworkInfoRecord, domainName) == 1471, "domain nam
  * file read (the record partly filled). */
 ZOR_EXPORT int get_em_network_info_helper(ModuleNetworkInfoRecord *record, int flags);
 
+/* The record of a module bay: this module's filled here, the partner's
+ * through the peer client. get_em_network_info authorizes (level 2, any
+ * role). 0xCCC1F for a bay that is not a module bay, 0xCCC94 for the
+ * partner's bay without a partner; the record is cleared first. */
+ZOR_EXPORT int get_em_network_info(int bay, ModuleNetworkInfoRecord *record);
+ZOR_EXPORT int get_em_network_info_no_auth(int bay, ModuleNetworkInfoRecord *record);
+ZOR_EXPORT int get_em_network_info_no_auth_ex(int bay, ModuleNetworkInfoRecord *record, int flags);
+
 /* ---- end module network record ---- */
+
+/* ---- module addressing ---- */
+
+/* Operator level in any role, then the module bay; this module's bay acts
+ * here, the partner's through the peer client (0xCCC94 without a partner). */
+ZOR_EXPORT int configure_em_dhcp(int bay, int dyndns);
+ZOR_EXPORT int configure_em_static(int bay, const char *ip, const char *mask, const char *gateway,
+                                   const char *dns1, const char *dns2);
+
+/* ---- end module addressing ---- */
 
 /* ---- SNMP agent settings ---- */
 
