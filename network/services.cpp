@@ -124,8 +124,10 @@ std::string comparable(const std::string& address) {
 // The form a trusted host is stored in: IPv4 as it is, IPv6 written out.
 std::string stored_form(const std::string& address) {
   if (is_ip_address(address.c_str())) return address;
-  char out[IPV6_TEXT_SIZE];
-  return expand_ipv6_address(out, address.c_str()) ? std::string(out) : std::string();
+  char small[IPV6_TEXT_SIZE], out[IPV6_TEXT_SIZE];
+  return compress_ipv6_address(small, sizeof small, address.c_str()) && expand_ipv6_address(out, small)
+             ? std::string(out)
+             : std::string();
 }
 
 std::string line_value(const char* line) {
