@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "testbed/root.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "tests/hardware/enclosure_fixture.hpp"
 #include "zor_network.h"
 
@@ -92,6 +94,21 @@ struct NetworkTest : enclosure_test::EnclosureTest {
     module_status(EM_ROLE_ACTIVE, false);
     root.write("/etc/netconf", kNetconf);
     root.write("/etc/adv_netconf", "overrideDHCPDN=0\nuserDomainName=\n");
+  }
+
+  // A veth link of this test's own network namespace with the hardware
+  // address, and an IPv4 address ("192.0.2.30/24") when given; up.
+  static void make_link(const std::string& name, const std::string& mac,
+                        const std::string& ipv4 = "") {
+    support::require_own_namespaces();
+    auto run = [](const std::string& command) {
+      ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    };
+    run("ip link add " + name + " type veth peer name " + name + "p");
+    run("ip link set " + name + " address " + mac);
+    if (!ipv4.empty()) run("ip addr add " + ipv4 + " dev " + name);
+    run("ip link set " + name + " up");
+    run("ip link set " + name + "p up");
   }
 
   void netconf(const std::string& key, const std::string& value) {
