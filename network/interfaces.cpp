@@ -126,6 +126,8 @@ int get_ip_gateways(const char* route_file, const char* ifname, int max, int siz
     char dotted[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &a, dotted, sizeof dotted);
     std::string item = std::string(found > 0 ? "," : "") + dotted;
+    // Only whole addresses: a cut one would read as another gateway.
+    if (used + item.size() + 1 > static_cast<size_t>(size)) break;
     used += copy_text(text + used, static_cast<size_t>(size) - used, item);
     ++found;
   }

@@ -130,8 +130,9 @@ struct NetworkTest : enclosure_test::EnclosureTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return root.calls(name);
   }
-  // The audit and other lines logged since the last look.
-  std::vector<std::string> logged() { return syslog.messages(150); }
+  // The audit and other lines logged since the last look (this process logs
+  // synchronously, so what it sent is already queued).
+  std::vector<std::string> logged() { return syslog.messages(20); }
 
   // Events with one code, after a sync.
   std::vector<enclosure_test::Event> events_of(int32_t code) {
