@@ -70,10 +70,12 @@ std::string compressed(const std::string& text) {
   return compress_ipv6_address(out, sizeof out, text.c_str()) ? std::string(out) : std::string();
 }
 
-// The compressed form of a stored IPv6 value, or empty for the unset value.
-std::string stored_ipv6(std::string_view value) {
+// The compressed form of a stored IPv6 value, or empty for the unset value;
+// servers and gateways without the prefix their unset value carries.
+std::string stored_ipv6(std::string_view value, bool keep_prefix = true) {
   std::string text(value);
   if (text.empty() || is_ipv6_address_zero(text.c_str())) return {};
+  if (!keep_prefix) text = text.substr(0, text.find('/'));
   return compressed(text);
 }
 
@@ -146,10 +148,10 @@ void store_netconf_line(ModuleNetworkInfoRecord& r, std::string_view key, std::s
   else if (key == "ipv6DhcpEnabled") r.ipv6DhcpEnabled = is_flag(value);
   else if (key == "ipv6RouterAdvEnabled") r.ipv6RouterAdvEnabled = is_flag(value);
   else if (key == "ipv6DyndnsFlag") r.ipv6DyndnsFlag = is_flag(value);
-  else if (key == "ipv6Dns1") copy_text(r.ipv6Dns1, sizeof r.ipv6Dns1, stored_ipv6(value));
-  else if (key == "ipv6Dns2") copy_text(r.ipv6Dns2, sizeof r.ipv6Dns2, stored_ipv6(value));
+  else if (key == "ipv6Dns1") copy_text(r.ipv6Dns1, sizeof r.ipv6Dns1, stored_ipv6(value, false));
+  else if (key == "ipv6Dns2") copy_text(r.ipv6Dns2, sizeof r.ipv6Dns2, stored_ipv6(value, false));
   else if (key == "ipv6StaticDefaultGateway")
-    copy_text(r.ipv6StaticGateway, sizeof r.ipv6StaticGateway, stored_ipv6(value));
+    copy_text(r.ipv6StaticGateway, sizeof r.ipv6StaticGateway, stored_ipv6(value, false));
   else if (key == "ipv6StaticAddress1" || key == "ipv6StaticAddress2" ||
            key == "ipv6StaticAddress3") {
     std::string address = stored_ipv6(value);

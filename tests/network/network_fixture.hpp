@@ -70,7 +70,7 @@ inline const char* const kNetconf =
     "ipv6StaticAddress2=0000:0000:0000:0000:0000:0000:0000:0000/0\n"
     "ipv6StaticAddress3=0000:0000:0000:0000:0000:0000:0000:0000/0\n"
     "ipv6StaticDefaultGateway=0000:0000:0000:0000:0000:0000:0000:0000\n"
-    "ipv6Dns1=2001:0db8:0000:0000:0000:0000:0000:0053/0\n"
+    "ipv6Dns1=2001:0db8:0000:0000:0000:0000:0000:0053\n"
     "ipv6Dns2=0000:0000:0000:0000:0000:0000:0000:0000/0\n";
 
 // The file with one key's line replaced (or appended when missing).
