@@ -561,9 +561,60 @@ ZOR_EXPORT void log_network_info(int priority, const ModuleNetworkInfoRecord *re
 
 /* Operator level in any role, then the module bay; this module's bay acts
  * here, the partner's through the peer client (0xCCC94 without a partner). */
+/* A local change rewrites /etc/netconf (or /etc/adv_netconf, /etc/wrexconf),
+ * logs its audit line, sends event 4166 with the module's new record and
+ * mostly restarts the network, whose result is then the operation's. */
+/* DHCP for IPv4, the static values cleared; 0xCCC55 when already so, 0xCCE1C
+ * for an active Enclosure IP Mode module without a static IPv6 address. */
 ZOR_EXPORT int configure_em_dhcp(int bay, int dyndns);
+/* Static IPv4: 0xCCC20 address, 0xCCCC0 netmask, 0xCCCC1 to 0xCCCC3 gateway
+ * and DNS servers (may be NULL or empty: written as 0.0.0.0), 0xCCDAD when
+ * the partner has the address under Enclosure IP Mode; 0 without a write
+ * when nothing changes. */
 ZOR_EXPORT int configure_em_static(int bay, const char *ip, const char *mask, const char *gateway,
                                    const char *dns1, const char *dns2);
+/* 0xCCC55 under DHCP; 0xCCC20 not an address. */
+ZOR_EXPORT int set_em_gateway(int bay, const char *gateway);
+/* IPv4 DNS servers (NULL or empty clears): 0xCCC55 under DHCP, 0xCCCC2 and
+ * 0xCCCC3 for a server that is not an address. */
+ZOR_EXPORT int set_em_dns(int bay, const char *dns1, const char *dns2);
+/* ipv6DyndnsFlag, then the full network commit. */
+ZOR_EXPORT int configure_em_ipv6_dyndns(int bay, int on);
+/* Adds or removes one of the three static IPv6 addresses ("address/prefix"):
+ * 0xCCD3F not an address, 0xCCE35 link-local, 0xCCD40 already stored,
+ * 0xCCD42 three stored, 0xCCD41 not stored, 0xCCE1B the last one under an
+ * active Enclosure IP Mode module on DHCP, 0xCCDAD the partner's address. */
+ZOR_EXPORT int set_em_ipv6_address(int bay, const char *address, int prefix_length, int add);
+/* The three static addresses (each with "/prefix", or the zero address for
+ * none) and the two IPv6 DNS servers at once; *bad_field (may be NULL)
+ * receives 0, or 1 to 5 for the refused argument. */
+ZOR_EXPORT int set_em_network_static_ipv6_addresses(int bay, const char *address1,
+                                                    const char *address2, const char *address3,
+                                                    const char *dns1, const char *dns2,
+                                                    int *bad_field);
+/* The zero address removes the gateway; else 0xCCCC1 not an address. */
+ZOR_EXPORT int set_em_ipv6_gateway(int bay, const char *gateway);
+/* IPv6 DNS servers (the zero address clears): 0xCCCC2, 0xCCCC3. The
+ * update's result. */
+ZOR_EXPORT int set_em_ipv6_dns(int bay, const char *dns1, const char *dns2);
+/* NIC link mode: stored and committed here; a detached child applies it
+ * after 3 seconds and restarts the network. Forced: speed 10 or 100
+ * (0xCCD13), duplex 0 half or 1 full (0xCCD14). 0xCCC10 when the child
+ * cannot be started. */
+ZOR_EXPORT int configure_em_nicSettings_auto(int bay);
+ZOR_EXPORT int configure_em_nicSettings_forced(int bay, int speed, int duplex);
+/* Whether the user domain name replaces the DHCP-supplied one: 0xCCDDB
+ * without dynamic DNS, 0xCCDFF when no user domain name is set. */
+ZOR_EXPORT int set_em_overridedhcpdn(int bay, int override_dhcp_domain);
+/* The user domain name (empty clears): 0xCCC5F not a domain name, 0xCCE15
+ * clearing it while it overrides, 0xCCDDB without dynamic DNS. */
+ZOR_EXPORT int set_em_domain_name(int bay, const char *name);
+/* The module's name and host name: 0xCCD3D not a host name (checked for
+ * either bay). */
+ZOR_EXPORT int set_em_name(int bay, const char *name);
+/* Asks the dynamic-DNS registration process to register again: the
+ * command's status. */
+ZOR_EXPORT int ddns_unregister(void);
 
 /* ---- end module addressing ---- */
 
