@@ -377,6 +377,55 @@ ZOR_EXPORT int get_tag_num(const char *tag, const char *text);
 
 /* ---- vlan changes ---- */
 
+/* Argument of vln_ipconfig_set: the module's IP configuration together with
+ * its VLAN. Words in the host's order. */
+typedef struct VlanIpConfig {
+    uint32_t bay;        /* module bay */
+    uint32_t vlanId;     /* 0: the module's port not in a VLAN */
+    char ipAddress[16];
+    char netMask[16];
+    char gateway[16];
+    uint8_t dhcp;
+    uint8_t reserved[3];
+} VlanIpConfig;
+
+#ifdef __cplusplus
+static_assert(offsetof(VlanIpConfig, ipAddress) == 8, "address at 8");
+static_assert(offsetof(VlanIpConfig, dhcp) == 56, "DHCP flag at 56");
+#endif
+
+/* Every change below is authorized for an Operator on the active module,
+ * edits the working copy only (saved with save_config) and is announced
+ * with event 8208 when the file changed. Ids are 1 to 4094 (else 0xCCD4B);
+ * names at most 31 letters, digits, blanks, '-' and '_'. */
+/* 0xCCD4A id present, 0xCCD4D name in use, 0xCCD49 no free entry; name NULL
+ * for an unnamed VLAN. */
+ZOR_EXPORT int vln_id_add(int id, const char *name);
+/* Its ports move to the default VLAN; 0xCCD48 the default, 0xCCD47 absent. */
+ZOR_EXPORT int vln_id_del(int id);
+/* Renames (NULL clears the name): 0xCCD47 absent, 0xCCD4D name in use. */
+ZOR_EXPORT int vln_id_edit(int id, const char *name);
+/* The default VLAN's ports follow it to the new id. */
+ZOR_EXPORT int vln_default_id_set(int id);
+/* The whole configuration; 0xCCD68 (written all the same) when the
+ * interconnect bays holding QN-Enet modules are in different VLANs. */
+ZOR_EXPORT int vln_info_set(const VlanInfo *info);
+/* The module ports into VLAN id (0xCCD47 absent). */
+ZOR_EXPORT int vln_krel_set(int id);
+/* The front display's form: id 0 switches VLAN off, another switches it on
+ * with the module ports in that VLAN (added when missing). */
+ZOR_EXPORT int vln_lcd_krel_set(int id);
+/* The factory configuration written, saved and committed. */
+ZOR_EXPORT int vln_factory_set(void);
+/* Announces a revert of the working copy in seconds (event 8209); the timer
+ * is kept by the event's receiver. */
+ZOR_EXPORT int vln_revert_set(int seconds);
+/* Applies the module's IP configuration and VLAN, undone by a detached
+ * child after 300 seconds unless vln_ipconfig_save keeps it; 0xCCD4E while
+ * an undo is pending, 0xCCC10 when the child cannot be started. */
+ZOR_EXPORT int vln_ipconfig_set(const VlanIpConfig *config);
+ZOR_EXPORT int vln_ipconfig_save(void);
+
 /* 0 while VLAN is off; else the VLAN of the first interconnect bay holding
  * a QN-Enet module, or the default VLAN's id. */
 ZOR_EXPORT int vln_qn_id(const VlanInfo *info);
