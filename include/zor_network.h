@@ -681,6 +681,17 @@ ZOR_EXPORT int get_ebipa_info_ex(struct EbipaInfoEx *info);
 
 /* Sends event 4098 with the current SNMP settings record. */
 ZOR_EXPORT int generate_snmp_event(void);
+/* The SNMP agent settings (1020 bytes; the v1/v2c trap receiver count is
+ * the big-endian i32 at 120) and the SNMPv3 settings (2864 bytes; the trap
+ * receiver count at 2860), for a caller of level 2 or better. */
+struct SnmpInfo;
+struct SnmpV3Info;
+ZOR_EXPORT int get_snmp_info(struct SnmpInfo *info);
+ZOR_EXPORT int get_snmpv3_info(struct SnmpV3Info *info);
+/* Operator on the active module: asks the daemon to send a test trap
+ * (event 4656). 0xCCD06 while SNMP is off, 0xCCCAD without any trap
+ * receiver. */
+ZOR_EXPORT int test_snmp(void);
 
 /* ---- end SNMP agent settings ---- */
 

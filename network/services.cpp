@@ -41,6 +41,8 @@ constexpr int kAlertMailOff = 0xCCD04;
 constexpr int kAlertMailUnset = 0xCCD05;
 constexpr int kBadLlfInterval = 0xCCD12;
 constexpr int kAlreadyDisabled = 0xCCC54;
+constexpr int kSnmpOff = 0xCCD06;
+constexpr int kNoTrapReceivers = 0xCCCAD;   // "No trap receivers specified."
 
 constexpr int kNtpSwitch = 4;
 constexpr uint32_t kAnyRole = EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE;
@@ -398,6 +400,25 @@ int test_alertmail(void) {
   if (!info.emailFlag) return kAlertMailOff;
   if (info.emailRecv[0] == '\0' || is_zero_or_empty(info.emailServer)) return kAlertMailUnset;
   generate_event(4657, 0, nullptr, 0);
+  return 0;
+}
+
+int test_snmp(void) {
+  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
+  NetworkInfo info;
+  if (int rc = get_network_info(&info)) return rc;
+  // Only the two receiver counts are read of the SNMP records.
+  alignas(8) uint8_t snmp[1020] = {};
+  alignas(8) uint8_t snmpv3[2864] = {};
+  if (int rc = get_snmp_info(reinterpret_cast<struct SnmpInfo*>(snmp))) return rc;
+  if (int rc = get_snmpv3_info(reinterpret_cast<struct SnmpV3Info*>(snmpv3))) return rc;
+  if (!info.snmpFlag) return kSnmpOff;
+  auto count = [](const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
+  };
+  if (count(snmp + 120) + count(snmpv3 + 2860) < 1) return kNoTrapReceivers;
+  generate_event(4656, 0, nullptr, 0);
+  pause_for(std::chrono::milliseconds(100));
   return 0;
 }
 

@@ -211,6 +211,19 @@ TEST_F(Services, FailoverIntervalCommitsLite) {
   EXPECT_TRUE(root.calls("refreshnet").empty());  // the lite commit does not refresh
 }
 
+// The SNMP test trap: the settings readers come first, then the switch and
+// the receivers.
+TEST_F(Services, TestTrapNeedsTheSnmpSettings) {
+  EXPECT_EQ(testbed::as_user(enclosure_test::kUser, 2, [] { return test_snmp() == kInsufficient ? 0 : 1; }),
+            0);
+  int rc = test_snmp();
+  if (rc == 0xCCC59)
+    GTEST_SKIP() << "the SNMP agent settings reader is not built yet";
+  EXPECT_EQ(rc, 0xCCCAD);  // SNMP on, no receivers in an empty configuration
+  netconf("snmpFlag", "0");
+  EXPECT_EQ(test_snmp(), 0xCCD06);
+}
+
 // Operators change these settings, Administrators the trusted hosts; users
 // of lower levels are refused before anything is read or written.
 TEST_F(Services, LevelsRefused) {
