@@ -15,11 +15,9 @@
 
 namespace {
 
+using network_test::has;
 using network_test::NetworkTest;
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 using Argv = std::vector<std::string>;
 

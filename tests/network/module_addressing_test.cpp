@@ -14,14 +14,12 @@
 
 namespace {
 
+using network_test::has;
 using network_test::NetworkTest;
 
 const std::string kUser = "at the Pelora Display";
 constexpr char kUnset[] = "0000:0000:0000:0000:0000:0000:0000:0000/0";
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 struct Addressing : NetworkTest {
   void SetUp() override {

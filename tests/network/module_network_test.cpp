@@ -53,15 +53,13 @@ struct ModuleNetwork : NetworkTest {
     root.write("/etc/adv_netconf", "overrideDHCPDN=1\nuserDomainName=site.example.net\n");
   }
   static std::string text(const ModuleNetworkInfoRecord& r, size_t offset, size_t size) {
-    const char* p = reinterpret_cast<const char*>(&r) + offset;
-    return std::string(p, strnlen(p, size));
+    return network_test::text_at(r, offset, size);
   }
   static uint32_t word(const ModuleNetworkInfoRecord& r, size_t offset) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&r) + offset;
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+    return network_test::be32_at(r, offset);
   }
   static uint8_t byte(const ModuleNetworkInfoRecord& r, size_t offset) {
-    return reinterpret_cast<const uint8_t*>(&r)[offset];
+    return network_test::byte_at(r, offset);
   }
   static std::vector<std::pair<uint32_t, std::string>> slots(const ModuleNetworkInfoRecord& r) {
     std::vector<std::pair<uint32_t, std::string>> out;

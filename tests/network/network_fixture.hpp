@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -82,6 +83,30 @@ inline std::string with(std::string text, const std::string& key, const std::str
   if (at == std::string::npos) return text + line + value + "\n";
   size_t end = text.find('\n', at);
   return text.replace(at, end - at, line + value);
+}
+
+// Whether a logged line is among the lines.
+inline bool has(const std::vector<std::string>& lines, const std::string& line) {
+  for (const auto& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+// Fields of a fixed record by offset: a text within its width, a byte, a
+// big-endian u32.
+template <class Record>
+std::string text_at(const Record& r, size_t offset, size_t size) {
+  const char* p = reinterpret_cast<const char*>(&r) + offset;
+  return std::string(p, strnlen(p, size));
+}
+template <class Record>
+uint8_t byte_at(const Record& r, size_t offset) {
+  return reinterpret_cast<const uint8_t*>(&r)[offset];
+}
+template <class Record>
+uint32_t be32_at(const Record& r, size_t offset) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&r) + offset;
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
 struct NetworkTest : enclosure_test::EnclosureTest {

@@ -13,15 +13,13 @@
 
 namespace {
 
+using network_test::has;
 using network_test::NetworkTest;
 using Protocols = NetworkTest;
 
 constexpr int kOn = 0xCCC53, kOff = 0xCCC54;
 const std::string kUser = "at the Pelora Display";
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // A switch that only needs its value written: key, wrapper, audit name, and
 // whether the full commit (with /etc/refreshnet) follows.

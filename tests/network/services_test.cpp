@@ -21,14 +21,10 @@ using Services = NetworkTest;
 constexpr int kBadAddress = 0xCCC20;
 constexpr int kInsufficient = 0xCCC08;
 
-uint32_t be(const uint8_t (&b)[4]) {
-  return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
-}
-
 std::string at(const NetworkInfo& info, size_t offset, size_t size) {
-  const char* p = reinterpret_cast<const char*>(&info) + offset;
-  return std::string(p, strnlen(p, size));
+  return network_test::text_at(info, offset, size);
 }
+uint32_t be(const uint8_t (&b)[4]) { return network_test::be32_at(b, 0); }
 
 TEST_F(Services, RecordFieldByField) {
   netconf("ipAllow4", "2001:0db8:0000:0000:0000:0000:0000:0007");

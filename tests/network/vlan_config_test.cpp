@@ -19,6 +19,7 @@
 
 namespace {
 
+using network_test::has;
 using network_test::NetworkTest;
 
 uint16_t be16(const uint8_t (&b)[2]) { return static_cast<uint16_t>(b[0] << 8 | b[1]); }
@@ -37,9 +38,6 @@ std::string vlan_text(bool enabled, std::vector<std::tuple<int, int, std::string
 
 std::vector<int> all(int id) { return std::vector<int>(27, id); }
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 struct VlanConfig : NetworkTest {
   void SetUp() override {
@@ -76,7 +74,10 @@ TEST_F(VlanConfig, EntriesAddedRenamedAndRemoved) {
   EXPECT_TRUE(has(lines, "Adding unnamed VLAN ID 20."));
   EXPECT_EQ(vln_id_add(10, "Other"), 0xCCD4A);
   EXPECT_EQ(vln_id_add(11, "Lab Ten"), 0xCCD4D);
-  for (int id = 30; id < 52; ++id) ASSERT_EQ(vln_id_add(id, nullptr), 0) << id;
+  for (int id = 30; id < 52; ++id) {
+    ASSERT_EQ(vln_id_add(id, nullptr), 0) << id;
+    logged();  // a test namespace queues only a few log lines
+  }
   EXPECT_EQ(vln_id_add(60, nullptr), 0xCCD49);  // the 26th
   ASSERT_EQ(vlan_events(), 24u);
 
