@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/network/network_fixture.hpp"
+#include "zor_hardware.h"
 #include "zor_network.h"
 
 namespace {
@@ -243,6 +244,39 @@ TEST_F(Protocols, IdentityKeysAndPartnerChecks) {
   record.ipv6Origin[5][3] = IPV6_TYPE_STATIC;
   EXPECT_EQ(has_static_ipv6_addr(&record), 1);
   EXPECT_EQ(check_for_em_dup_ipv6_addresses(&record), 0);
+}
+
+// Switching Enclosure IP Mode on: the preconditions in their order, then
+// the identity keys committed before the switch itself is written.
+TEST_F(Protocols, EnclosureIpModeOn) {
+  make_link("eth1", "02:00:00:00:00:01", "192.0.2.30/24");
+  netconf("ipswapConfiguredRole", "0");
+  netconf("ipswapMidplaneSerialNo", "");
+  netconf("ipswapKrelBuddySerialNo", "");
+  EnclosureInfoRecord enclosure{};
+  std::strcpy(enclosure.serialNumber, "ZR0001");
+  answer("/dev/enc_req", 2, enclosure_test::bytes_of(enclosure));
+
+  module_status(EM_ROLE_STANDBY, false);
+  EXPECT_EQ(enable_ipswap(), 0xCCC8B);
+  module_status(EM_ROLE_ACTIVE, false);
+  netconf("dhcpFlag", "1");
+  netconf("ipv6StaticAddress1", "0000:0000:0000:0000:0000:0000:0000:0000/0");
+  EXPECT_EQ(enable_ipswap(), 0xCCE1B);  // DHCP and no static IPv6 address
+  EXPECT_EQ(info().ipswapFlag, 0);
+  netconf("dhcpFlag", "0");
+  logged();
+  EXPECT_EQ(enable_ipswap(), 0);
+  std::string text = netconf_text();
+  EXPECT_NE(text.find("\nipswapConfiguredRole=1\n"), std::string::npos);
+  EXPECT_NE(text.find("\nipswapMidplaneSerialNo=ZR0001\n"), std::string::npos);
+  EXPECT_NE(text.find("\nipswapKrelBuddySerialNo=\n"), std::string::npos);
+  EXPECT_EQ(info().ipswapFlag, 1);
+  EXPECT_TRUE(has(logged(), "Protocol Enclosure IP Mode was enabled by user " + kUser));
+  // The identity keys' commit, then the switch's lite commit.
+  EXPECT_EQ(root.calls("envput").size(), 2u);
+  EXPECT_EQ(enable_ipswap(), 0xCCC53);
+  EXPECT_EQ(disable_ipswap(), 0);
 }
 
 }  // namespace
