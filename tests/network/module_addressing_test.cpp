@@ -85,10 +85,11 @@ TEST_F(Addressing, EveryOperationFollowsTheBayRule) {
 
 TEST_F(Addressing, DhcpAndStatic) {
   EXPECT_EQ(configure_em_dhcp(1, 1), 0);
+  std::string want = network_test::kNetconf;
   for (const char* key : {"ipAddress", "netMask", "defaultGateway", "dns1", "dns2"})
-    EXPECT_EQ(value(key), "0.0.0.0") << key;
-  EXPECT_EQ(value("dhcpFlag"), "1");
-  EXPECT_EQ(value("dyndnsFlag"), "1");
+    want = network_test::with(want, key, "0.0.0.0");
+  want = network_test::with(network_test::with(want, "dhcpFlag", "1"), "dyndnsFlag", "1");
+  EXPECT_EQ(netconf_text(), want);  // a key the file lacks is not added
   EXPECT_TRUE(has(logged(), "TCP/IP settings was set to DHCP - DynamicDNS by user " + kUser + "."));
   expect_announced_and_restarted(1);
   EXPECT_EQ(wait_calls("refreshnet", 1).size(), 1u);  // the restart child committed first
@@ -261,6 +262,7 @@ TEST_F(Addressing, DomainNamesAndDynamicDns) {
   EXPECT_EQ(set_em_overridedhcpdn(1, 1), 0);
   EXPECT_EQ(value("overrideDHCPDN", "/etc/adv_netconf"), "1");
   EXPECT_TRUE(has(logged(), "DHCP Domain Name on Krel 1 was disabled."));
+  EXPECT_EQ(root.read("/etc/adv_netconf"), "overrideDHCPDN=1\nuserDomainName=lab.example.com\n");
   EXPECT_EQ(set_em_domain_name(1, ""), 0xCCE15);
   auto runs = root.calls("killall");
   ASSERT_EQ(runs.size(), 2u);

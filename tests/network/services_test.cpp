@@ -73,8 +73,7 @@ TEST_F(Services, TrustedHosts) {
   char v6[] = "2001:DB8::1:2/64";
   EXPECT_EQ(add_ip_manager(v6), 0);
   EXPECT_STREQ(v6, "2001:DB8::1:2");  // prefix cut in place
-  std::string text = netconf_text();
-  EXPECT_NE(text.find("\nipAllow1=2001:db8:0:0:0:0:1:2\n"), std::string::npos) << text;
+  EXPECT_EQ(netconf_text(), with(kNetconf, "ipAllow1", "2001:db8:0:0:0:0:1:2"));
   EXPECT_EQ(at(info(), 436, 47), "2001:db8::1:2");
   EXPECT_EQ(wait_calls("envput", 1).at(0).argv, (std::vector<std::string>{"envput", "-n"}));
   std::vector<std::string> lines = logged();
