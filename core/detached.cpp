@@ -5,7 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <linux/close_range.h>
+#include <sys/syscall.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include "core/fd.hpp"
@@ -14,7 +19,25 @@
 
 namespace zor {
 
-int start_detached(const std::function<int()>& work, pid_t* pid, bool keep_stdio) {
+namespace {
+
+// Closes every descriptor from 3 up but the sorted ones kept; no memory is
+// taken, as the caller may have had other threads at the fork.
+void close_all_but(const std::vector<int>& keep) {
+  unsigned first = 3;
+  for (int fd : keep) {
+    if (fd < static_cast<int>(first)) continue;
+    if (static_cast<unsigned>(fd) > first) syscall(SYS_close_range, first, fd - 1u, 0u);
+    first = static_cast<unsigned>(fd) + 1;
+  }
+  syscall(SYS_close_range, first, UINT_MAX, 0u);
+}
+
+}  // namespace
+
+int start_detached(const std::function<int()>& work, pid_t* pid, bool keep_stdio,
+                   std::vector<int> keep) {
+  std::sort(keep.begin(), keep.end());
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   sigset_t old;
@@ -30,7 +53,7 @@ int start_detached(const std::function<int()>& work, pid_t* pid, bool keep_stdio
       write_all(report[1], &second, sizeof second);
       _exit(second > 0 ? 0 : 1);
     }
-    close(report[1]);
+    close_all_but(keep);
     signal(SIGHUP, SIG_IGN);
     setsid();
     signalrestore(&old);

@@ -172,7 +172,7 @@ int change_link(const ethtool_cmd& request, const char* audit) {
     ioctl(fd, SIOCETHTOOL, &req);
     restart_network(0);
     return 0;
-  });
+  }, nullptr, false, {fd});
   if (rc != 0) return kSystemError;
   krel_syslog(LOG_NOTICE, "%s", audit);
   announce(get_em_id());

@@ -389,7 +389,6 @@ int vln_ipconfig_set(const VlanIpConfig* config) {
   pid_t child = -1;
   int started = start_detached(
       [&] {
-        close(gate[1]);
         char byte;
         while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
         }
@@ -398,7 +397,7 @@ int vln_ipconfig_set(const VlanIpConfig* config) {
         undo_ipconfig(old);
         return 0;
       },
-      &child);
+      &child, false, {gate[0]});
   close(gate[0]);
   if (started != 0) {
     close(gate[1]);

@@ -3,6 +3,11 @@
 // file itself, the audit lines and what was committed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -194,6 +199,22 @@ TEST_F(Services, AlertMail) {
   netconf("emailRecv", "ops@example.com");
   EXPECT_EQ(test_alertmail(), 0);
   EXPECT_EQ(events_of(4657).size(), 1u);
+}
+
+// The detached refresh child keeps nothing of its caller: the settings
+// file's lock is free again at once, however long /etc/refreshnet runs. (A
+// caller that may write the file but not its folder rewrites it in place,
+// under the lock of that same file.)
+TEST_F(Services, RefreshChildHoldsNoLock) {
+  root.script("refreshnet", "", 0, "", 2000);
+  grant_to(enclosure_test::kOper, enclosure_test::grant(true));
+  chmod(root.path("/etc/netconf").c_str(), 0666);
+  ASSERT_EQ(testbed::as_user(enclosure_test::kOper, 1, [] { return set_ntp_poll(900); }), 0);
+  EXPECT_NE(netconf_text().find("\nntpPoll=900\n"), std::string::npos);
+  int fd = open(root.path("/etc/netconf").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  close(fd);
 }
 
 TEST_F(Services, FailoverIntervalCommitsLite) {
