@@ -268,12 +268,6 @@ ZOR_EXPORT int Stat2OpStat(int status);
 ZOR_EXPORT void print_emRsp_get_em_info(const ModuleInfoRecord *info);
 ZOR_EXPORT void print_emRsp_get_em_status(const ModuleStatusRecord *status);
 
-/* The module information record of a module bay (336 bytes): this module's from the daemon, the
- * partner's through the peer client. 0, 0xCCC1F for a bay that is not a
- * module bay, 0xCCC94 for the partner's bay without a partner. */
-struct ModuleInfoRecord;
-ZOR_EXPORT int get_em_info(int bay, struct ModuleInfoRecord *info);
-
 /* ---- end management modules ---- */
 
 /* ---- interconnect-manager mode, module sessions and network restart ---- */

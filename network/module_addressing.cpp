@@ -540,8 +540,8 @@ int configure_em_nicSettings_forced(int bay, int speed, int duplex) {
   return local_or_partner(
       bay,
       [&] {
-        unsigned char info[336];
-        if (int rc = get_em_info(bay, reinterpret_cast<struct ModuleInfoRecord*>(info))) return rc;
+        ModuleInfoRecord info;
+        if (int rc = get_em_info(bay, &info)) return rc;
         if (speed != 10 && speed != 100) return kBadSpeed;
         if (duplex != 0 && duplex != 1) return kBadDuplex;
         SettingsUpdate update;

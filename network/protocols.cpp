@@ -43,8 +43,6 @@ constexpr int kSystemError = 0xCCC10;
 constexpr int kCmdMavoFederation = 126;
 constexpr int kCmdFqdnLink = 127;
 constexpr size_t kEbipaInfoExSize = 1772;
-constexpr size_t kModuleInfoSize = 336;
-constexpr size_t kModuleSerialAt = 90;
 constexpr size_t kSerialMax = 20;
 
 enum Commit { full, lite, restart_apache, restart_network_only, mavo, fqdn };
@@ -158,16 +156,14 @@ int ip_mode_preconditions() {
 
 int write_identity_keys() {
   EnclosureInfoRecord enclosure;
-  uint8_t partner[kModuleInfoSize] = {};
+  ModuleInfoRecord partner{};
   ModuleStatusRecord status;
   if (get_enc_info_no_auth(&enclosure) != 0) return -1;
-  if (is_redundant() &&
-      get_em_info(3 - get_em_id(), reinterpret_cast<struct ModuleInfoRecord*>(partner)) != 0)
-    return -1;
+  if (is_redundant() && get_em_info(3 - get_em_id(), &partner) != 0) return -1;
   if (get_em_status(get_em_id(), &status) != 0) return -1;
   if (status.role != EM_ROLE_ACTIVE) return kStandby;
   char partner_serial[kSerialMax + 1] = {};
-  std::memcpy(partner_serial, partner + kModuleSerialAt, kSerialMax);
+  std::memcpy(partner_serial, partner.productSerialNumber, kSerialMax);
   char enclosure_serial[kSerialMax + 1] = {};
   std::memcpy(enclosure_serial, enclosure.serialNumber, kSerialMax);
   return write_ipswap_enviro(partner_serial, enclosure_serial, 1);
