@@ -16,6 +16,7 @@
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/text_copy.hpp"
+#include "access/changes.hpp"
 #include "network/settings_update.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -34,7 +35,7 @@ constexpr size_t kUrlFileSize = 5744;
 constexpr size_t kMinVersionFileSize = 30;
 constexpr size_t kTextMax = 31;
 
-int authorize_qnm() { return authorize_module(PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE); }
+int authorize_qnm() { return gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE); }
 
 // A text that would add lines to a settings file, or hide in one.
 bool has_control(const char* s) {
@@ -72,7 +73,7 @@ int set_em_qnm_mode(int mode, const char* url, const char* domain_id, const char
   for (int i = 0; i < 3; ++i)
     if (texts[i] != nullptr) std::strncpy(reinterpret_cast<char*>(payload + 1 + 32 * i), texts[i], kTextMax);
   if (int rc = enc_command(kCmdSetQnmMode, payload, sizeof payload)) return rc;
-  std::string user = audit_user();
+  std::string user = acting_user();
   if (user == "qnmuser_") user = "at QN module";
   // Directly to the log: the audit writer is silent for the manager's account.
   zor::log(LOG_INFO, "QN Mode was %s by user %s.", mode ? "enabled" : "cleared", user.c_str());

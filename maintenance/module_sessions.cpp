@@ -9,6 +9,7 @@
 
 #include "core/codes.hpp"
 #include "core/platform.hpp"
+#include "access/changes.hpp"
 #include "network/settings_update.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -109,7 +110,7 @@ char* printAge(char* dst, size_t n, long seconds) {
 
 int get_tcp_conf(uint16_t* minutes) {
   if (minutes == nullptr) return -1;
-  if (int rc = authorize_module(PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   char text[4096];
   if (int rc = read_conf(kWrexconf, text, sizeof text)) return rc;
   char value[9] = {};
@@ -119,7 +120,7 @@ int get_tcp_conf(uint16_t* minutes) {
 }
 
 int set_tcp_timeout(unsigned int minutes) {
-  if (int rc = authorize_module(PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   if (minutes < 10 || minutes > 65535) return kBadValue;
   SettingsUpdate update;
   update.set("tcpTimeout", std::to_string(minutes)).after(commit_enc_changes);

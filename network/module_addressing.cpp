@@ -21,6 +21,7 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "network/network_commit.hpp"
+#include "access/changes.hpp"
 #include "network/settings_update.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -69,7 +70,7 @@ constexpr int kNicPause = 3;
 // partner sees only callers this module admitted.
 template <class Local, class Remote>
 int local_or_partner(int bay, Local local, Remote remote) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, kAnyRole)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), kAnyRole)) return rc;
   if (!is_bay_number(bay, 'M')) return kBadBay;
   if (bay == get_em_id()) return local();
   if (!is_redundant()) return kOtherKrelAbsent;
@@ -226,7 +227,7 @@ int configure_em_dhcp(int bay, int dyndns) {
         update.set("ipswapConfiguredRole", is_active() ? "1" : "0");
         if (int rc = update.apply(kNetconf)) return rc;
         krel_syslog(LOG_NOTICE, "TCP/IP settings was set to DHCP%s by user %s.",
-                    dyndns ? " - DynamicDNS" : "", audit_user().c_str());
+                    dyndns ? " - DynamicDNS" : "", acting_user().c_str());
         return announce_and_restart(bay, 1);
       },
       [&] { return remote_configure_em_dhcp(bay, dyndns); });
@@ -262,7 +263,7 @@ int configure_em_static(int bay, const char* ip, const char* mask, const char* g
         update.set("ipswapConfiguredRole", is_active() ? "1" : "0");
         if (int rc = update.apply(kNetconf)) return rc;
         krel_syslog(LOG_NOTICE, "Static TCP/IP settings were modified by user %s.",
-                    audit_user().c_str());
+                    acting_user().c_str());
         return announce_and_restart(bay, 1);
       },
       [&] { return remote_configure_em_static(bay, ip, mask, gateway, dns1, dns2); });
@@ -282,7 +283,7 @@ int set_em_gateway(int bay, const char* gateway) {
         if (int rc = update.apply(kNetconf)) return rc;
         commit_network_changes();
         krel_syslog(LOG_NOTICE, "Static TCP/IP settings were modified by user %s.",
-                    audit_user().c_str());
+                    acting_user().c_str());
         return announce_and_restart(bay, 0);
       },
       [&] { return remote_set_em_gateway(bay, gateway); });
@@ -305,7 +306,7 @@ int set_em_dns(int bay, const char* dns1, const char* dns2) {
         SettingsUpdate update;
         update.set("dns1", given(dns1) ? dns1 : "").set("dns2", given(dns2) ? dns2 : "");
         if (int rc = update.apply(kNetconf)) return rc;
-        std::string user = audit_user();
+        std::string user = acting_user();
         const char* news[] = {dns1, dns2};
         const char* olds[] = {r.dns1, r.dns2};
         for (int i = 0; i < 2; ++i)
@@ -339,7 +340,7 @@ int set_em_ipv6_dns(int bay, const char* dns1, const char* dns2) {
         update.set("ipv6Dns1", values[0]).set("ipv6Dns2", values[1]);
         int rc = update.apply(kNetconf);
         if (rc != 0) return rc;
-        std::string user = audit_user();
+        std::string user = acting_user();
         for (int i = 0; i < 2; ++i)
           if (!same_address(servers[i], olds[i])) {
             bool unset = is_ipv6_address_zero(servers[i].c_str());
@@ -404,7 +405,7 @@ int set_em_ipv6_address(int bay, const char* address, int prefix_length, int add
         if (int rc = update.apply(kNetconf)) return rc;
         zor::log(LOG_NOTICE, add ? "IPv6 address %s added by user %s.\n"
                                  : "IPv6 address %s removed by user %s.\n",
-                 text.c_str(), audit_user().c_str());
+                 text.c_str(), acting_user().c_str());
         return announce_and_restart(bay, 1);
       },
       [&] { return remote_set_em_ipv6_address(bay, address, prefix_length, add); });
@@ -471,7 +472,7 @@ int set_em_network_static_ipv6_addresses(int bay, const char* address1, const ch
         for (int k = 0; k < 3; ++k) update.set(kStaticKeys[k], values[k]);
         update.set("ipv6Dns1", dns_values[0]).set("ipv6Dns2", dns_values[1]);
         if (int rc = update.apply(kNetconf)) return rc;
-        std::string user = audit_user();
+        std::string user = acting_user();
         for (int k = 0; k < 3; ++k) {
           if (!slot_changed[k]) continue;
           if (!held[k].empty())
@@ -510,7 +511,7 @@ int set_em_ipv6_gateway(int bay, const char* gateway) {
         SettingsUpdate update;
         update.set("ipv6StaticDefaultGateway", value);
         if (int rc = update.apply(kNetconf)) return rc;
-        std::string user = audit_user();
+        std::string user = acting_user();
         if (removal)
           zor::log(LOG_NOTICE, "Static IPv6 default gateway was removed by user %s.\n", user.c_str());
         else
@@ -530,7 +531,7 @@ int configure_em_nicSettings_auto(int bay) {
         if (int rc = update.apply(kNetconf)) return rc;
         commit_network_changes();
         std::string audit =
-            "Network Interface link set to Auto negotiation by user " + audit_user() + ".";
+            "Network Interface link set to Auto negotiation by user " + acting_user() + ".";
         return change_link(link_request(true, 0, 0), audit.c_str());
       },
       [&] { return remote_configure_em_nicSettings_auto(bay); });
@@ -551,7 +552,7 @@ int configure_em_nicSettings_forced(int bay, int speed, int duplex) {
         if (int rc = update.apply(kNetconf)) return rc;
         commit_network_changes();
         std::string audit = "Network Interface link forced to " + std::to_string(speed) + "Mbps - " +
-                            (duplex ? "Full Duplex" : "Half Duplex") + " by user " + audit_user() +
+                            (duplex ? "Full Duplex" : "Half Duplex") + " by user " + acting_user() +
                             ".";
         return change_link(link_request(false, speed, duplex), audit.c_str());
       },
@@ -582,7 +583,7 @@ int set_em_overridedhcpdn(int bay, int override_dhcp_domain) {
 }
 
 int set_em_domain_name(int bay, const char* name) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, kAnyRole)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), kAnyRole)) return rc;
   if (!is_bay_number(bay, 'M')) return kBadBay;
   ModuleNetworkInfoRecord r;
   if (int rc = get_em_network_info(bay, &r)) return rc;
@@ -607,7 +608,7 @@ int set_em_domain_name(int bay, const char* name) {
 }
 
 int set_em_name(int bay, const char* name) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, kAnyRole)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), kAnyRole)) return rc;
   if (!is_bay_number(bay, 'M')) return kBadBay;
   if (name == nullptr || !is_hostname(name)) return kBadHostName;
   if (bay != get_em_id()) return is_redundant() ? remote_set_em_name(bay, name) : kOtherKrelAbsent;

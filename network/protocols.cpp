@@ -11,6 +11,7 @@
 #include "core/platform.hpp"
 #include "network/be_fields.hpp"
 #include "network/network_commit.hpp"
+#include "access/changes.hpp"
 #include "network/settings_update.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -96,7 +97,7 @@ uint32_t switch_level(int protocol) {
 }
 
 int authorize_switch(int protocol) {
-  return authorize_module(switch_level(protocol), EM_ROLE_ACTIVE);
+  return gate(switch_level(protocol), module_requirement(), EM_ROLE_ACTIVE);
 }
 
 bool flag_of(const NetworkInfo& info, int protocol) {
@@ -281,7 +282,7 @@ int network_protocol(int protocol, int on) {
   int rc = update.apply(kNetconf);
   if (rc != 0) return rc;
   // Logged only once the value is stored: a failed update changed nothing.
-  audit_switch(protocol, want, audit_user());
+  audit_switch(protocol, want, acting_user());
   run_commit(kSwitches[protocol].commit);
   if (protocol == kTrustedHosts && want) {
     remote_kill_ip_sessions(1, info.ipAllow[0], info.ipAllowCount);
@@ -350,7 +351,7 @@ int network_protocols(int http, int ssh, int telnet, int xml) {
   SettingsUpdate update;
   for (const auto& w : wanted) update.set(kSwitches[w.protocol].key, bit(w.value));
   if (int rc = update.apply(kNetconf)) return rc;
-  std::string user = audit_user();
+  std::string user = acting_user();
   for (const auto& w : wanted)
     if (flag_of(info, w.protocol) != (w.value != 0)) audit_switch(w.protocol, w.value != 0, user);
   restart_network(1);
@@ -385,7 +386,7 @@ int set_ipv6_settings(int ipv6, int dhcpv6, int router_adv) {
     commit_changes_and_restart_apache();
   else
     commit_changes_and_restart_network();
-  std::string user = audit_user();
+  std::string user = acting_user();
   for (int protocol : {kIpv6, kDhcpv6, kRouterAdv}) {
     bool value = protocol == kIpv6 ? ipv6 != 0 : protocol == kDhcpv6 ? dhcpv6 != 0 : router_adv != 0;
     if (flag_of(info, protocol) == value) continue;

@@ -15,6 +15,7 @@
 #include "core/validators.hpp"
 #include "network/be_fields.hpp"
 #include "network/network_commit.hpp"
+#include "access/changes.hpp"
 #include "network/settings_update.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -176,8 +177,8 @@ std::string ntp_audit(bool primary, const char* server, const std::string& user)
 }
 
 int set_ntp_one(const char* key, const char* server) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
-  std::string user = audit_user();
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
   if (check_ntp_server(server) != 0) return kBadNtpServer;
   bool primary = std::strcmp(key, "ntpServer1") == 0;
   SettingsUpdate update;
@@ -187,7 +188,7 @@ int set_ntp_one(const char* key, const char* server) {
 
 // One AlertMail value; a successful update is announced with event 4109.
 int set_alertmail_value(const char* key, const char* value, const char* what) {
-  std::string user = audit_user();
+  std::string user = acting_user();
   SettingsUpdate update;
   update.set(key, value)
       .audit(std::string("Alertmail ") + what + " changed to \"" + value + "\" by user " + user +
@@ -223,13 +224,13 @@ int get_network_info_no_auth(NetworkInfo* info) {
 }
 
 int get_network_info(NetworkInfo* info) {
-  if (int rc = authorize_module(PRIVILEGE_USER, kAnyRole)) return rc;
+  if (int rc = gate(PRIVILEGE_USER, module_requirement(), kAnyRole)) return rc;
   return get_network_info_no_auth(info);
 }
 
 int add_ip_manager(char* address) {
-  if (int rc = authorize_module(PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE)) return rc;
-  std::string user = audit_user();
+  if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
   if (address == nullptr || (!is_ip_address(address) && !is_ipv6_address(address)))
     return kBadAddress;
   if (is_ip_address(address) ? is_ipv4_address_zero(address) != 0
@@ -253,8 +254,8 @@ int add_ip_manager(char* address) {
 }
 
 int delete_ip_manager(const char* address) {
-  if (int rc = authorize_module(PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE)) return rc;
-  std::string user = audit_user();
+  if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
   if (address == nullptr || (!is_ip_address(address) && !is_ipv6_address(address)))
     return kBadAddress;
   std::string given = address;
@@ -279,8 +280,8 @@ int delete_ip_manager(const char* address) {
 }
 
 int set_ntp_server(const char* primary, const char* secondary) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
-  std::string user = audit_user();
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
   if (check_ntp_server(primary) != 0 || check_ntp_server(secondary) != 0) return kBadAddress;
   SettingsUpdate update;
   update.set("ntpServer1", primary).audit(ntp_audit(true, primary, user));
@@ -304,8 +305,8 @@ int set_ntp_primary(const char* server) {
 int set_ntp_secondary(const char* server) { return set_ntp_one("ntpServer2", server); }
 
 int set_ntp_poll(unsigned int seconds) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
-  std::string user = audit_user();
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
   if (seconds < 60 || seconds > 86400) return kBadNtpPoll;
   SettingsUpdate update;
   update.set("ntpPoll", std::to_string(seconds))
@@ -335,7 +336,7 @@ int restart_ntp_polling(void) {
 }
 
 int get_alertmail_info(AlertMailInfo* info) {
-  if (int rc = authorize_module(PRIVILEGE_USER, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_USER, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   if (info == nullptr) return -1;
   // Cleared so a missing key reads empty rather than as the caller's bytes
   // (the record also travels as an event payload).
@@ -358,7 +359,7 @@ int generate_alertmail_event(void) {
 
 int set_alertmail_server(const char* server) {
   if (!is_valid_smtp_server(server)) return kBadSmtpServer;
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   NetworkInfo info;
   if (int rc = get_network_info(&info)) return rc;
   if (info.emailFlag && is_zero_or_empty(server)) return kAlertMailOn;
@@ -366,27 +367,27 @@ int set_alertmail_server(const char* server) {
 }
 
 int set_alertmail_receiver(const char* address) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   if (is_email_address(address) != 1) return kBadEmail;
   return set_alertmail_value("emailRecv", address, "recipient");
 }
 
 int set_alertmail_domain(const char* domain) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   if (domain == nullptr || is_valid_string(domain, 0, 64, is_alnum, isalnum_dash_period) != 0)
     return kBadDomain;
   return set_alertmail_value("emailDomain", domain, "domain");
 }
 
 int set_alertmail_senderemail(const char* address) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   if (address == nullptr || (address[0] != '\0' && is_email_address(address) != 1))
     return kBadEmail;
   return set_alertmail_value("senderEmail", address, "sender's e-mail");
 }
 
 int set_alertmail_sendername(const char* name) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   if (name == nullptr ||
       is_valid_string(name, 0, 40, is_alnum, isalnum_space_dash_uscore) != 0)
     return kBadUserName;
@@ -394,7 +395,7 @@ int set_alertmail_sendername(const char* name) {
 }
 
 int test_alertmail(void) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   NetworkInfo info;
   if (int rc = get_network_info(&info)) return rc;
   if (!info.emailFlag) return kAlertMailOff;
@@ -404,7 +405,7 @@ int test_alertmail(void) {
 }
 
 int test_snmp(void) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   NetworkInfo info;
   if (int rc = get_network_info(&info)) return rc;
   // Only the two receiver counts are read of the SNMP records.
@@ -423,8 +424,8 @@ int test_snmp(void) {
 }
 
 int set_llf_interval(unsigned int seconds) {
-  if (int rc = authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
-  std::string user = audit_user();
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
   if (seconds < 30 || seconds > 86400) return kBadLlfInterval;
   SettingsUpdate update;
   update.set("llfInterval", std::to_string(seconds))

@@ -60,17 +60,4 @@ bool SettingsUpdate::any_changed() const {
   return false;
 }
 
-std::string audit_user() {
-  char name[256] = {};
-  get_username(name, sizeof name);
-  return std::string(name, strnlen(name, sizeof name));
-}
-
-int authorize_module(uint32_t level, uint32_t roles) {
-  UserBayAccess requirement{};
-  requirement.module = 1;
-  int rc = authorize_user(requirement, level, roles);
-  return rc == 1 ? 0 : rc;
-}
-
 }  // namespace zor

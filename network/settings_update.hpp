@@ -42,10 +42,4 @@ class SettingsUpdate {
   conf_post_commit_cb commit_ = nullptr;
 };
 
-// The caller's audit name (get_username, 256 bytes); empty when it has none.
-std::string audit_user();
-
-// authorize_user with the module flag set: 0 to go on, else its code.
-int authorize_module(uint32_t level, uint32_t roles);
-
 }  // namespace zor

@@ -15,6 +15,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "access/changes.hpp"
 #include "network/settings_update.hpp"
 #include "network/vlan.hpp"
 #include "zor_access.h"
@@ -56,7 +57,7 @@ constexpr size_t kTrayInfoSize = 2776;
 // name.
 constexpr size_t kTrayTextArea = 192;
 
-int vlan_authorize() { return authorize_module(PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE); }
+int vlan_authorize() { return gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE); }
 
 bool valid_id(int id) { return id >= 1 && id <= VLAN_ID_MAX; }
 
