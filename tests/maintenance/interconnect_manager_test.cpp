@@ -160,7 +160,8 @@ TEST_F(Qnm, ModuleSessions) {
   EXPECT_TRUE(sent("/dev/enc_req", 405).empty());
 
   std::vector<uint8_t> reply(1024, 0);
-  reply[0] = 2;  // the count as the daemon writes it
+  uint32_t count = 2;  // the daemon's words are the host's
+  std::memcpy(reply.data(), &count, sizeof count);
   std::memcpy(reply.data() + 4, "0123456789abcdef", 16);
   std::memcpy(reply.data() + 21, "fedcba9876543210", 16);
   answer("/dev/enc_req", 404, reply);

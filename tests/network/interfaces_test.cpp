@@ -50,15 +50,27 @@ TEST_F(Interfaces, AddressesOfALink) {
   EXPECT_NE(get_ip_address("eth1p", ip), 0);  // no IPv4 address there
 }
 
-const char* const kRoutes =
-    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
-    "eth1\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
-    "eth1\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
-    "eth0\t00000000\t010A000A\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
-    "eth1\t006433C6\t FE0200C0\t0003\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
-    "eth1\t000000C6\t FD0200C0\t0001\t0\t0\t0\t000000FF\t0\t0\t0\n";
+// A routing table: destination, gateway, flags and mask of each line.
+std::string routes() {
+  using network_test::route_hex;
+  struct Line {
+    const char *iface, *destination, *gateway, *flags, *mask;
+  } lines[] = {
+      {"eth1", "0.0.0.0", "192.0.2.1", "0003", "0.0.0.0"},
+      {"eth1", "192.0.2.0", "0.0.0.0", "0001", "255.255.255.0"},
+      {"eth0", "0.0.0.0", "10.0.10.1", "0003", "0.0.0.0"},
+      {"eth1", "198.51.100.0", "192.0.2.254", "0003", "255.255.255.0"},
+      {"eth1", "198.0.0.0", "192.0.2.253", "0001", "255.0.0.0"},  // no gateway flag
+  };
+  std::string t = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+  for (const Line& l : lines)
+    t += std::string(l.iface) + "\t" + route_hex(l.destination) + "\t " + route_hex(l.gateway) +
+         "\t" + l.flags + "\t0\t0\t0\t" + route_hex(l.mask) + "\t0\t0\t0\n";
+  return t;
+}
 
 TEST_F(Interfaces, GatewaysFromTheRoutingTable) {
+  const std::string kRoutes = routes();
   root.write("/proc/net/route", kRoutes);
   char text[80];
   EXPECT_EQ(get_ip_gateways("/proc/net/route", "eth1", 5, sizeof text, text), 2);

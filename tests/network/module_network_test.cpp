@@ -48,7 +48,8 @@ struct ModuleNetwork : NetworkTest {
     root.write("/proc/net/ipv6_route", kIpv6Routes);
     root.write("/proc/net/route",
                "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
-               "eth1\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n");
+               "eth1\t00000000\t" + network_test::route_hex("192.0.2.1") +
+                   "\t0003\t0\t0\t0\t00000000\t0\t0\t0\n");
     root.write("/var/db/dhclient6.leases", lease("eth1", "2001:db8:0:1::b02"));
     root.write("/etc/adv_netconf", "overrideDHCPDN=1\nuserDomainName=site.example.net\n");
   }

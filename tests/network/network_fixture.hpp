@@ -3,9 +3,11 @@
 // network code runs, an instant clock and the system log.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <string>
@@ -83,6 +85,16 @@ inline std::string with(std::string text, const std::string& key, const std::str
   if (at == std::string::npos) return text + line + value + "\n";
   size_t end = text.find('\n', at);
   return text.replace(at, end - at, line + value);
+}
+
+// An IPv4 address as /proc/net/route prints it: the address's bytes read as
+// one word in the host's order, in hexadecimal.
+inline std::string route_hex(const char* dotted) {
+  in_addr a{};
+  inet_pton(AF_INET, dotted, &a);
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(a.s_addr));
+  return text;
 }
 
 // Whether a logged line is among the lines.
