@@ -270,6 +270,98 @@ ZOR_EXPORT void print_emRsp_get_em_status(const ModuleStatusRecord *status);
 
 /* ---- end management modules ---- */
 
+/* ---- interconnect-manager mode, module sessions and network restart ---- */
+
+/* Restarts the network in a detached child after a pause (bit 0 of flags:
+ * commit the network settings first; bit 1: restart the web server too).
+ * 0, or 0xCCC10 when the child cannot be started. */
+ZOR_EXPORT int restart_network(int flags);
+/* Operator level in any role: commits the VLAN working copy and, on the
+ * active module of a pair, saves the partner's configuration too. */
+ZOR_EXPORT int save_config(void);
+
+/* The interconnect-manager mode record: reply of request 108, 1825 bytes;
+ * the first 97 are the payload of command 107 (set the mode). */
+typedef struct QnmModeRecord {
+    uint8_t isQnmMode;        /* 0 cleared */
+    char qnmUrl[32];          /* the manager's URL */
+    char qnmDomainId[32];
+    char qnmDomainName[32];
+    uint8_t reserved[1600];
+    char fqdnUrl[128];        /* the URL with the host name; filled here */
+} QnmModeRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(QnmModeRecord) == 1825, "QN mode record is 1825 bytes");
+static_assert(offsetof(QnmModeRecord, fqdnUrl) == 1697, "host-name URL at 1697");
+#endif
+
+/* Administrator on the active module: command 107 with the mode and the
+ * three texts (31 characters each kept), events 523 and 529; the minimum
+ * firmware version is emptied. */
+ZOR_EXPORT int set_em_qnm_mode(int mode, const char *url, const char *domain_id,
+                               const char *domain_name);
+ZOR_EXPORT int clear_em_qnm_mode(void);
+/* Request 108; the texts as new copies the caller frees. */
+ZOR_EXPORT int get_em_qnm_mode(int *mode, char **url, char **domain_id, char **domain_name);
+/* Request 108, then the host-name URL when the caller may see it. */
+ZOR_EXPORT int get_em_qnm_mode_ex(QnmModeRecord *record);
+/* The host-name URL at 1697: -1 for NULL, no URL, or a caller that may not
+ * see host names. */
+ZOR_EXPORT int get_em_qnm_mode_fqdn_noauth(QnmModeRecord *record);
+/* The URL with its IPv4 (family AF_INET) or bracketed IPv6 (AF_INET6)
+ * address replaced by the address's host name, cut to out_length - 1: 0,
+ * or the failing step's code; 0 with out untouched when the URL holds no
+ * address. */
+ZOR_EXPORT int resolve_qnmUrl_to_fqdnUrl(const char *url, size_t url_length, int family,
+                                         char *out, size_t out_length);
+/* Administrator on the active module; entries without control characters.
+ * Rewrites /etc/qnmIPv6URL.conf with the 16 URLs; an entry "{STATIC}<URL
+ * with [IPv6]>" names the manager's static address, to which a host route
+ * is kept (none while the domain id begins with '@'). */
+ZOR_EXPORT int set_em_qnm_ipv6_url_list(const char entries[16][100]);
+/* The stored URLs into out, *count of them. */
+ZOR_EXPORT int get_em_qnm_ipv6_url_list(char out[16][100], int *count);
+/* Administrator on the active module; event 529. */
+ZOR_EXPORT int set_em_qnm_krel_min_fw_version(const char *version);
+/* The stored version into dst (n bytes); dst untouched when none. */
+ZOR_EXPORT int get_em_qnm_krel_min_fw_version(char *dst, size_t n);
+
+/* Module sessions (request 404: list, 405: one session, command 406:
+ * remove), here or on the partner. */
+#define EM_SESSION_KEY_SIZE 17
+#define EM_SESSION_MAX 60
+typedef struct EmSessionList {
+    uint32_t count;
+    char keys[EM_SESSION_MAX][EM_SESSION_KEY_SIZE];
+} EmSessionList;
+typedef struct EmSessionInfoRecord {
+    uint8_t bytes[596]; /* the first byte is 0 when no such session exists */
+} EmSessionInfoRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(EmSessionList) == 1024, "session list is 1024 bytes");
+#endif
+
+/* Administrator with module rights in any role: 1, else the code. */
+ZOR_EXPORT int authorize_em_session(void);
+/* -1 for a NULL record or an empty key (after the authorization), then the
+ * module bay's rule (0xCCC1F, 0xCCC94 without a partner). A session that
+ * does not exist gives -1. */
+ZOR_EXPORT int get_em_session_list(int bay, EmSessionList *list);
+ZOR_EXPORT int get_em_session_info(int bay, const char *key, EmSessionInfoRecord *info);
+ZOR_EXPORT int remove_em_session(int bay, const char *key);
+/* "%3ldd %2ldh %2ldm", "%2ldh %2ldm %2lds", "%2ldm %2lds" or "%2lds" by the
+ * largest unit; returns dst. */
+ZOR_EXPORT char *printAge(char *dst, size_t n, long seconds);
+/* TCP idle time-out of the network services in minutes (Administrator on
+ * the active module): -1 while not stored; set 10 to 65535 (else 0xCCDF2),
+ * applied at once, event 4695. */
+ZOR_EXPORT int get_tcp_conf(uint16_t *minutes);
+ZOR_EXPORT int set_tcp_timeout(unsigned int minutes);
+
+/* ---- end interconnect-manager mode, module sessions and network restart ---- */
+
 /* ---- remote support settings ---- */
 
 /* The remote-support settings record (8360 bytes, integers big-endian; the

@@ -74,11 +74,233 @@ static_assert(offsetof(NetworkInfo, fipsMode) == 695, "FIPS mode at 695");
 static_assert(offsetof(NetworkInfo, fqdnEnabled) == 701, "fqdnEnabled at 701");
 #endif
 
+/* The AlertMail settings; 301 bytes, the payload of event 4109 (AlertMail
+ * settings changed). */
+typedef struct AlertMailInfo {
+    char emailServer[NETWORK_TEXT_SIZE];
+    char emailRecv[NETWORK_TEXT_SIZE];
+    char emailDomain[NETWORK_TEXT_SIZE];
+    char senderEmail[NETWORK_TEXT_SIZE];
+    char senderName[NETWORK_SENDER_NAME_SIZE];
+} AlertMailInfo;
+
+#ifdef __cplusplus
+static_assert(sizeof(AlertMailInfo) == 301, "AlertMail record is 301 bytes");
+#endif
+
 /* Fills the record from /etc/netconf without authorization: 0, or the
  * settings store's read code with the record cleared; -1 without a record. */
 ZOR_EXPORT int get_network_info_no_auth(NetworkInfo *info);
+/* The same for a caller of level 2 or better, in any role. */
+ZOR_EXPORT int get_network_info(NetworkInfo *info);
+
+/* Unless said otherwise the setters below authorize an Operator (level 1)
+ * on the active module, log an audit line in the caller's name only when a
+ * value really changed, and run the full network commit after a change. */
+
+/* Trusted hosts (Administrator): an IPv4 address, or an IPv6 address whose
+ * "/prefix" add_ip_manager cuts off in place; stored in full form in the
+ * first free of the five slots. 0xCCC20 not an address (or the zero address
+ * when adding), 0xCCC1E already stored, 0xCCC1D no free slot, 0xCCCA7 not
+ * stored. While Trusted Hosts is on, a deletion ends the sessions of
+ * addresses no longer allowed. */
+ZOR_EXPORT int add_ip_manager(char *address);
+ZOR_EXPORT int delete_ip_manager(const char *address);
+
+/* NTP servers: up to 64 letters, digits, '-', '.', ':' with a letter or
+ * digit first; empty allowed. set_ntp_server sets both (0xCCC20 for a bad
+ * one) and commits even when nothing changed; the single setters answer
+ * 0xCCD45. set_ntp_primary switches NTP off first on the active module when
+ * the server is "0.0.0.0" or "::". */
+ZOR_EXPORT int set_ntp_server(const char *primary, const char *secondary);
+ZOR_EXPORT int set_ntp_primary(const char *server);
+ZOR_EXPORT int set_ntp_secondary(const char *server);
+/* 60 to 86400 seconds, else 0xCCC9A. */
+ZOR_EXPORT int set_ntp_poll(unsigned int seconds);
+/* Primary, secondary and interval in turn (the first failure returned),
+ * then the poller restarted; 0. */
+ZOR_EXPORT int configure_ntp(const char *primary, const char *secondary, unsigned int seconds);
+/* While NTP is on, ends /etc/poll-ntp and starts it again in the
+ * background: that start's status; 0 while NTP is off. */
+ZOR_EXPORT int restart_ntp_polling(void);
+
+/* AlertMail: the record from /etc/netconf (level 2, active module). */
+ZOR_EXPORT int get_alertmail_info(AlertMailInfo *info);
+/* Event 4109 with the settings as they read now. */
+ZOR_EXPORT int generate_alertmail_event(void);
+/* Each setter announces a successful update with event 4109.
+ * server: 0xCCD43 not an SMTP server (before the authorization), 0xCCD6A
+ * when clearing it while AlertMail is on; receiver and sender address
+ * 0xCCC48 (the sender may be empty); domain 0xCCC5F (at most 64 letters,
+ * digits, '-', '.'); sender name 0xCCC02 (at most 40 letters, digits,
+ * blanks, '-', '_'). */
+ZOR_EXPORT int set_alertmail_server(const char *server);
+ZOR_EXPORT int set_alertmail_receiver(const char *address);
+ZOR_EXPORT int set_alertmail_domain(const char *domain);
+ZOR_EXPORT int set_alertmail_senderemail(const char *address);
+ZOR_EXPORT int set_alertmail_sendername(const char *name);
+/* Asks the daemon to send a test mail (event 4657): 0xCCD04 while
+ * AlertMail is off, 0xCCD05 while recipient or server is missing. */
+ZOR_EXPORT int test_alertmail(void);
+/* Link Loss Failover interval, 30 to 86400 seconds (else 0xCCD12); the
+ * lite network commit follows. */
+ZOR_EXPORT int set_llf_interval(unsigned int seconds);
 
 /* ---- end network services ---- */
+
+/* ---- protocol switches and network commit ---- */
+
+struct ModuleNetworkInfoRecord; /* below */
+
+/* The key of the Enclosure IP Mode switch, "ipswapFlag". */
+ZOR_EXPORT extern const char ipswapFlag[];
+
+/* Switches 0 to 21 (SNMP, SSH, Telnet, HTTP, NTP, Trusted Hosts, AlertMail,
+ * EBIPA server and interconnect, XML, dynamic DNS, Link Loss Failover,
+ * Enclosure IP Mode, GUI login detail, IPv6, Vitrace, Mavo federation,
+ * DHCPv6, router advertisement, IPv6 dynamic DNS, SSH KEX DHG1, FQDN link),
+ * each a "1"/"0" value of /etc/netconf. network_protocol authorizes an
+ * Operator (an Administrator for 5 and 15) on the active module, checks the
+ * switch's preconditions, stores the value, logs the audit line and runs
+ * the switch's commit. 0xCCC53 / 0xCCC54 when already in that state, a
+ * precondition's code, or -1 for a number outside 0 to 21. */
+ZOR_EXPORT int network_protocol(int protocol, int on);
+ZOR_EXPORT int enable_snmp(void);
+ZOR_EXPORT int disable_snmp(void);
+ZOR_EXPORT int enable_ssh(void);
+ZOR_EXPORT int disable_ssh(void);
+ZOR_EXPORT int enable_telnet(void);
+ZOR_EXPORT int disable_telnet(void);
+ZOR_EXPORT int enable_web(void);
+ZOR_EXPORT int disable_web(void);
+ZOR_EXPORT int enable_ntp(void);
+ZOR_EXPORT int disable_ntp(void);
+ZOR_EXPORT int enable_ipsecurity(void);
+ZOR_EXPORT int disable_ipsecurity(void);
+ZOR_EXPORT int enable_alertmail(void);
+ZOR_EXPORT int disable_alertmail(void);
+ZOR_EXPORT int enable_ebipa_svb(void);
+ZOR_EXPORT int disable_ebipa_svb(void);
+ZOR_EXPORT int enable_ebipa_swm(void);
+ZOR_EXPORT int disable_ebipa_swm(void);
+ZOR_EXPORT int enable_xmlreply(void);
+ZOR_EXPORT int disable_xmlreply(void);
+ZOR_EXPORT int enable_llf(void);
+ZOR_EXPORT int disable_llf(void);
+ZOR_EXPORT int enable_ipswap(void);
+ZOR_EXPORT int disable_ipswap(void);
+ZOR_EXPORT int enable_gui_login_detail(void);
+ZOR_EXPORT int disable_gui_login_detail(void);
+ZOR_EXPORT int enable_ipv6(void);
+ZOR_EXPORT int disable_ipv6(void);
+ZOR_EXPORT int enable_vitraceSystem(void);
+ZOR_EXPORT int disable_vitraceSystem(void);
+ZOR_EXPORT int enable_MavoFederation(void);
+ZOR_EXPORT int disable_MavoFederation(void);
+ZOR_EXPORT int enable_dhcpv6(void);
+ZOR_EXPORT int disable_dhcpv6(void);
+ZOR_EXPORT int enable_router_adv(void);
+ZOR_EXPORT int disable_router_adv(void);
+ZOR_EXPORT int enable_ssh_kex_dhg1(void);
+ZOR_EXPORT int disable_ssh_kex_dhg1(void);
+ZOR_EXPORT int enable_fqdnLinkSupport(void);
+ZOR_EXPORT int disable_fqdnLinkSupport(void);
+/* The switch's authorization alone: 1 when the caller may change it, else
+ * the code. */
+ZOR_EXPORT int authorize_disable_ssh(void);
+ZOR_EXPORT int authorize_disable_ssh_kex_dh_group1(void);
+ZOR_EXPORT int authorize_disable_telnet(void);
+ZOR_EXPORT int authorize_disable_web(void);
+ZOR_EXPORT int authorize_disable_ipv6(void);
+ZOR_EXPORT int authorize_enable_ipv6(void);
+ZOR_EXPORT int authorize_disable_dhcpv6(void);
+ZOR_EXPORT int authorize_enable_dhcpv6(void);
+ZOR_EXPORT int authorize_disable_router_adv(void);
+ZOR_EXPORT int authorize_enable_router_adv(void);
+/* HTTP, SSH, Telnet and XML in one update, then the network restarted with
+ * a commit; audit lines for the switches that changed. 0, or 0xCCD85 for
+ * Telnet in FIPS mode. */
+ZOR_EXPORT int network_protocols(int http, int ssh, int telnet, int xml);
+/* IPv6, DHCPv6 and router advertisement in one update; 0 without anything
+ * to change (nothing authorized or written). */
+ZOR_EXPORT int set_ipv6_settings(int ipv6, int dhcpv6, int router_adv);
+/* The IPv4 dynamic-DNS flag (Operator, active module). */
+ZOR_EXPORT int enable_em_dyndns(void);
+ZOR_EXPORT int disable_em_dyndns(void);
+/* The commit path: refresh 1 for the full commit. */
+ZOR_EXPORT int do_commit_network_changes(int refresh);
+/* Runs /etc/refreshnet until it exits 0, at most tries times, logging each
+ * failure: the last wait status; 0 for tries of 0 or less. */
+ZOR_EXPORT int do_etc_refreshnet(int tries);
+/* Full commit, event 4166 with this module's record, then the network
+ * restart (with the web server, after event 4675, for the first). */
+ZOR_EXPORT int commit_changes_and_restart_apache(void);
+ZOR_EXPORT int commit_changes_and_restart_network(void);
+/* Lite commit, then enclosure command 126 (127 for the FQDN link). */
+ZOR_EXPORT int commit_mavo_federation_changes(void);
+ZOR_EXPORT int commit_fqdn_link_settings_change(void);
+/* The three Enclosure IP Mode identity keys (trailing blanks of the partner
+ * serial removed in place), committed to flash when commit is above 0; -1
+ * for a NULL text. */
+ZOR_EXPORT int write_ipswap_enviro(char *partner_serial, const char *enclosure_serial, int commit);
+
+/* The network commit path: persists the network settings in flash and sends
+ * event 4097 with the current NetworkInfo; the full commit also applies
+ * them in a detached child (/etc/refreshnet). 0, or 0xCCC10 when that child
+ * cannot be started. */
+ZOR_EXPORT int commit_network_changes(void);
+ZOR_EXPORT int commit_network_changes_lite(void);
+/* Duplicate checks against the partner module's addresses: 1 when the
+ * partner has the address, else 0 (also without a partner, or when its
+ * record cannot be fetched). Prefix lengths are ignored for IPv6. */
+ZOR_EXPORT int check_for_em_dup_ip(const char *ipv4);
+ZOR_EXPORT int check_for_em_dup_ipv6(const char *ipv6);
+ZOR_EXPORT int check_for_em_dup_ipv6_addresses(const struct ModuleNetworkInfoRecord *record);
+/* 1 when one of the record's 16 IPv6 addresses is static; 0 also for NULL. */
+ZOR_EXPORT int has_static_ipv6_addr(const struct ModuleNetworkInfoRecord *record);
+
+/* ---- end protocol switches and network commit ---- */
+
+/* ---- interface queries ---- */
+
+/* The link and interface state words the daemon reports (request 106) for
+ * "eth0" to "eth3"; 0 for another name or a failed request. */
+ZOR_EXPORT int check_link(const char *ifname);
+ZOR_EXPORT int check_if(const char *ifname);
+/* The interface's hardware address as "%02X:...:%02X" (18 bytes), IPv4
+ * address and netmask as dotted text (16 bytes): the ioctl's result (0 on
+ * success), -1 when no socket can be opened. */
+ZOR_EXPORT int get_mac_address(const char *ifname, char *text);
+ZOR_EXPORT int get_ip_address(const char *ifname, char *text);
+ZOR_EXPORT int get_ip_netmask(const char *ifname, char *text);
+/* At most max gateways of the interface from a routing table in the form
+ * of /proc/net/route, comma-separated, the text never beyond size bytes:
+ * the number found, -1 when the file cannot be read. */
+ZOR_EXPORT int get_ip_gateways(const char *route_file, const char *ifname, int max, int size,
+                               char *text);
+/* 1 when ip1 AND mask1 equals ip2 AND mask2; 0 otherwise and for NULL or
+ * non-IPv4 texts. */
+ZOR_EXPORT int ipv4addrs_on_same_segment(const char *ip1, const char *mask1, const char *ip2,
+                                         const char *mask2);
+/* The network part (prefix length after "/", 64 without one) of an IPv6
+ * text into 16 bytes: 0, or -1 for a bad text or NULL. */
+ZOR_EXPORT int ipv6addr_subnet(const char *text, uint8_t *buffer);
+ZOR_EXPORT int ipv6addrs_on_same_segment(const char *a, const char *b);
+/* The fe80::/64 address with the MAC's modified EUI-64 identifier as text
+ * (cut to size - 1): buf, or NULL for a NULL MAC or buffer. */
+ZOR_EXPORT char *generate_linklocal_from_mac(const uint8_t *mac, char *buf, size_t size);
+/* GUIDs: 8 bytes; text as lower-case hexadecimal pairs joined by ':'. */
+ZOR_EXPORT int GuidNotAllZeros(const uint8_t *guid);
+/* Clears n bytes, then HexConvert's result. */
+ZOR_EXPORT int GuidAsciiToBinary(uint8_t *out, const char *hex, int n);
+/* (text_length + 1) / 3 bytes as text. */
+ZOR_EXPORT void GuidBinaryToAscii(char *out, const uint8_t *in, int text_length);
+ZOR_EXPORT void GuidAsciiToAscii(char *out, const char *in, int length);
+ZOR_EXPORT void GuidBinaryToBinary(uint8_t *out, const uint8_t *in, int length);
+ZOR_EXPORT void GuidClear(uint8_t *out, int length);
+
+/* ---- end interface queries ---- */
+
 
 /* ---- vlan configuration ---- */
 
@@ -152,6 +374,63 @@ ZOR_EXPORT int compare_file(const char *a, const char *b);
 ZOR_EXPORT int get_tag_num(const char *tag, const char *text);
 
 /* ---- end vlan configuration ---- */
+
+/* ---- vlan changes ---- */
+
+/* Argument of vln_ipconfig_set: the module's IP configuration together with
+ * its VLAN. Words in the host's order. */
+typedef struct VlanIpConfig {
+    uint32_t bay;        /* module bay */
+    uint32_t vlanId;     /* 0: the module's port not in a VLAN */
+    char ipAddress[16];
+    char netMask[16];
+    char gateway[16];
+    uint8_t dhcp;
+    uint8_t reserved[3];
+} VlanIpConfig;
+
+#ifdef __cplusplus
+static_assert(offsetof(VlanIpConfig, ipAddress) == 8, "address at 8");
+static_assert(offsetof(VlanIpConfig, dhcp) == 56, "DHCP flag at 56");
+#endif
+
+/* Every change below is authorized for an Operator on the active module,
+ * edits the working copy only (saved with save_config) and is announced
+ * with event 8208 when the file changed. Ids are 1 to 4094 (else 0xCCD4B);
+ * names at most 31 letters, digits, blanks, '-' and '_'. */
+/* 0xCCD4A id present, 0xCCD4D name in use, 0xCCD49 no free entry; name NULL
+ * for an unnamed VLAN. */
+ZOR_EXPORT int vln_id_add(int id, const char *name);
+/* Its ports move to the default VLAN; 0xCCD48 the default, 0xCCD47 absent. */
+ZOR_EXPORT int vln_id_del(int id);
+/* Renames (NULL clears the name): 0xCCD47 absent, 0xCCD4D name in use. */
+ZOR_EXPORT int vln_id_edit(int id, const char *name);
+/* The default VLAN's ports follow it to the new id. */
+ZOR_EXPORT int vln_default_id_set(int id);
+/* The whole configuration; 0xCCD68 (written all the same) when the
+ * interconnect bays holding QN-Enet modules are in different VLANs. */
+ZOR_EXPORT int vln_info_set(const VlanInfo *info);
+/* The module ports into VLAN id (0xCCD47 absent). */
+ZOR_EXPORT int vln_krel_set(int id);
+/* The front display's form: id 0 switches VLAN off, another switches it on
+ * with the module ports in that VLAN (added when missing). */
+ZOR_EXPORT int vln_lcd_krel_set(int id);
+/* The factory configuration written, saved and committed. */
+ZOR_EXPORT int vln_factory_set(void);
+/* Announces a revert of the working copy in seconds (event 8209); the timer
+ * is kept by the event's receiver. */
+ZOR_EXPORT int vln_revert_set(int seconds);
+/* Applies the module's IP configuration and VLAN, undone by a detached
+ * child after 300 seconds unless vln_ipconfig_save keeps it; 0xCCD4E while
+ * an undo is pending, 0xCCC10 when the child cannot be started. */
+ZOR_EXPORT int vln_ipconfig_set(const VlanIpConfig *config);
+ZOR_EXPORT int vln_ipconfig_save(void);
+
+/* 0 while VLAN is off; else the VLAN of the first interconnect bay holding
+ * a QN-Enet module, or the default VLAN's id. */
+ZOR_EXPORT int vln_qn_id(const VlanInfo *info);
+
+/* ---- end vlan changes ---- */
 
 /* ---- network diagnostics ---- */
 
@@ -283,12 +562,136 @@ static_assert(offsetof(ModuleNetworkInfoRecord, domainName) == 1471, "domain nam
  * file read (the record partly filled). */
 ZOR_EXPORT int get_em_network_info_helper(ModuleNetworkInfoRecord *record, int flags);
 
+/* The record of a module bay: this module's filled here, the partner's
+ * through the peer client. get_em_network_info authorizes (level 2, any
+ * role). 0xCCC1F for a bay that is not a module bay, 0xCCC94 for the
+ * partner's bay without a partner; the record is cleared first. */
+ZOR_EXPORT int get_em_network_info(int bay, ModuleNetworkInfoRecord *record);
+ZOR_EXPORT int get_em_network_info_no_auth(int bay, ModuleNetworkInfoRecord *record);
+ZOR_EXPORT int get_em_network_info_no_auth_ex(int bay, ModuleNetworkInfoRecord *record, int flags);
+/* Parts of the fill, each adding to the record: the /etc/netconf fields
+ * (the static IPv6 addresses appended, *count the next free slot), the two
+ * /etc/adv_netconf fields, the live IPv4 state of the module's interface,
+ * the nameservers and search domain of /etc/resolv.conf (DNS 1 and 2 too
+ * when fill_dns), the live IPv6 addresses of one origin, and the IPv6
+ * default gateway in use. 0, a settings read's code, or -1 for NULL;
+ * get_em_dhcp6_conf answers -1 when it added no address. */
+ZOR_EXPORT int get_em_netconf(ModuleNetworkInfoRecord *record, int *count);
+ZOR_EXPORT int get_em_adv_netconf(ModuleNetworkInfoRecord *record);
+ZOR_EXPORT int get_em_dhcp_conf(ModuleNetworkInfoRecord *record);
+ZOR_EXPORT int get_em_resolv_conf(ModuleNetworkInfoRecord *record, int fill_dns);
+ZOR_EXPORT int get_em_ipv6_link_local_addr(ModuleNetworkInfoRecord *record, int *count);
+ZOR_EXPORT int get_em_ipv6_router_adv_addr(ModuleNetworkInfoRecord *record, int *count);
+ZOR_EXPORT int get_em_dhcp6_conf(ModuleNetworkInfoRecord *record, int *count);
+ZOR_EXPORT int get_em_ipv6_gateway(ModuleNetworkInfoRecord *record);
+/* The link settings of "eth<n>" (the 44-byte ethtool settings block of
+ * <linux/ethtool.h>): the ioctl's result. */
+struct ethtool_cmd;
+ZOR_EXPORT int get_em_network_info_from_ethtool(int n, struct ethtool_cmd *settings);
+/* The preferred IPv6 address text of the record (router-advertised, then
+ * DHCPv6, static, link-local) with its origin (may be NULL); the zero text
+ * "0000:...:0000/0" and origin 0 when there is none or IPv6 is off. */
+ZOR_EXPORT const char *get_one_valid_ipv6address(const ModuleNetworkInfoRecord *record,
+                                                 unsigned *origin);
+/* This module's record read (authorized): its failure, else 1 when IPv6 is
+ * on, else 0. */
+ZOR_EXPORT int is_ipv6_enabled(void);
+/* 1 when the blade management processors must be restarted after a change
+ * from old to new (another IPv4 subnet, IPv6 switched on or off, or a
+ * static or DHCPv6 address whose segment is gone), else 0. */
+ZOR_EXPORT int network_configs_require_mavo_restart(const ModuleNetworkInfoRecord *old_record,
+                                                    const ModuleNetworkInfoRecord *new_record);
+/* The record's addressing as system-log lines at the priority. */
+ZOR_EXPORT void log_network_info(int priority, const ModuleNetworkInfoRecord *record);
+
 /* ---- end module network record ---- */
+
+/* ---- module addressing ---- */
+
+/* Operator level in any role, then the module bay; this module's bay acts
+ * here, the partner's through the peer client (0xCCC94 without a partner). */
+/* A local change rewrites /etc/netconf (or /etc/adv_netconf, /etc/wrexconf),
+ * logs its audit line, sends event 4166 with the module's new record and
+ * mostly restarts the network, whose result is then the operation's. */
+/* DHCP for IPv4, the static values cleared; 0xCCC55 when already so, 0xCCE1C
+ * for an active Enclosure IP Mode module without a static IPv6 address. */
+ZOR_EXPORT int configure_em_dhcp(int bay, int dyndns);
+/* Static IPv4: 0xCCC20 address, 0xCCCC0 netmask, 0xCCCC1 to 0xCCCC3 gateway
+ * and DNS servers (may be NULL or empty: written as 0.0.0.0), 0xCCDAD when
+ * the partner has the address under Enclosure IP Mode; 0 without a write
+ * when nothing changes. */
+ZOR_EXPORT int configure_em_static(int bay, const char *ip, const char *mask, const char *gateway,
+                                   const char *dns1, const char *dns2);
+/* 0xCCC55 under DHCP; 0xCCC20 not an address. */
+ZOR_EXPORT int set_em_gateway(int bay, const char *gateway);
+/* IPv4 DNS servers (NULL or empty clears): 0xCCC55 under DHCP, 0xCCCC2 and
+ * 0xCCCC3 for a server that is not an address. */
+ZOR_EXPORT int set_em_dns(int bay, const char *dns1, const char *dns2);
+/* ipv6DyndnsFlag, then the full network commit. */
+ZOR_EXPORT int configure_em_ipv6_dyndns(int bay, int on);
+/* Adds or removes one of the three static IPv6 addresses ("address/prefix"):
+ * 0xCCD3F not an address, 0xCCE35 link-local, 0xCCD40 already stored,
+ * 0xCCD42 three stored, 0xCCD41 not stored, 0xCCE1B the last one under an
+ * active Enclosure IP Mode module on DHCP, 0xCCDAD the partner's address. */
+ZOR_EXPORT int set_em_ipv6_address(int bay, const char *address, int prefix_length, int add);
+/* The three static addresses (each with "/prefix", or the zero address for
+ * none) and the two IPv6 DNS servers at once; *bad_field (may be NULL)
+ * receives 0, or 1 to 5 for the refused argument. */
+ZOR_EXPORT int set_em_network_static_ipv6_addresses(int bay, const char *address1,
+                                                    const char *address2, const char *address3,
+                                                    const char *dns1, const char *dns2,
+                                                    int *bad_field);
+/* The zero address removes the gateway; else 0xCCCC1 not an address. */
+ZOR_EXPORT int set_em_ipv6_gateway(int bay, const char *gateway);
+/* IPv6 DNS servers (the zero address clears): 0xCCCC2, 0xCCCC3. The
+ * update's result. */
+ZOR_EXPORT int set_em_ipv6_dns(int bay, const char *dns1, const char *dns2);
+/* NIC link mode: stored and committed here; a detached child applies it
+ * after 3 seconds and restarts the network. Forced: speed 10 or 100
+ * (0xCCD13), duplex 0 half or 1 full (0xCCD14). 0xCCC10 when the child
+ * cannot be started. */
+ZOR_EXPORT int configure_em_nicSettings_auto(int bay);
+ZOR_EXPORT int configure_em_nicSettings_forced(int bay, int speed, int duplex);
+/* Whether the user domain name replaces the DHCP-supplied one: 0xCCDDB
+ * without dynamic DNS, 0xCCDFF when no user domain name is set. */
+ZOR_EXPORT int set_em_overridedhcpdn(int bay, int override_dhcp_domain);
+/* The user domain name (empty clears): 0xCCC5F not a domain name, 0xCCE15
+ * clearing it while it overrides, 0xCCDDB without dynamic DNS. */
+ZOR_EXPORT int set_em_domain_name(int bay, const char *name);
+/* The module's name and host name: 0xCCD3D not a host name (checked for
+ * either bay). */
+ZOR_EXPORT int set_em_name(int bay, const char *name);
+/* Asks the dynamic-DNS registration process to register again: the
+ * command's status. */
+ZOR_EXPORT int ddns_unregister(void);
+
+/* ---- end module addressing ---- */
+
+/* ---- enclosure bay IP addressing ---- */
+
+/* The bay-addressing settings record (1772 bytes; EbipaInfo at 4: the
+ * device-bay range's starting address and netmask at 4 and 20, the
+ * interconnect range's at 208 and 224). */
+struct EbipaInfoEx;
+ZOR_EXPORT int get_ebipa_info_ex(struct EbipaInfoEx *info);
+
+/* ---- end enclosure bay IP addressing ---- */
 
 /* ---- SNMP agent settings ---- */
 
 /* Sends event 4098 with the current SNMP settings record. */
 ZOR_EXPORT int generate_snmp_event(void);
+/* The SNMP agent settings (1020 bytes; the v1/v2c trap receiver count is
+ * the big-endian i32 at 120) and the SNMPv3 settings (2864 bytes; the trap
+ * receiver count at 2860), for a caller of level 2 or better. */
+struct SnmpInfo;
+struct SnmpV3Info;
+ZOR_EXPORT int get_snmp_info(struct SnmpInfo *info);
+ZOR_EXPORT int get_snmpv3_info(struct SnmpV3Info *info);
+/* Operator on the active module: asks the daemon to send a test trap
+ * (event 4656). 0xCCD06 while SNMP is off, 0xCCCAD without any trap
+ * receiver. */
+ZOR_EXPORT int test_snmp(void);
 
 /* ---- end SNMP agent settings ---- */
 

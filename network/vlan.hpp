@@ -29,4 +29,15 @@ void vlan_factory(VlanInfo& info);
 // under vlan_mutex(). 0, or -1 with errno set.
 int write_vlan_file(const char* logical_path, const VlanInfo& info);
 
+// Changers of the working copy that only the library's own authorized
+// operations call (they check nothing themselves).
+// Writes the record to the working copy and sends event 8208 when its
+// content changed; the record's changed flag says whether it did.
+int update_vlan_changes(VlanInfo& info);
+// With save: the working copy saved to /etc/vlanconf and committed; then
+// event 8208 with the record as it reads now. The event's result.
+int commit_vlan_changes(int save);
+// The saved file copied back over a changed working copy.
+int revert_vlan_changes();
+
 }  // namespace zor

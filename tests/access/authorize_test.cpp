@@ -711,8 +711,7 @@ TEST_F(Authorize, FqdnInfoByExecutableImage) {
             }),
             0);
   NetworkInfo info;
-  if (get_network_info_no_auth(&info) != 0)
-    GTEST_SKIP() << "the network services settings reader is not built yet";
+  ASSERT_EQ(get_network_info_no_auth(&info), 0);
   ASSERT_EQ(info.fqdnEnabled, 1);
   char self[PATH_MAX] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);

@@ -1,0 +1,438 @@
+// The network-service settings of /etc/netconf: the NetworkInfo reader that
+// every other area reads them through, and the trusted hosts, NTP, AlertMail
+// and Link Loss Failover setters.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "core/clock.hpp"
+#include "core/conf_store.hpp"
+#include "core/lines.hpp"
+#include "core/platform.hpp"
+#include "core/text_copy.hpp"
+#include "core/validators.hpp"
+#include "network/be_fields.hpp"
+#include "network/network_commit.hpp"
+#include "access/changes.hpp"
+#include "network/settings_update.hpp"
+#include "zor_access.h"
+#include "zor_core.h"
+#include "zor_hardware.h"
+#include "zor_maintenance.h"
+#include "zor_network.h"
+#include "zor_peer.h"
+
+namespace zor {
+namespace {
+
+constexpr int kBadAddress = 0xCCC20;         // "The string entered is not a valid ip-address"
+constexpr int kHostExists = 0xCCC1E;         // "The IP manager already exists."
+constexpr int kHostsFull = 0xCCC1D;          // "The maximum IP managers already exist."
+constexpr int kHostUnknown = 0xCCCA7;        // "The IP manager does not exist."
+constexpr int kBadNtpServer = 0xCCD45;       // "Invalid NTP server."
+constexpr int kBadNtpPoll = 0xCCC9A;
+constexpr int kBadSmtpServer = 0xCCD43;      // "Invalid SMTP server."
+constexpr int kAlertMailOn = 0xCCD6A;
+constexpr int kBadEmail = 0xCCC48;           // "The string is not a valid e-mail address."
+constexpr int kBadDomain = 0xCCC5F;          // "Invalid domain."
+constexpr int kBadUserName = 0xCCC02;        // "Invalid user name."
+constexpr int kAlertMailOff = 0xCCD04;
+constexpr int kAlertMailUnset = 0xCCD05;
+constexpr int kBadLlfInterval = 0xCCD12;
+constexpr int kAlreadyDisabled = 0xCCC54;
+constexpr int kSnmpOff = 0xCCD06;
+constexpr int kNoTrapReceivers = 0xCCCAD;   // "No trap receivers specified."
+
+constexpr int kNtpSwitch = 4;
+constexpr uint32_t kAnyRole = EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE;
+constexpr char kFreeSlot[] = "0.0.0.0";
+
+// Where each key of the file lands in the record.
+enum class Kind { text, number, flag };
+struct Field {
+  const char* key;
+  Kind kind;
+  size_t offset;
+  size_t size;
+};
+
+#define TEXT(key, member) {#key, Kind::text, offsetof(NetworkInfo, member), sizeof(NetworkInfo::member)}
+#define NUMBER(key) {#key, Kind::number, offsetof(NetworkInfo, key), 4}
+#define FLAG(key) {#key, Kind::flag, offsetof(NetworkInfo, key), 1}
+constexpr Field kFields[] = {
+    TEXT(ntpServer1, ntpServer1), TEXT(ntpServer2, ntpServer2), TEXT(emailRecv, emailRecv),
+    TEXT(emailServer, emailServer), TEXT(emailDomain, emailDomain),
+    TEXT(senderEmail, senderEmail), NUMBER(ntpPoll), NUMBER(llfInterval),
+    FLAG(httpFlag), FLAG(snmpFlag), FLAG(sshFlag), FLAG(telnetFlag), FLAG(ntpFlag), FLAG(ipFlag),
+    FLAG(emailFlag), FLAG(ebipaSvbFlag), FLAG(ebipaSwmFlag), FLAG(xmlReplyFlag), FLAG(llfFlag),
+    FLAG(ipswapFlag), FLAG(guiLoginDetailFlag), FLAG(vitraceSystem), FLAG(ipv6Enabled),
+    FLAG(ipv6DhcpEnabled), FLAG(ipv6RouterAdvEnabled), FLAG(MavoFederation), FLAG(sshKexDhg1),
+    FLAG(fqdnEnabled),
+};
+#undef TEXT
+#undef NUMBER
+#undef FLAG
+
+void store_field(NetworkInfo& info, const Field& f, std::string_view value) {
+  auto* at = reinterpret_cast<uint8_t*>(&info) + f.offset;
+  switch (f.kind) {
+    case Kind::text: copy_text(reinterpret_cast<char*>(at), f.size, value); break;
+    case Kind::number:
+      set_be32(*reinterpret_cast<uint8_t(*)[4]>(at),
+              static_cast<uint32_t>(std::atoi(std::string(value).c_str())));
+      break;
+    case Kind::flag: *at = !value.empty() && value[0] == '1'; break;
+  }
+}
+
+// One trusted-host slot: IPv6 addresses as their compressed form.
+void store_slot(NetworkInfo& info, int index, std::string_view value) {
+  char* slot = info.ipAllow[index];
+  std::string text(value);
+  char compressed[IPV6_TEXT_SIZE];
+  if (is_ipv6_address(text.c_str()) && compress_ipv6_address(compressed, sizeof compressed, text.c_str()))
+    text = compressed;
+  copy_text(slot, NETWORK_IP_ALLOW_SIZE, text);
+  if (value != kFreeSlot) ++info.ipAllowCount;
+}
+
+void read_line(NetworkInfo& info, std::string_view line) {
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return;
+  std::string_view key = line.substr(0, std::min<size_t>(eq, 256));
+  std::string_view value = line.substr(eq + 1, 256);
+  if (key.find("ipAllow") != std::string_view::npos) {
+    for (int i = 0; i < NETWORK_IP_ALLOW_COUNT; ++i)
+      if (key == "ipAllow" + std::to_string(i + 1)) store_slot(info, i, value);
+    return;
+  }
+  for (const Field& f : kFields)
+    if (key == f.key) store_field(info, f, value);
+}
+
+bool is_zero_or_empty(const char* s) { return s[0] == '\0' || std::strcmp(s, kFreeSlot) == 0; }
+
+// The form a trusted host is compared in: the IPv4 text, or the compressed
+// IPv6 text without prefix. Empty for anything that is not an address.
+std::string comparable(const std::string& address) {
+  if (is_ip_address(address.c_str())) return address.substr(0, 43);
+  char out[IPV6_TEXT_SIZE];
+  if (is_ipv6_address(address.c_str()) && compress_ipv6_address(out, sizeof out, address.c_str()))
+    return out;
+  return {};
+}
+
+// The form a trusted host is stored in: IPv4 as it is, IPv6 written out.
+std::string stored_form(const std::string& address) {
+  if (is_ip_address(address.c_str())) return address;
+  char small[IPV6_TEXT_SIZE], out[IPV6_TEXT_SIZE];
+  return compress_ipv6_address(small, sizeof small, address.c_str()) && expand_ipv6_address(out, small)
+             ? std::string(out)
+             : std::string();
+}
+
+std::string line_value(const char* line) {
+  const char* eq = std::strchr(line, '=');
+  return eq ? std::string(eq + 1) : std::string();
+}
+
+std::string line_key(const char* line) {
+  const char* eq = std::strchr(line, '=');
+  return eq ? std::string(line, eq) : std::string(line);
+}
+
+// Fills a free slot only: another process may have taken it meanwhile.
+int take_free_slot(const char* old_line, char* new_line, const void* value) {
+  if (line_value(old_line) != kFreeSlot) return 0;
+  ConfLineWriter(new_line).put(line_key(old_line)).put('=').put(static_cast<const char*>(value));
+  return 1;
+}
+
+// Frees the slot only while it still holds the host being deleted.
+int free_slot(const char* old_line, char* new_line, const void* value) {
+  std::string held = line_value(old_line);
+  if (held != static_cast<const char*>(value) &&
+      comparable(held) != comparable(static_cast<const char*>(value)))
+    return 0;
+  ConfLineWriter(new_line).put(line_key(old_line)).put('=').put(kFreeSlot);
+  return 1;
+}
+
+// Sessions from addresses that are no longer trusted end here and on the
+// partner; what the calls answer changes nothing.
+void end_untrusted_sessions(const NetworkInfo& info) {
+  remote_kill_ip_sessions(1, info.ipAllow[0], info.ipAllowCount);
+  remote_kill_ip_sessions(0, info.ipAllow[0], info.ipAllowCount);
+}
+
+int check_ntp_server(const char* server) {
+  return is_valid_string(server, 0, 64, is_alnum, isalnum_dash_period_colon);
+}
+
+std::string ntp_audit(bool primary, const char* server, const std::string& user) {
+  return std::string(primary ? "Primary" : "Secondary") + " NTP server was set to " + server +
+         " by user " + user + ".";
+}
+
+int set_ntp_one(const char* key, const char* server) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
+  if (check_ntp_server(server) != 0) return kBadNtpServer;
+  bool primary = std::strcmp(key, "ntpServer1") == 0;
+  SettingsUpdate update;
+  update.set(key, server).audit(ntp_audit(primary, server, user)).after(commit_network_changes);
+  return update.apply(kNetconf);
+}
+
+// One AlertMail value; a successful update is announced with event 4109.
+int set_alertmail_value(const char* key, const char* value, const char* what) {
+  std::string user = acting_user();
+  SettingsUpdate update;
+  update.set(key, value)
+      .audit(std::string("Alertmail ") + what + " changed to \"" + value + "\" by user " + user +
+             "\n")
+      .after(commit_network_changes);
+  int rc = update.apply(kNetconf);
+  if (rc == 0) generate_alertmail_event();
+  return rc;
+}
+
+int get_info_checked(NetworkInfo& info) { return get_network_info(&info); }
+
+}  // namespace
+}  // namespace zor
+
+using namespace zor;
+
+extern "C" {
+
+int get_network_info_no_auth(NetworkInfo* info) {
+  if (info == nullptr) return -1;
+  std::memset(info, 0, sizeof *info);
+  char text[CONF_FILE_SIZE];
+  if (int rc = read_conf(kNetconf, text, sizeof text)) return rc;
+  LineReader lines(text);
+  for (std::string_view line; lines.next(line);) read_line(*info, line);
+  // dltem_find_tag drops the single quotes a name with blanks is stored in.
+  std::memset(info->senderName, 0, sizeof info->senderName);
+  dltem_find_tag(text, "senderName", info->senderName, sizeof info->senderName - 1);
+  uint32_t mode = 0;
+  if (get_encryption_mode_no_auth(&mode) == 0) info->fipsMode = static_cast<uint8_t>(mode);
+  return 0;
+}
+
+int get_network_info(NetworkInfo* info) {
+  if (int rc = gate(PRIVILEGE_USER, module_requirement(), kAnyRole)) return rc;
+  return get_network_info_no_auth(info);
+}
+
+int add_ip_manager(char* address) {
+  if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
+  if (address == nullptr || (!is_ip_address(address) && !is_ipv6_address(address)))
+    return kBadAddress;
+  if (is_ip_address(address) ? is_ipv4_address_zero(address) != 0
+                             : (remove_prefix_length(address), is_ipv6_address_zero(address) != 0))
+    return kBadAddress;
+  NetworkInfo info;
+  if (int rc = get_info_checked(info)) return rc;
+  std::string text = comparable(address);
+  int free_index = -1;
+  for (int i = 0; i < NETWORK_IP_ALLOW_COUNT; ++i) {
+    if (text == info.ipAllow[i]) return kHostExists;
+    if (free_index < 0 && std::strcmp(info.ipAllow[i], kFreeSlot) == 0) free_index = i;
+  }
+  if (free_index < 0) return kHostsFull;
+  std::string key = "ipAllow" + std::to_string(free_index + 1);
+  SettingsUpdate update;
+  update.set(key.c_str(), stored_form(address), take_free_slot)
+      .audit(std::string("Trusted Host ") + address + " was added by user " + user + ".")
+      .after(commit_network_changes);
+  return update.apply(kNetconf);
+}
+
+int delete_ip_manager(const char* address) {
+  if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
+  if (address == nullptr || (!is_ip_address(address) && !is_ipv6_address(address)))
+    return kBadAddress;
+  std::string given = address;
+  if (!is_ip_address(address)) given = given.substr(0, given.find('/'));
+  NetworkInfo before;
+  if (int rc = get_info_checked(before)) return rc;
+  std::string text = comparable(given);
+  int index = -1;
+  for (int i = 0; i < NETWORK_IP_ALLOW_COUNT && index < 0; ++i)
+    if (text == before.ipAllow[i]) index = i;
+  if (index < 0) return kHostUnknown;
+  std::string key = "ipAllow" + std::to_string(index + 1);
+  SettingsUpdate update;
+  update.set(key.c_str(), stored_form(given), free_slot)
+      .audit("Trusted Host " + text + " was deleted by user " + user + ".")
+      .after(commit_network_changes);
+  int rc = update.apply(kNetconf);
+  if (rc != 0) return rc;
+  NetworkInfo after;
+  if (before.ipFlag && get_network_info(&after) == 0) end_untrusted_sessions(after);
+  return rc;
+}
+
+int set_ntp_server(const char* primary, const char* secondary) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
+  if (check_ntp_server(primary) != 0 || check_ntp_server(secondary) != 0) return kBadAddress;
+  SettingsUpdate update;
+  update.set("ntpServer1", primary).audit(ntp_audit(true, primary, user));
+  update.set("ntpServer2", secondary).audit(ntp_audit(false, secondary, user));
+  int rc = update.apply(kNetconf);
+  if (rc == 0) commit_network_changes();
+  return rc;
+}
+
+int set_ntp_primary(const char* server) {
+  ModuleStatusRecord status;
+  if (int rc = get_em_status(get_em_id(), &status)) return rc;
+  if (status.role == EM_ROLE_ACTIVE && server != nullptr &&
+      (std::strcmp(server, "0.0.0.0") == 0 || std::strcmp(server, "::") == 0)) {
+    int rc = network_protocol(kNtpSwitch, 0);
+    if (rc != 0 && rc != kAlreadyDisabled) return rc;
+  }
+  return set_ntp_one("ntpServer1", server);
+}
+
+int set_ntp_secondary(const char* server) { return set_ntp_one("ntpServer2", server); }
+
+int set_ntp_poll(unsigned int seconds) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
+  if (seconds < 60 || seconds > 86400) return kBadNtpPoll;
+  SettingsUpdate update;
+  update.set("ntpPoll", std::to_string(seconds))
+      .audit("Polling Interval of NTP set to " + std::to_string(seconds) + " seconds by user " +
+             user + ".")
+      .after(commit_network_changes);
+  return update.apply(kNetconf);
+}
+
+int configure_ntp(const char* primary, const char* secondary, unsigned int seconds) {
+  NetworkInfo info;
+  if (int rc = get_network_info(&info)) return rc;
+  if (int rc = set_ntp_primary(primary)) return rc;
+  if (int rc = set_ntp_secondary(secondary)) return rc;
+  if (int rc = set_ntp_poll(seconds)) return rc;
+  restart_ntp_polling();
+  return 0;
+}
+
+int restart_ntp_polling(void) {
+  NetworkInfo info;
+  if (int rc = get_network_info(&info)) return rc;
+  if (!info.ntpFlag) return 0;
+  run_template("/usr/bin/killall -9 poll-ntp > /dev/null 2>&1");
+  pause_seconds(2);
+  return run_template("/etc/poll-ntp > /dev/null 2>&1 &");
+}
+
+int get_alertmail_info(AlertMailInfo* info) {
+  if (int rc = gate(PRIVILEGE_USER, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  if (info == nullptr) return -1;
+  // Cleared so a missing key reads empty rather than as the caller's bytes
+  // (the record also travels as an event payload).
+  std::memset(info, 0, sizeof *info);
+  char text[CONF_FILE_SIZE];
+  if (int rc = read_conf(kNetconf, text, sizeof text)) return rc;
+  dltem_find_tag(text, "emailServer", info->emailServer, sizeof info->emailServer - 1);
+  dltem_find_tag(text, "emailRecv", info->emailRecv, sizeof info->emailRecv - 1);
+  dltem_find_tag(text, "emailDomain", info->emailDomain, sizeof info->emailDomain - 1);
+  dltem_find_tag(text, "senderEmail", info->senderEmail, sizeof info->senderEmail - 1);
+  dltem_find_tag(text, "senderName", info->senderName, sizeof info->senderName - 1);
+  return 0;
+}
+
+int generate_alertmail_event(void) {
+  AlertMailInfo info{};
+  get_alertmail_info(&info);
+  return generate_event(EVENT_ALERTMAIL_INFO_CHANGED, 0, &info, sizeof info);
+}
+
+int set_alertmail_server(const char* server) {
+  if (!is_valid_smtp_server(server)) return kBadSmtpServer;
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  NetworkInfo info;
+  if (int rc = get_network_info(&info)) return rc;
+  if (info.emailFlag && is_zero_or_empty(server)) return kAlertMailOn;
+  return set_alertmail_value("emailServer", server, "server");
+}
+
+int set_alertmail_receiver(const char* address) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  if (is_email_address(address) != 1) return kBadEmail;
+  return set_alertmail_value("emailRecv", address, "recipient");
+}
+
+int set_alertmail_domain(const char* domain) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  if (domain == nullptr || is_valid_string(domain, 0, 64, is_alnum, isalnum_dash_period) != 0)
+    return kBadDomain;
+  return set_alertmail_value("emailDomain", domain, "domain");
+}
+
+int set_alertmail_senderemail(const char* address) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  if (address == nullptr || (address[0] != '\0' && is_email_address(address) != 1))
+    return kBadEmail;
+  return set_alertmail_value("senderEmail", address, "sender's e-mail");
+}
+
+int set_alertmail_sendername(const char* name) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  if (name == nullptr ||
+      is_valid_string(name, 0, 40, is_alnum, isalnum_space_dash_uscore) != 0)
+    return kBadUserName;
+  return set_alertmail_value("senderName", name, "sender name");
+}
+
+int test_alertmail(void) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  NetworkInfo info;
+  if (int rc = get_network_info(&info)) return rc;
+  if (!info.emailFlag) return kAlertMailOff;
+  if (info.emailRecv[0] == '\0' || is_zero_or_empty(info.emailServer)) return kAlertMailUnset;
+  generate_event(4657, 0, nullptr, 0);
+  return 0;
+}
+
+int test_snmp(void) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  NetworkInfo info;
+  if (int rc = get_network_info(&info)) return rc;
+  // Only the two receiver counts are read of the SNMP records.
+  alignas(8) uint8_t snmp[1020] = {};
+  alignas(8) uint8_t snmpv3[2864] = {};
+  if (int rc = get_snmp_info(reinterpret_cast<struct SnmpInfo*>(snmp))) return rc;
+  if (int rc = get_snmpv3_info(reinterpret_cast<struct SnmpV3Info*>(snmpv3))) return rc;
+  if (!info.snmpFlag) return kSnmpOff;
+  auto count = [](const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
+  };
+  if (count(snmp + 120) + count(snmpv3 + 2860) < 1) return kNoTrapReceivers;
+  generate_event(4656, 0, nullptr, 0);
+  pause_for(std::chrono::milliseconds(100));
+  return 0;
+}
+
+int set_llf_interval(unsigned int seconds) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
+  std::string user = acting_user();
+  if (seconds < 30 || seconds > 86400) return kBadLlfInterval;
+  SettingsUpdate update;
+  update.set("llfInterval", std::to_string(seconds))
+      .audit("Link Loss Failover interval set to " + std::to_string(seconds) +
+             " seconds by user " + user + ".")
+      .after(commit_network_changes_lite);
+  return update.apply(kNetconf);
+}
+
+}  // extern "C"

@@ -1,0 +1,430 @@
+// Changes of the VLAN configuration: every edit goes to the working copy
+// under /ramdisk and is announced with event 8208; the configuration save
+// copies it to /etc/vlanconf, a revert copies the saved file back.
+#include <fcntl.h>
+#include <signal.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/clock.hpp"
+#include "core/detached.hpp"
+#include "core/fd.hpp"
+#include "core/platform.hpp"
+#include "core/shared_file.hpp"
+#include "access/changes.hpp"
+#include "network/settings_update.hpp"
+#include "network/vlan.hpp"
+#include "zor_access.h"
+#include "zor_core.h"
+#include "zor_hardware.h"
+#include "zor_maintenance.h"
+#include "zor_network.h"
+
+namespace zor {
+
+namespace {
+
+void announce(VlanInfo& info) {
+  generate_event(EVENT_VLAN_INFO_CHANGED, 0, &info, sizeof info);
+}
+
+int announce_current() {
+  VlanInfo info;
+  vln_info_get(&info);
+  return generate_event(EVENT_VLAN_INFO_CHANGED, 0, &info, sizeof info);
+}
+
+constexpr int kBadVlanId = 0xCCD4B;       // "Specified VLAN ID is invalid."
+constexpr int kDuplicateId = 0xCCD4A;     // "Duplicated VLAN ID."
+constexpr int kDuplicateName = 0xCCD4D;   // "Duplicated VLAN Name"
+constexpr int kVlansFull = 0xCCD49;       // "Maximum VLAN entries has been reached."
+constexpr int kDefaultVlan = 0xCCD48;     // "Can't delete the default VLAN ID."
+constexpr int kUnknownVlan = 0xCCD47;     // "Specified VLAN ID doesn't exist."
+constexpr int kPending = 0xCCD4E;         // "A pending command already exists."
+constexpr int kQnSplit = 0xCCD68;
+constexpr int kSystemError = 0xCCC10;
+constexpr int kInDhcpMode = 0xCCC55;
+constexpr int kEventVlanRevert = 8209;
+constexpr unsigned kUndoSeconds = 300;
+constexpr char kPidFile[] = "/ramdisk/vlan_pid";
+constexpr int kTrayInfoRequest = 65;
+constexpr size_t kTrayInfoSize = 2776;
+// The tray record's texts before its management address hold the product
+// name.
+constexpr size_t kTrayTextArea = 192;
+
+int vlan_authorize() { return gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE); }
+
+bool valid_id(int id) { return id >= 1 && id <= VLAN_ID_MAX; }
+
+int check_name(const char* name) {
+  return is_valid_string(name, 0, VLAN_NAME_SIZE - 1, isalnum_space_dash_uscore,
+                         isalnum_space_dash_uscore);
+}
+
+uint16_t default_id(const VlanInfo& info) { return vlan_u16(info.entries[0].id); }
+
+void move_ports(VlanInfo& info, uint16_t from, uint16_t to) {
+  for (auto& port : info.portVlan)
+    if (vlan_u16(port) == from) set_vlan_u16(port, to);
+}
+
+// The module ports (and port 15 on the boards whose second module port it
+// is) follow the module's VLAN.
+void module_port_rule(VlanInfo& info, uint16_t id) {
+  for (int port : {24, 25, 26}) set_vlan_u16(info.portVlan[port], id);
+  int board = get_krel_board_type();
+  if (board == 3 || board == 5) set_vlan_u16(info.portVlan[15], id);
+}
+
+int interconnect_bays() { return is_vantle() ? 4 : 8; }
+
+bool holds_qn_module(int bay) {
+  uint8_t record[kTrayInfoSize] = {};
+  if (net_tray_request(bay, kTrayInfoRequest, record, sizeof record) != 0) return false;
+  static const char kMark[] = "QN-Enet";
+  return memmem(record, kTrayTextArea, kMark, sizeof kMark - 1) != nullptr;
+}
+
+std::string entry_name(const VlanEntry& e) { return std::string(e.name, strnlen(e.name, VLAN_NAME_SIZE - 1)); }
+
+// The pid of a pending undo child, or 0: only a live process that leads its
+// own session (as the undo child does) counts, so a stale or planted number
+// never has a signal sent to it.
+pid_t pending_undo_child() {
+  Fd fd(open_shared(host_path(kPidFile), O_RDONLY));
+  if (fd.get() < 0) return 0;
+  char text[32] = {};
+  read_at_most(fd.get(), text, sizeof text - 1);
+  long pid = std::strtol(text, nullptr, 10);
+  if (pid <= 0 || pid > 0x7fffffff) return 0;
+  if (kill(static_cast<pid_t>(pid), 0) != 0 || getsid(static_cast<pid_t>(pid)) != pid) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+void write_pid_file(pid_t pid) {
+  Fd fd(open_shared(host_path(kPidFile), O_WRONLY | O_CREAT | O_TRUNC, 0644,
+                    SharedOwner::root_or_effective));
+  if (fd.get() < 0) return;
+  std::string text = std::to_string(pid) + "\n";
+  write_all(fd.get(), text.data(), text.size());
+}
+
+// The module's addressing before a VLAN IP configuration, put back by the
+// undo child.
+struct OldAddressing {
+  bool dhcp = false;
+  int bay = 0;
+  std::string ip, mask, gateway, dns1, dns2;
+};
+
+void undo_ipconfig(const OldAddressing& old) {
+  write_pid_file(0);
+  zor::log(LOG_NOTICE, "Undoing VLAN IPCONFIG changes. IP mode is set to %s for Krel #%d",
+           old.dhcp ? "DHCP" : "STATIC", old.bay);
+  if (old.dhcp)
+    configure_em_dhcp(old.bay, 0);
+  else
+    configure_em_static(old.bay, old.ip.c_str(), old.mask.c_str(), old.gateway.c_str(),
+                        old.dns1.c_str(), old.dns2.c_str());
+  revert_vlan_changes();
+}
+
+}  // namespace
+
+int update_vlan_changes(VlanInfo& info) {
+  std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
+  int rc = write_vlan_file(vln_tmp, info);
+  info.changed = rc == 0 ? static_cast<uint8_t>(compare_file(vln_tmp, vln_file)) : 0;
+  if (rc == 0 && info.changed) {
+    rc = write_vlan_file(vln_file, info);
+    if (rc == 0) announce(info);
+  }
+  unlink(host_path(vln_tmp).c_str());
+  return rc;
+}
+
+int commit_vlan_changes(int save) {
+  if (save) {
+    run_template(std::string("cp ") + vln_file + " " + kVlanSavedFile);
+    run_template("/etc/config -put");
+    pause_seconds(1);
+  }
+  return announce_current();
+}
+
+int revert_vlan_changes() {
+  if (compare_file(vln_file, kVlanSavedFile) == 0) {
+    krel_syslog(5, "Nothing needs to be reverted as VLAN setting has not changed");
+    return 0;
+  }
+  run_template(std::string("cp ") + kVlanSavedFile + " " + vln_file);
+  pause_seconds(1);
+  announce_current();
+  krel_syslog(5, "VLAN setting has been reverted back to saved FLASH config data");
+  return 0;
+}
+
+}  // namespace zor
+
+using namespace zor;
+
+extern "C" {
+
+int vln_id_add(int id, const char* name) {
+  if (int rc = vlan_authorize()) return rc;
+  if (!valid_id(id)) return kBadVlanId;
+  if (int rc = check_name(name)) return rc;
+  VlanInfo info;
+  vln_info_get(&info);
+  if (vln_id_lookup(id, &info) >= 0) return kDuplicateId;
+  if (vln_name_lookup(name, &info) != nullptr) return kDuplicateName;
+  int free_entry = -1;
+  for (int k = 0; k < VLAN_ENTRY_COUNT && free_entry < 0; ++k)
+    if (vlan_u16(info.entries[k].id) == 0) free_entry = k;
+  if (free_entry < 0) return kVlansFull;
+  VlanEntry& e = info.entries[free_entry];
+  set_vlan_u16(e.id, static_cast<uint16_t>(id));
+  std::memset(e.name, 0, sizeof e.name);
+  if (name != nullptr) {
+    std::strncpy(e.name, name, VLAN_NAME_SIZE - 1);
+    krel_syslog(LOG_INFO, "Adding VLAN '%s' ID %d.", name, id);
+  } else {
+    krel_syslog(LOG_INFO, "Adding unnamed VLAN ID %d.", id);
+  }
+  update_vlan_changes(info);
+  return 0;
+}
+
+int vln_id_del(int id) {
+  if (int rc = vlan_authorize()) return rc;
+  if (!valid_id(id)) return kBadVlanId;
+  VlanInfo info;
+  vln_info_get(&info);
+  int k = vln_id_lookup(id, &info);
+  if (k == 0) return kDefaultVlan;
+  if (k < 0) return kUnknownVlan;
+  std::string name = entry_name(info.entries[k]);
+  if (!name.empty())
+    krel_syslog(LOG_INFO, "Removing VLAN '%s' ID %d.", name.c_str(), id);
+  else
+    krel_syslog(LOG_INFO, "Removing unnamed VLAN ID %d.", id);
+  move_ports(info, static_cast<uint16_t>(id), default_id(info));
+  std::memset(&info.entries[k], 0, sizeof info.entries[k]);
+  run_template("vconfig rem eth0." + std::to_string(id) + " > /dev/null 2>&1");
+  run_template("vconfig rem eth1." + std::to_string(id) + " > /dev/null 2>&1");
+  update_vlan_changes(info);
+  return 0;
+}
+
+int vln_id_edit(int id, const char* name) {
+  if (int rc = vlan_authorize()) return rc;
+  if (!valid_id(id)) return kBadVlanId;
+  if (int rc = check_name(name)) return rc;
+  VlanInfo info;
+  vln_info_get(&info);
+  int k = vln_id_lookup(id, &info);
+  if (k < 0) return kUnknownVlan;
+  VlanEntry& e = info.entries[k];
+  if (name == nullptr) {
+    if (e.name[0] == '\0') return 0;
+    std::memset(e.name, 0, sizeof e.name);
+    krel_syslog(LOG_INFO, "Deleting VLAN ID %d name.", id);
+  } else {
+    if (std::strncmp(e.name, name, VLAN_NAME_SIZE - 1) == 0) return 0;
+    if (vln_name_lookup(name, &info) != nullptr) return kDuplicateName;
+    std::memset(e.name, 0, sizeof e.name);
+    std::strncpy(e.name, name, VLAN_NAME_SIZE - 1);
+    krel_syslog(LOG_INFO, "Changing VLAN ID %d name to '%s'.", id, name);
+  }
+  update_vlan_changes(info);
+  return 0;
+}
+
+int vln_default_id_set(int id) {
+  if (int rc = vlan_authorize()) return rc;
+  if (!valid_id(id)) return kBadVlanId;
+  VlanInfo info;
+  vln_info_get(&info);
+  int k = vln_id_lookup(id, &info);
+  if (k > 0) std::memset(&info.entries[k], 0, sizeof info.entries[k]);
+  uint16_t old = default_id(info);
+  if (old == id) return 0;
+  move_ports(info, old, static_cast<uint16_t>(id));
+  set_vlan_u16(info.entries[0].id, static_cast<uint16_t>(id));
+  update_vlan_changes(info);
+  krel_syslog(LOG_NOTICE, "Default VLAN ID for enclosure changed to %d", id);
+  return 0;
+}
+
+int vln_info_set(const VlanInfo* record) {
+  if (int rc = vlan_authorize()) return rc;
+  if (record == nullptr) return -1;
+  VlanInfo info = *record;
+  uint16_t def = default_id(info);
+  if (def == 0) return kDefaultVlan;
+  for (int k = 1; k < VLAN_ENTRY_COUNT; ++k)
+    if (vlan_u16(info.entries[k].id) == def) std::memset(&info.entries[k], 0, sizeof info.entries[k]);
+  for (int a = 0; a < VLAN_ENTRY_COUNT; ++a) {
+    uint16_t id = vlan_u16(info.entries[a].id);
+    std::string name = entry_name(info.entries[a]);
+    for (int b = a + 1; b < VLAN_ENTRY_COUNT; ++b) {
+      if (id != 0 && vlan_u16(info.entries[b].id) == id) return kDuplicateId;
+      if (!name.empty() && entry_name(info.entries[b]) == name) return kDuplicateName;
+    }
+  }
+  for (const VlanEntry& e : info.entries) {
+    uint16_t id = vlan_u16(e.id);
+    if (id == 0) continue;
+    if (!valid_id(id)) return kBadVlanId;
+    std::string name = entry_name(e);
+    if (int rc = check_name(name.c_str())) return rc;
+  }
+  if (is_vantle())
+    for (int p = 8; p < 12; ++p) std::memcpy(info.portVlan[p], info.portVlan[p + 8], 2);
+  for (auto& port : info.portVlan)
+    if (vln_id_lookup(vlan_u16(port), &info) < 0) set_vlan_u16(port, def);
+  std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
+  module_port_rule(info, vlan_u16(info.portVlan[vln_krel_port_get()]));
+  int rc = 0;
+  int qn_vlan = -1;
+  for (int bay = 1; bay <= interconnect_bays(); ++bay) {
+    if (!holds_qn_module(bay)) continue;
+    int id = vlan_u16(info.portVlan[16 + bay - 1]);
+    if (qn_vlan >= 0 && id != qn_vlan) {
+      krel_syslog(LOG_INFO, "Warning: Not all QN-Enet modules are on the same VLAN ID");
+      rc = kQnSplit;
+      break;
+    }
+    qn_vlan = id;
+  }
+  update_vlan_changes(info);
+  return rc;
+}
+
+int vln_krel_set(int id) {
+  if (int rc = vlan_authorize()) return rc;
+  if (!valid_id(id)) return kBadVlanId;
+  VlanInfo info;
+  vln_info_get(&info);
+  if (vln_id_lookup(id, &info) < 0) return kUnknownVlan;
+  if (vlan_u16(info.portVlan[vln_krel_port_get()]) == id) return 0;
+  module_port_rule(info, static_cast<uint16_t>(id));
+  update_vlan_changes(info);
+  return 0;
+}
+
+int vln_lcd_krel_set(int id) {
+  if (int rc = vlan_authorize()) return rc;
+  if (id < 0 || id > VLAN_ID_MAX) return kBadVlanId;
+  VlanInfo info;
+  vln_info_get(&info);
+  if (id == 0) {
+    info.enabled = 0;
+  } else {
+    info.enabled = 1;
+    if (vln_id_lookup(id, &info) < 0)
+      for (VlanEntry& e : info.entries)
+        if (vlan_u16(e.id) == 0) {
+          set_vlan_u16(e.id, static_cast<uint16_t>(id));
+          break;
+        }
+    module_port_rule(info, static_cast<uint16_t>(id));
+  }
+  update_vlan_changes(info);
+  return 0;
+}
+
+int vln_factory_set(void) {
+  if (int rc = vlan_authorize()) return rc;
+  VlanInfo info;
+  vlan_factory(info);
+  write_vlan_file(vln_file, info);
+  commit_vlan_changes(1);
+  krel_syslog(LOG_NOTICE, "VLAN setting has been restored to factory defaults");
+  return 0;
+}
+
+int vln_revert_set(int seconds) {
+  if (int rc = vlan_authorize()) return rc;
+  int32_t payload = seconds;
+  generate_event(kEventVlanRevert, 0, &payload, sizeof payload);
+  if (seconds >= 2) {
+    krel_syslog(LOG_NOTICE, "VLAN will be reverted to saved config data in %d secs", seconds);
+    std::fprintf(stderr,
+                 "\nVLAN will be reverted to saved config data in %d secs. Run SET VLAN REVERT 0 "
+                 "to cancel the revert\n",
+                 seconds);
+  }
+  return 0;
+}
+
+int vln_ipconfig_set(const VlanIpConfig* config) {
+  if (pending_undo_child() > 0) return kPending;
+  if (int rc = vlan_authorize()) return rc;
+  if (config == nullptr) return -1;
+  if (config->vlanId > VLAN_ID_MAX) return kBadVlanId;
+  int bay = static_cast<int>(config->bay);
+  ModuleNetworkInfoRecord current;
+  if (int rc = get_em_network_info(bay, &current)) return rc;
+  auto text = [](const char* field, size_t size) { return std::string(field, strnlen(field, size)); };
+  int rc = config->dhcp ? configure_em_dhcp(bay, 0)
+                        : configure_em_static(bay, text(config->ipAddress, 16).c_str(),
+                                              text(config->netMask, 16).c_str(),
+                                              text(config->gateway, 16).c_str(), nullptr, nullptr);
+  if (rc != 0 && rc != kInDhcpMode) return rc;
+  vln_lcd_krel_set(static_cast<int>(config->vlanId));
+  krel_syslog(LOG_NOTICE, "VLAN IPCONFIG set to %s IP mode and VLAN ID %d for Krel #%d",
+              config->dhcp ? "DHCP" : "STATIC", static_cast<int>(config->vlanId), bay);
+  OldAddressing old{current.dhcpFlag != 0, bay, text(current.ipAddress, 16),
+                    text(current.netMask, 16), text(current.gateway, 80), text(current.dns1, 16),
+                    text(current.dns2, 16)};
+  // The child starts its timer only once its pid is on file, so an undo
+  // that comes at once cannot be overwritten by that pid.
+  int gate[2];
+  if (pipe2(gate, O_CLOEXEC) != 0) return kSystemError;
+  pid_t child = -1;
+  int started = start_detached(
+      [&] {
+        char byte;
+        while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        close(gate[0]);
+        pause_seconds(kUndoSeconds);
+        undo_ipconfig(old);
+        return 0;
+      },
+      &child, false, {gate[0]});
+  close(gate[0]);
+  if (started != 0) {
+    close(gate[1]);
+    return kSystemError;
+  }
+  write_pid_file(child);
+  close(gate[1]);
+  return 0;
+}
+
+int vln_ipconfig_save(void) {
+  if (int rc = vlan_authorize()) return rc;
+  if (pid_t child = pending_undo_child()) {
+    krel_syslog(LOG_NOTICE, "Saving VLAN IPCONFIG changes");
+    kill(child, SIGKILL);
+    save_config();
+  }
+  write_pid_file(0);
+  return 0;
+}
+
+int vln_qn_id(const VlanInfo* info) {
+  if (info == nullptr || !info->enabled) return 0;
+  for (int bay = 1; bay <= interconnect_bays(); ++bay)
+    if (holds_qn_module(bay)) return vlan_u16(info->portVlan[16 + bay - 1]);
+  return default_id(*info);
+}
+
+}  // extern "C"
