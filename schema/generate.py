@@ -314,8 +314,24 @@ def fix_records(text):
 def fix_client(text):
     # The project's fault receipt in place of the runtime's, so that an empty
     # body or a wrong element gives the right error.
-    return text.replace('return soap_recv_fault(soap, 0);',
+    text = text.replace('return soap_recv_fault(soap, 0);',
                         'return zor_soap_recv_fault(soap);')
+    return fix_response_elements(text, 'soap_get_%s(soap, result, "%s"')
+
+
+# Responses whose record is named apart from the operation: the answer
+# travels under the operation's element, the record's own element serves
+# the whole-schema reader and writer. The generator can say only the latter.
+RESPONSE_ELEMENTS = {'_vekr__ebipav6InfoResponse': 'vekr:getEbipav6InfoResponse'}
+
+
+def fix_response_elements(text, call):
+    for record, element in RESPONSE_ELEMENTS.items():
+        own = call % (record, schema_name(record))
+        if own not in text:
+            fail('no exchange of %s found' % record)
+        text = text.replace(own, call % (record, element))
+    return text
 
 
 def hidden_patterns(nostubs):
@@ -641,6 +657,7 @@ def main():
         client = fix_client(common(read(os.path.join(client_dir, 'soapClient.c'))))
         server = common(read(os.path.join(server_dir, 'soapServer.c'))).replace(
             '#include "soapH.h"', '#include "vekr_service.h"', 1)
+        server = fix_response_elements(server, 'soap_put_%s(soap, &result, "%s"')
         service_h, service_c = service_ops(read(os.path.join(server_dir, 'soapStub.h')))
 
         if missing:

@@ -197,7 +197,8 @@ private:
             return false;
         static const char *const secrets[] = {"krelSessionKey", "password",   "passwd",         "authPassword",
                                               "privPassword",   "challengePassword", "ersProxyPassword",
-                                              "community",      "roCommunity", "rwCommunity"};
+                                              "community",      "roCommunity", "rwCommunity",
+                                              "ro",             "rw"};
         for (const char *s : secrets)
             if (local == s)
                 return true;

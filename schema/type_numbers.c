@@ -67,6 +67,7 @@ NUMBER(_vekr__ersMode, 112);
 NUMBER(_vekr__device, 114);
 NUMBER(_vekr__wizardStatus, 154);
 NUMBER(_vekr__krelRole, 240);
+NUMBER(PointerToxsd__boolean, 382);
 NUMBER(_vekr__powerSystemType, 481);
 NUMBER(_vekr__powerRedundancy, 482);
 NUMBER(_vekr__enclosurePowerCollectionMode, 483);
