@@ -12,22 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "testbed/soap_service_io.hpp"
+#include "tests/schema/theme_samples.hpp"
 
 namespace blades {
 
-inline std::string el(const std::string &name, const std::string &content)
-{
-    return "<vekr:" + name + ">" + content + "</vekr:" + name + ">";
-}
+using namespace theme;
 
-// An empty text, as the writer gives it.
-inline std::string empty(const std::string &name) { return "<vekr:" + name + "/>"; }
+#define BLADES_CODEC(T) THEME_CODEC(T)
 
-inline std::string extra(const char *name, const char *value)
-{
-    return std::string("<vekr:extraData vekr:name=\"") + name + "\">" + value + "</vekr:extraData>";
-}
 
 // ---- information and status
 
@@ -229,56 +221,10 @@ inline const std::string fru_sizes = el("mezzCount", "2") + el("bladeMezzFruSize
 inline const std::string signatures = el("krelStored", "-12") + el("bladeStored", "305419896") +
                                       el("calculated", "2147483647") + el("personalityChecksum", "-2147483648");
 
-// ---- the families of one type, behind one interface
-
-// Reads an element with the type's reader and writes the record back with
-// its writer, as the message body would hold it.
-struct Codec {
-    std::function<void *(struct soap *, const char *tag)> read;
-    std::function<int(struct soap *, const char *tag, const void *record)> write;
-    std::function<void *(struct soap *)> make_default;
-    size_t size;
-};
-
-template <typename T>
-Codec codec(T *(*in)(struct soap *, const char *, T *, const char *),
-            int (*out)(struct soap *, const char *, int, const T *, const char *), void (*def)(struct soap *, T *))
-{
-    return Codec{
-        [in](struct soap *s, const char *tag) -> void * { return in(s, tag, nullptr, ""); },
-        [out](struct soap *s, const char *tag, const void *r) { return out(s, tag, -1, static_cast<const T *>(r), ""); },
-        [def](struct soap *s) -> void * {
-            T *r = static_cast<T *>(soap_malloc(s, sizeof(T)));
-            def(s, r);
-            return r;
-        },
-        sizeof(T)};
-}
-
-#define BLADES_CODEC(T) ::blades::codec<T>(soap_in_##T, soap_out_##T, soap_default_##T)
 
 // ---- operations: each request as the stub writes it for the arguments
 // the stub test passes, and a full response
 
-inline std::string bays(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s += el("bay", std::to_string(b));
-    return el("bayArray", s);
-}
-
-inline std::string bay(int n) { return el("bayNumber", std::to_string(n)); }
-
-struct Operation {
-    const char *op;
-    std::string request;
-    std::string response;
-    Codec request_codec;
-    Codec response_codec;
-    std::set<std::string> optional_request; // request members that may be missing in strict mode
-    std::set<std::string> optional_response;
-};
 
 inline std::string syslog_response(int bay_number, const char *log)
 {
@@ -287,10 +233,9 @@ inline std::string syslog_response(int bay_number, const char *log)
                                                     el("logContents", log)));
 }
 
-inline std::string ok(const char *op) { return el(std::string(op) + "Response", el("returnCodeOk", "done")); }
 
 #define BLADES_OP(op, request, response, ...)                                                                     \
-    ::blades::Operation { #op, request, response, BLADES_CODEC(vekr__##op), BLADES_CODEC(_vekr__##op##Response),   \
+    ::theme::Operation { #op, request, response, BLADES_CODEC(vekr__##op), BLADES_CODEC(_vekr__##op##Response),   \
                           __VA_ARGS__ }
 
 inline const std::vector<Operation> &operations()
@@ -429,11 +374,5 @@ inline const std::vector<Operation> &operations()
     return ops;
 }
 
-// The qualified name of the first element of a sample.
-inline std::string root_tag(const std::string &xml)
-{
-    const size_t start = xml.find('<') + 1;
-    return xml.substr(start, xml.find_first_of(" />", start) - start);
-}
 
 } // namespace blades

@@ -17,8 +17,8 @@
 
 #include "testbed/root.hpp"
 #include "testbed/soap_service.hpp"
-#include "tests/support/soap_client.hpp"
 #include "tests/schema/blades_samples.hpp"
+#include "tests/schema/theme_stubs.hpp"
 #include "zor_schema.h"
 #include "tests/support/own_namespaces.hpp"
 
@@ -29,28 +29,10 @@ namespace {
 [[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using namespace blades;
+using namespace theme;
 using testbed::SoapMemory;
-using testbed::SoapService;
 
-using Client = testsupport::SoapClient;
-
-// Calls one stub with the arguments the sample request holds; the response
-// record is allocated in the client's memory.
-using Call = std::function<int(struct soap *, const char *endpoint, void **response)>;
-
-template <typename R> Call call(std::function<int(struct soap *, const char *, R *)> stub)
-{
-    return [stub](struct soap *s, const char *endpoint, void **response) {
-        R *r = static_cast<R *>(soap_malloc(s, sizeof(R)));
-        std::memset(r, 0x5a, sizeof(R)); // the stub defaults it
-        *response = r;
-        return stub(s, endpoint, r);
-    };
-}
-
-#define CALL(R, ...) call<R>([](struct soap * s, const char *ep, R *r) { return __VA_ARGS__; })
-
-char *text(const char *s) { return const_cast<char *>(s); }
+#define CALL(R, ...) THEME_CALL(R, __VA_ARGS__)
 
 const std::map<std::string, Call> &calls()
 {
@@ -161,91 +143,14 @@ const std::map<std::string, Call> &calls()
     return table;
 }
 
-std::string envelope(const std::string &body)
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?>)"
-           R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://www.w3.org/2003/05/soap-envelope" xmlns:vekr="vekr.xsd">)"
-           "<SOAP-ENV:Body>" +
-           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-}
-
-// The service answers with the operation's sample response, read into the
-// response record the skeleton hands over.
-void answer_with_samples(SoapService &service)
-{
-    for (const Operation &op : operations()) {
-        service.on(op.op, [&op](struct soap *, void *response) {
-            static SoapMemory *parser = new SoapMemory; // lives as long as the service's process
-            parser->begin_read(op.response);
-            void *r = op.response_codec.read(*parser, root_tag(op.response).c_str());
-            if (r == nullptr)
-                return SOAP_FAULT;
-            std::memcpy(response, r, op.response_codec.size);
-            return SOAP_OK;
-        });
-    }
-}
-
-std::string written_back(const Operation &op, const void *response)
-{
-    SoapMemory m;
-    const std::string tag = root_tag(op.response);
-    return m.write([&](soap *s) { op.response_codec.write(s, tag.c_str(), response); });
-}
-
 TEST(BladesStubs, EveryStubSendsItsRequestAndReadsItsResponse)
 {
-    ASSERT_EQ(calls().size(), operations().size());
-    SoapService service;
-    answer_with_samples(service);
-    service.start();
-    size_t sent = 0;
-    for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
-        for (const Operation &op : operations()) {
-            Client client(mode);
-            void *response = nullptr;
-            ASSERT_EQ(calls().at(op.op)(client, service.endpoint().c_str(), &response), SOAP_OK)
-                << op.op << " mode " << mode;
-            ++sent;
-            EXPECT_EQ(written_back(op, response), op.response) << op.op << " mode " << mode;
-        }
-    }
-    const auto requests = service.requests();
-    ASSERT_EQ(requests.size(), sent);
-    for (size_t i = 0; i < requests.size(); ++i) {
-        const Operation &op = operations()[i % operations().size()];
-        EXPECT_EQ(requests[i].op, op.op);
-        EXPECT_EQ(requests[i].body, op.request) << op.op;
-    }
+    expect_every_stub_sends_and_reads(calls(), operations());
 }
 
 TEST(BladesStubs, AnswersWithoutTheirMembers)
 {
-    // An element with content but no members: only the responses that
-    // hold nothing but optional members pass a strict read. An empty
-    // element is a record of defaults in either mode. Without the strict
-    // mode both read as the response's defaults.
-    for (bool empty_element : {false, true}) {
-        SoapService service;
-        for (const Operation &op : operations()) {
-            const std::string tag = root_tag(op.response);
-            service.raw(op.op, SoapService::http(envelope(empty_element ? "<" + tag + "/>"
-                                                                        : "<" + tag + "> </" + tag + ">")));
-        }
-        service.start();
-        for (const Operation &op : operations()) {
-            const bool only_optional = !op.optional_response.empty();
-            Client strict(SOAP_XML_STRICT);
-            void *response = nullptr;
-            EXPECT_EQ(calls().at(op.op)(strict, service.endpoint().c_str(), &response),
-                      only_optional || empty_element ? SOAP_OK : SOAP_OCCURS)
-                << op.op << (empty_element ? " empty" : "");
-            Client lax;
-            ASSERT_EQ(calls().at(op.op)(lax, service.endpoint().c_str(), &response), SOAP_OK) << op.op;
-            SoapMemory m;
-            EXPECT_EQ(written_back(op, response), written_back(op, op.response_codec.make_default(m))) << op.op;
-        }
-    }
+    expect_answers_without_members_read_as_defaults(calls(), operations());
     SoapService service;
     service.raw("setBladeUid", SoapService::http(envelope("<vekr:setBladeUidResponse/>")));
     service.raw("submitMpXvcl", SoapService::http(envelope("<vekr:submitMpXvclResponse/>")));
@@ -313,50 +218,12 @@ TEST(BladesStubs, FaultInPlaceOfTheResponse)
 // generator's extras do not.
 TEST(BladesStubs, FamiliesAndStubsAreExported)
 {
-    void *lib = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
-    if (lib == nullptr)
-        lib = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW);
-    ASSERT_NE(lib, nullptr) << ::dlerror();
-    auto exported = [lib](const std::string &name) { return ::dlsym(lib, name.c_str()) != nullptr; };
-
-    std::ifstream numbers(std::string(ZOR_SOURCE_DIR) + "/schema/blades.numbers");
-    ASSERT_TRUE(numbers.good());
-    std::string line;
-    int types = 0;
-    while (std::getline(numbers, line)) {
-        std::istringstream fields(line.substr(0, line.find('#')));
-        std::string name;
-        if (!(fields >> name))
-            continue;
-        ++types;
-        const bool pointer = name.rfind("PointerTo", 0) == 0;
-        for (const char *f : {"serialize", "put", "out", "get", "in"})
-            EXPECT_TRUE(exported(std::string("soap_") + f + "_" + name)) << f << " " << name;
-        EXPECT_EQ(exported("soap_default_" + name), !pointer) << name;
-        EXPECT_FALSE(exported("soap_new_" + name)) << name;
-    }
-    EXPECT_EQ(types, 217);
-    for (const Operation &op : operations()) {
-        EXPECT_TRUE(exported(std::string("soap_call_vekr__") + op.op)) << op.op;
-        EXPECT_FALSE(exported(std::string("soap_send_vekr__") + op.op)) << op.op;
-        EXPECT_FALSE(exported(std::string("soap_recv_vekr__") + op.op)) << op.op;
-    }
-    // Pointer families exist only for list items and responses.
-    for (const char *none : {"_vekr__bladeInfoArray", "_vekr__bladeCpuInfoArray", "_vekr__bladeMpInfo",
+    expect_families_exported("blades", 217, operations(), {},
+                             {"_vekr__bladeInfoArray", "_vekr__bladeCpuInfoArray", "_vekr__bladeMpInfo",
                              "_vekr__bladeMpCredentials", "_vekr__bladeBootInfo", "_vekr__bladeIplArray",
                              "_vekr__bladeMezzSlotInfo", "_vekr__bladeMezzDevInfo", "_vekr__bladeMezzDevInfoWithClpInfo",
                              "_vekr__getBladeCNAInfo", "_vekr__getBladeMezzFruSize", "_vekr__bladeSignatures",
-                             "vekr__getBladeInfo", "vekr__setBladeMpEv"})
-        EXPECT_FALSE(exported(std::string("soap_out_PointerTo") + none)) << none;
-    ::dlclose(lib);
-}
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+                              "vekr__getBladeInfo", "vekr__setBladeMpEv"});
 }
 
 TEST(BladesStubs, ProcessorPasswordsNeverReachTheTrafficLog)
@@ -365,7 +232,7 @@ TEST(BladesStubs, ProcessorPasswordsNeverReachTheTrafficLog)
     ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
     std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
     SoapService service;
-    answer_with_samples(service);
+    answer_with_samples(service, operations());
     service.start();
     static xsd__byte bay1[] = {1};
     for (const char *op : {"addBladeMpUser", "getBladeMpCredentials", "removeBladeMpCredentials"}) {

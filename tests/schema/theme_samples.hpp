@@ -1,0 +1,252 @@
+// Building blocks of the schema themes' sample messages and the checks
+// every theme's records, requests and responses go through: samples in the
+// exact form the writers give them, read in lax and strict mode and written
+// back, members left out in turn, in reverse order and unknown ones.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testbed/soap_service_io.hpp"
+
+namespace theme {
+
+using testbed::SoapMemory;
+
+inline std::string el(const std::string &name, const std::string &content)
+{
+    return "<vekr:" + name + ">" + content + "</vekr:" + name + ">";
+}
+
+// An empty text, as the writer gives it.
+inline std::string empty(const std::string &name) { return "<vekr:" + name + "/>"; }
+
+inline std::string extra(const char *name, const char *value)
+{
+    return std::string("<vekr:extraData vekr:name=\"") + name + "\">" + value + "</vekr:extraData>";
+}
+
+// The qualified name of the first element of a sample.
+inline std::string root_tag(const std::string &xml)
+{
+    const size_t start = xml.find('<') + 1;
+    return xml.substr(start, xml.find_first_of(" />", start) - start);
+}
+
+// ---- the families of one type, behind one interface
+
+// Reads an element with the type's reader and writes the record back with
+// its writer, as the message body would hold it.
+struct Codec {
+    std::function<void *(struct soap *, const char *tag)> read;
+    std::function<int(struct soap *, const char *tag, const void *record)> write;
+    std::function<void *(struct soap *)> make_default;
+    size_t size;
+};
+
+template <typename T>
+Codec codec(T *(*in)(struct soap *, const char *, T *, const char *),
+            int (*out)(struct soap *, const char *, int, const T *, const char *), void (*def)(struct soap *, T *))
+{
+    return Codec{
+        [in](struct soap *s, const char *tag) -> void * { return in(s, tag, nullptr, ""); },
+        [out](struct soap *s, const char *tag, const void *r) { return out(s, tag, -1, static_cast<const T *>(r), ""); },
+        [def](struct soap *s) -> void * {
+            T *r = static_cast<T *>(soap_malloc(s, sizeof(T)));
+            def(s, r);
+            return r;
+        },
+        sizeof(T)};
+}
+
+#define THEME_CODEC(T) ::theme::codec<T>(soap_in_##T, soap_out_##T, soap_default_##T)
+
+// ---- operations: each request as the stub writes it for the arguments
+// the stub test passes, and a full response
+
+inline std::string bays(std::initializer_list<int> list)
+{
+    std::string s;
+    for (int b : list)
+        s += el("bay", std::to_string(b));
+    return el("bayArray", s);
+}
+
+inline std::string bay(int n) { return el("bayNumber", std::to_string(n)); }
+
+struct Operation {
+    const char *op;
+    std::string request;
+    std::string response;
+    Codec request_codec;
+    Codec response_codec;
+    std::set<std::string> optional_request; // request members that may be missing in strict mode
+    std::set<std::string> optional_response;
+};
+
+inline std::string ok(const char *op) { return el(std::string(op) + "Response", el("returnCodeOk", "done")); }
+
+// ---- checks every theme's samples go through
+
+// A record, request or response sample and the members beside extraData
+// that a strict reader lets go missing.
+struct Record {
+    std::string xml;
+    Codec codec;
+    std::set<std::string> optional; // members beside extraData that a strict reader lets go missing
+};
+
+// The child elements of an element, in order.
+struct Split {
+    std::string open, close;
+    std::vector<std::pair<std::string, std::string>> children; // local name, whole element
+};
+
+inline Split split(const std::string &xml)
+{
+    Split s;
+    const size_t open_end = xml.find('>');
+    if (xml[open_end - 1] == '/') {
+        s.open = xml;
+        return s;
+    }
+    s.open = xml.substr(0, open_end + 1);
+    const size_t close = xml.rfind("</");
+    s.close = xml.substr(close);
+    size_t pos = open_end + 1, start = pos;
+    int depth = 0;
+    while (pos < close) {
+        const size_t lt = xml.find('<', pos), gt = xml.find('>', lt);
+        if (xml[lt + 1] == '/')
+            --depth;
+        else if (xml[gt - 1] != '/')
+            ++depth;
+        if (depth == 0) {
+            const std::string child = xml.substr(start, gt + 1 - start);
+            const size_t name = child.find(':') + 1;
+            s.children.emplace_back(child.substr(name, child.find_first_of(" />", name) - name), child);
+            start = gt + 1;
+        }
+        pos = gt + 1;
+    }
+    return s;
+}
+
+// Reads xml as the codec's type; on success writes it back into *written.
+inline int round_trip(const Codec &codec, soap_mode mode, const std::string &xml, std::string *written = nullptr)
+{
+    SoapMemory in(mode);
+    in.begin_read(xml);
+    const std::string tag = root_tag(xml);
+    void *record = codec.read(in, tag.c_str());
+    if (record == nullptr)
+        return in.get()->error ? in.get()->error : -1;
+    if (written) {
+        SoapMemory out;
+        *written = out.write([&](soap *s) { codec.write(s, tag.c_str(), record); });
+    }
+    return SOAP_OK;
+}
+
+
+// The sample with its first occurrence of from replaced.
+inline std::string with(std::string xml, const std::string &from, const std::string &to)
+{
+    const size_t at = xml.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        xml.replace(at, from.size(), to);
+    return xml;
+}
+
+template <typename T>
+T *read_as(SoapMemory &m, const std::string &xml, T *(*in)(soap *, const char *, T *, const char *))
+{
+    m.begin_read(xml);
+    return in(m, root_tag(xml).c_str(), nullptr, "");
+}
+
+
+// Every sample reads in lax and strict mode and is written back exactly.
+inline void expect_read_and_written_back(const std::vector<Record> &records)
+{
+    for (const Record &r : records) {
+        for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
+            std::string written;
+            ASSERT_EQ(round_trip(r.codec, mode, r.xml, &written), SOAP_OK) << mode << " " << r.xml;
+            EXPECT_EQ(written, r.xml) << mode;
+        }
+    }
+}
+
+// Each member left out in turn: required ones fail a strict read, nothing
+// fails a lax one.
+inline void expect_members_left_out_in_turn(const std::vector<Record> &records)
+{
+    for (const Record &r : records) {
+        const Split s = split(r.xml);
+        std::set<std::string> names;
+        for (const auto &c : s.children)
+            names.insert(c.first);
+        for (const std::string &name : names) {
+            std::string without = s.open;
+            for (const auto &c : s.children)
+                if (c.first != name)
+                    without += c.second;
+            without += s.close;
+            const bool optional = name == "extraData" || r.optional.count(name) > 0;
+            EXPECT_EQ(round_trip(r.codec, SOAP_XML_STRICT, without), optional ? SOAP_OK : SOAP_OCCURS)
+                << "strict, without " << name << ": " << without;
+            EXPECT_EQ(round_trip(r.codec, SOAP_IO_DEFAULT, without), SOAP_OK) << "lax, without " << name;
+        }
+        // Every optional member the table names occurs in the sample.
+        for (const std::string &name : r.optional)
+            EXPECT_EQ(names.count(name), 1u) << name << " missing from " << r.xml;
+    }
+}
+
+// Members in reverse order are all read; an unknown member is skipped out
+// of strict mode and fails a strict read.
+inline void expect_members_in_any_order_and_unknown_ones_skipped(const std::vector<Record> &records)
+{
+    for (const Record &r : records) {
+        const Split s = split(r.xml);
+        if (s.close.empty())
+            continue;
+        // Runs of one name stay together: a list's items keep their order.
+        std::vector<std::string> runs;
+        std::string last;
+        for (const auto &c : s.children) {
+            if (runs.empty() || c.first != last)
+                runs.emplace_back();
+            runs.back() += c.second;
+            last = c.first;
+        }
+        std::reverse(runs.begin(), runs.end());
+        std::string reversed = s.open;
+        for (const std::string &run : runs)
+            reversed += run;
+        reversed += s.close;
+        std::string written;
+        for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
+            ASSERT_EQ(round_trip(r.codec, mode, reversed, &written), SOAP_OK) << mode << " " << reversed;
+            EXPECT_EQ(written, r.xml);
+        }
+
+        const std::string unknown = s.open + "<vekr:unknownMember><vekr:x>1</vekr:x></vekr:unknownMember>" +
+                                    r.xml.substr(s.open.size());
+        ASSERT_EQ(round_trip(r.codec, SOAP_IO_DEFAULT, unknown, &written), SOAP_OK) << unknown;
+        EXPECT_EQ(written, r.xml);
+        EXPECT_EQ(round_trip(r.codec, SOAP_XML_STRICT, unknown), SOAP_TAG_MISMATCH) << unknown;
+    }
+}
+
+} // namespace theme
