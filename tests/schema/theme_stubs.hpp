@@ -87,12 +87,17 @@ inline std::string slurp(const std::string &path)
 }
 
 // Every stub sends its request exactly and reads its full response in lax
-// and strict mode.
-inline void expect_every_stub_sends_and_reads(const Calls &calls, const std::vector<Operation> &operations)
+// and strict mode; the service answers with the samples unless the caller
+// says otherwise.
+inline void expect_every_stub_sends_and_reads(const Calls &calls, const std::vector<Operation> &operations,
+                                              const std::function<void(SoapService &)> &answer = {})
 {
     ASSERT_EQ(calls.size(), operations.size());
     SoapService service;
-    answer_with_samples(service, operations);
+    if (answer)
+        answer(service);
+    else
+        answer_with_samples(service, operations);
     service.start();
     size_t sent = 0;
     for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {

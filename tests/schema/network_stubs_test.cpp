@@ -1,0 +1,297 @@
+// The network theme's client stubs against the partner service stand-in:
+// each request body exactly as sent, each response read back exactly in
+// lax and strict mode, answers without their members, answers under another
+// element (the IPv6 get answer under its record's own element among them),
+// the simple-value answer of isValidNtpServer; the exported families, no
+// stub for the record-only operations; and the SNMP communities and pass
+// phrases and the FIPS password kept out of the traffic log.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "testbed/root.hpp"
+#include "testbed/soap_service.hpp"
+#include "tests/schema/network_samples.hpp"
+#include "tests/schema/theme_stubs.hpp"
+#include "tests/support/own_namespaces.hpp"
+#include "zor_schema.h"
+
+namespace {
+
+// Serves on a loopback interface it brings up: only in a network namespace
+// of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
+
+using namespace network;
+using testbed::SoapMemory;
+
+#define CALL(R, ...) THEME_CALL(R, __VA_ARGS__)
+
+// The simple-value stub hands back a boolean; the call puts it into a
+// response record so that it is compared like every other answer.
+Call is_valid_ntp_server(const char *address)
+{
+    return [address](struct soap *s, const char *ep, void **response) {
+        auto *r = static_cast<vekr__isValidNtpServerResponse *>(soap_malloc(s, sizeof(vekr__isValidNtpServerResponse)));
+        auto *value = static_cast<xsd__boolean *>(soap_malloc(s, sizeof(xsd__boolean)));
+        *value = xsd__boolean__true_; // the stub sets it to false before it reads
+        r->isValidNtpServer = value;
+        *response = r;
+        const int result = soap_call_vekr__isValidNtpServer(s, ep, "", text(address), value);
+        if (*value == xsd__boolean__false_)
+            r->isValidNtpServer = nullptr; // false and missing read the same
+        return result;
+    };
+}
+
+const std::map<std::string, Call> &calls()
+{
+    static xsd__byte bays_1_2_16[] = {1, 2, 16}, bays_1_3[] = {1, 3};
+    static _vekr__ebipav6DevBay v6_bays[] = {
+        {1, xsd__boolean__true_, text("2001:db8::101/64"), text("example.com"), text("2001:db8::53"),
+         text("2001:db8::54"), text("2001:db8::55"), 0, nullptr},
+        {17, xsd__boolean__false_, text(""), nullptr, nullptr, nullptr, nullptr, 0, nullptr}};
+    static _vekr__extraData slaac[] = {{text("no"), text("slaac")}};
+    static _vekr__ebipav6DevBayEx v6_bays_ex[] = {
+        {2, xsd__boolean__true_, text("2001:db8::102/64"), text("example.com"), text("2001:db8::53"),
+         text("2001:db8::54"), text("2001:db8::55"), text("2001:db8::1"), 1, slaac},
+        {17, xsd__boolean__false_, text(""), nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr}};
+    static _vekr__ebipav6Info v6_info_record;
+    static _vekr__ebipav6InfoEx v6_info_ex_record = {{2, v6_bays_ex}, {0, nullptr}};
+    static _vekr__ebipaBay ebipa_bays_[] = {{1, xsd__boolean__true_, text("192.0.2.101")},
+                                            {2, xsd__boolean__false_, text("")}};
+    static _vekr__ebipaConfig config = {text("255.255.255.0"), text("192.0.2.1"), text("example.com"),
+                                        text("192.0.2.53"),    text("192.0.2.54"), text("192.0.2.55"),
+                                        text("192.0.2.123"),   text("192.0.2.124"), {2, ebipa_bays_}};
+    static _vekr__ebipaDevBay dev_bays[] = {
+        {1, xsd__boolean__true_, text("192.0.2.101"), text("255.255.255.0"), text("192.0.2.1"), text("example.com"),
+         text("192.0.2.53"), text("192.0.2.54"), text("192.0.2.55"), text("192.0.2.123"), text("192.0.2.124")},
+        {16, xsd__boolean__false_, text("192.0.2.116"), text("255.255.255.0"), nullptr, nullptr, nullptr, nullptr,
+         nullptr, nullptr, nullptr}};
+    static _vekr__ebipaDevInfo dev_info = {{2, dev_bays}, {1, dev_bays + 1}};
+    static _vekr__vlanCfg cfgs[] = {{1, text("default"), 1, nullptr}, {4094, text("mgmt & ops"), 0, nullptr}};
+    static _vekr__extraData tagged[] = {{text("no"), text("tagged")}}, lane[] = {{text("a"), text("lane")}},
+                            mode[] = {{text("pvid"), text("mode")}};
+    static _vekr__vlanPort ports[] = {{10, 1, 3, text("SERVER"), 1, lane}, {65535, 0, 0, nullptr, 0, nullptr}};
+    static _vekr__vlanInfo vlan = {2, 1, 255, {2, cfgs}, {2, ports}, 1, mode};
+    static const bool filled = [] {
+        cfgs[0].extraData = tagged;
+        v6_info_record.deviceBays = {2, v6_bays};
+        v6_info_record.interconnectBays = {1, v6_bays};
+        v6_bays[0].__sizeextraData = 1;
+        v6_bays[0].extraData = slaac;
+        return true;
+    }();
+    (void)filled;
+    static const std::map<std::string, Call> table = {
+        {"getSnmpInfo", CALL(_vekr__getSnmpInfoResponse, soap_call_vekr__getSnmpInfo(s, ep, "", r))},
+        {"setSnmpCommunity", CALL(_vekr__setSnmpCommunityResponse,
+                                  soap_call_vekr__setSnmpCommunity(s, ep, "", text("r0-c0mmunity"),
+                                                                   text("rw-c0mmunity"), r))},
+        {"setSnmpReadCommunity", CALL(_vekr__setSnmpReadCommunityResponse,
+                                      soap_call_vekr__setSnmpReadCommunity(s, ep, "", text("public&1"), r))},
+        {"setSnmpWriteCommunity",
+         CALL(_vekr__setSnmpWriteCommunityResponse, soap_call_vekr__setSnmpWriteCommunity(s, ep, "", text(""), r))},
+        {"setSnmpContact",
+         CALL(_vekr__setSnmpContactResponse, soap_call_vekr__setSnmpContact(s, ep, "", text("ops@example.com"), r))},
+        {"setSnmpLocation",
+         CALL(_vekr__setSnmpLocationResponse, soap_call_vekr__setSnmpLocation(s, ep, "", text("Row 4"), r))},
+        {"addSnmpTrapReceiver", CALL(_vekr__addSnmpTrapReceiverResponse,
+                                     soap_call_vekr__addSnmpTrapReceiver(s, ep, "", text("192.0.2.50"),
+                                                                         text("tr4p&c0m"), r))},
+        {"removeSnmpTrapReceiver", CALL(_vekr__removeSnmpTrapReceiverResponse,
+                                        soap_call_vekr__removeSnmpTrapReceiver(s, ep, "", text("192.0.2.50"), r))},
+        {"removeSnmpTrapReceiverEx", CALL(_vekr__removeSnmpTrapReceiverExResponse,
+                                          soap_call_vekr__removeSnmpTrapReceiverEx(s, ep, "", text("192.0.2.51"),
+                                                                                   text("tr4p2"), r))},
+
+        {"getKrelNetworkInfo",
+         CALL(_vekr__getKrelNetworkInfoResponse, soap_call_vekr__getKrelNetworkInfo(s, ep, "", 2, r))},
+        {"configureKrelStatic", CALL(_vekr__configureKrelStaticResponse,
+                                     soap_call_vekr__configureKrelStatic(s, ep, "", 1, text("192.0.2.20"),
+                                                                         text("255.255.255.0"), r))},
+        {"setIpConfigStatic", CALL(_vekr__setIpConfigStaticResponse,
+                                   soap_call_vekr__setIpConfigStatic(s, ep, "", 2, text("192.0.2.21"),
+                                                                     text("255.255.255.0"), text("192.0.2.1"),
+                                                                     text("192.0.2.53"), text(""), r))},
+        {"configureKrelDhcp", CALL(_vekr__configureKrelDhcpResponse,
+                                   soap_call_vekr__configureKrelDhcp(s, ep, "", 1, xsd__boolean__true_, r))},
+        {"setIpConfigDhcp", CALL(_vekr__setIpConfigDhcpResponse,
+                                 soap_call_vekr__setIpConfigDhcp(s, ep, "", 2, xsd__boolean__false_, r))},
+        {"setKrelDefaultGateway", CALL(_vekr__setKrelDefaultGatewayResponse,
+                                       soap_call_vekr__setKrelDefaultGateway(s, ep, "", 1, text("192.0.2.1"), r))},
+        {"setKrelDns", CALL(_vekr__setKrelDnsResponse,
+                            soap_call_vekr__setKrelDns(s, ep, "", 2, text("192.0.2.53"), text("192.0.2.54"), r))},
+        {"setIpConfigIpv6", CALL(_vekr__setIpConfigIpv6Response,
+                                 soap_call_vekr__setIpConfigIpv6(s, ep, "", 1, xsd__boolean__true_, r))},
+        {"setIpConfigDhcpIpv6", CALL(_vekr__setIpConfigDhcpIpv6Response,
+                                     soap_call_vekr__setIpConfigDhcpIpv6(s, ep, "", 2, xsd__boolean__false_, r))},
+        {"setRouterAdvertisementIpv6",
+         CALL(_vekr__setRouterAdvertisementIpv6Response,
+              soap_call_vekr__setRouterAdvertisementIpv6(s, ep, "", 1, xsd__boolean__true_, r))},
+        {"setKrelIpv6Settings",
+         CALL(_vekr__setKrelIpv6SettingsResponse,
+              soap_call_vekr__setKrelIpv6Settings(s, ep, "", 2, xsd__boolean__true_, xsd__boolean__false_,
+                                                  xsd__boolean__true_, r))},
+        {"setStaticIpv6", CALL(_vekr__setStaticIpv6Response,
+                               soap_call_vekr__setStaticIpv6(s, ep, "", 1, text("2001:db8::20"), 64, 1, r))},
+        {"setKrelNetworkStaticIpv6",
+         CALL(_vekr__setKrelNetworkStaticIpv6Response,
+              soap_call_vekr__setKrelNetworkStaticIpv6(s, ep, "", 2, text("2001:db8::21/64"), text("2001:db8::22/64"),
+                                                       text(""), text("2001:db8::53"), text("2001:db8::54"), r))},
+        {"setKrelIpv6StaticDefaultGateway",
+         CALL(_vekr__setKrelIpv6StaticDefaultGatewayResponse,
+              soap_call_vekr__setKrelIpv6StaticDefaultGateway(s, ep, "", 1, text("2001:db8::1"), r))},
+        {"setKrelDnsIpv6", CALL(_vekr__setKrelDnsIpv6Response,
+                                soap_call_vekr__setKrelDnsIpv6(s, ep, "", 2, text("2001:db8::53"),
+                                                               text("2001:db8::54"), r))},
+        {"configureKrelIpv6DyndnsBay",
+         CALL(_vekr__configureKrelIpv6DyndnsBayResponse,
+              soap_call_vekr__configureKrelIpv6DyndnsBay(s, ep, "", 1, xsd__boolean__true_, r))},
+        {"configureKrelNicAuto",
+         CALL(_vekr__configureKrelNicAutoResponse, soap_call_vekr__configureKrelNicAuto(s, ep, "", 2, r))},
+        {"configureKrelNicForced",
+         CALL(_vekr__configureKrelNicForcedResponse,
+              soap_call_vekr__configureKrelNicForced(s, ep, "", 1, _vekr__nicSpeed__NIC_SPEED_100,
+                                                     _vekr__nicDuplex__NIC_DUPLEX_FULL, r))},
+        {"setLinkFailoverEnabled", CALL(_vekr__setLinkFailoverEnabledResponse,
+                                        soap_call_vekr__setLinkFailoverEnabled(s, ep, "", xsd__boolean__true_, r))},
+        {"setLinkFailoverInterval",
+         CALL(_vekr__setLinkFailoverIntervalResponse, soap_call_vekr__setLinkFailoverInterval(s, ep, "", 30, r))},
+
+        {"getEnclosureNetworkInfo",
+         CALL(_vekr__getEnclosureNetworkInfoResponse, soap_call_vekr__getEnclosureNetworkInfo(s, ep, "", r))},
+        {"setNetworkProtocol",
+         CALL(_vekr__setNetworkProtocolResponse,
+              soap_call_vekr__setNetworkProtocol(s, ep, "", _vekr__networkProtocol__NET_PROTO_TELNET,
+                                                 xsd__boolean__false_, r))},
+        {"setNetworkProtocols",
+         CALL(_vekr__setNetworkProtocolsResponse,
+              soap_call_vekr__setNetworkProtocols(s, ep, "", xsd__boolean__true_, xsd__boolean__true_,
+                                                  xsd__boolean__false_, xsd__boolean__true_, xsd__boolean__false_, r))},
+        {"setFipsMode", CALL(_vekr__setFipsModeResponse,
+                             soap_call_vekr__setFipsMode(s, ep, "", _vekr__fipsMode__FIPS_x002d_ON, text("f1ps&pw"), r))},
+        {"setFipsEnabled",
+         CALL(_vekr__setFipsEnabledResponse, soap_call_vekr__setFipsEnabled(s, ep, "", xsd__boolean__true_, r))},
+        {"configureNtp", CALL(_vekr__configureNtpResponse,
+                              soap_call_vekr__configureNtp(s, ep, "", text("192.0.2.123"), text("192.0.2.124"), 720,
+                                                           r))},
+        {"setNtpPrimary",
+         CALL(_vekr__setNtpPrimaryResponse, soap_call_vekr__setNtpPrimary(s, ep, "", text("192.0.2.123"), r))},
+        {"setNtpSecondary",
+         CALL(_vekr__setNtpSecondaryResponse, soap_call_vekr__setNtpSecondary(s, ep, "", text("ntp2.example.com"), r))},
+        {"setNtpPoll", CALL(_vekr__setNtpPollResponse, soap_call_vekr__setNtpPoll(s, ep, "", 3600, r))},
+        {"isValidNtpServer", is_valid_ntp_server("192.0.2.123")},
+        {"addTrustedIpAddress", CALL(_vekr__addTrustedIpAddressResponse,
+                                     soap_call_vekr__addTrustedIpAddress(s, ep, "", text("192.0.2.0/24"), r))},
+        {"removeTrustedIpAddress", CALL(_vekr__removeTrustedIpAddressResponse,
+                                        soap_call_vekr__removeTrustedIpAddress(s, ep, "", text("192.0.2.7"), r))},
+        {"getAlertmailInfo", CALL(_vekr__getAlertmailInfoResponse, soap_call_vekr__getAlertmailInfo(s, ep, "", r))},
+        {"setAlertmailServer", CALL(_vekr__setAlertmailServerResponse,
+                                    soap_call_vekr__setAlertmailServer(s, ep, "", text("192.0.2.25"), r))},
+        {"setAlertmailReceiver", CALL(_vekr__setAlertmailReceiverResponse,
+                                      soap_call_vekr__setAlertmailReceiver(s, ep, "", text("alerts@example.com"), r))},
+        {"setAlertmailDomain", CALL(_vekr__setAlertmailDomainResponse,
+                                    soap_call_vekr__setAlertmailDomain(s, ep, "", text("example.com"), r))},
+        {"setAlertmailSenderEmail",
+         CALL(_vekr__setAlertmailSenderEmailResponse,
+              soap_call_vekr__setAlertmailSenderEmail(s, ep, "", text("enc-zr01@example.com"), r))},
+        {"setAlertmailSenderName",
+         CALL(_vekr__setAlertmailSenderNameResponse,
+              soap_call_vekr__setAlertmailSenderName(s, ep, "", text("Enclosure <ZR01>"), r))},
+        {"testAlertmail", CALL(_vekr__testAlertmailResponse, soap_call_vekr__testAlertmail(s, ep, "", r))},
+        {"testSnmp", CALL(_vekr__testSnmpResponse, soap_call_vekr__testSnmp(s, ep, "", r))},
+        {"pingUrl", CALL(_vekr__pingUrlResponse, soap_call_vekr__pingUrl(s, ep, "", text("192.0.2.1"), 4, 2048, r))},
+
+        {"getEbipav6Info", CALL(_vekr__ebipav6InfoResponse, soap_call_vekr__getEbipav6Info(s, ep, "", r))},
+        {"setEbipav6Info",
+         CALL(_vekr__setEbipav6InfoResponse, soap_call_vekr__setEbipav6Info(s, ep, "", &v6_info_record, r))},
+        {"getEbipav6AddressList",
+         CALL(_vekr__getEbipav6AddressListResponse,
+              soap_call_vekr__getEbipav6AddressList(s, ep, "", text("2001:db8::100"), {3, bays_1_2_16}, r))},
+
+        {"getEbipaInfo", CALL(_vekr__getEbipaInfoResponse, soap_call_vekr__getEbipaInfo(s, ep, "", r))},
+        {"getEbipaInfoEx", CALL(_vekr__getEbipaInfoExResponse, soap_call_vekr__getEbipaInfoEx(s, ep, "", r))},
+        {"getEbipaDevInfo", CALL(_vekr__getEbipaDevInfoResponse, soap_call_vekr__getEbipaDevInfo(s, ep, "", r))},
+        {"setEbipaIpAddress",
+         CALL(_vekr__setEbipaIpAddressResponse,
+              soap_call_vekr__setEbipaIpAddress(s, ep, "", _vekr__bayType__SERVER_BLADE_BAY, text("192.0.2.101"), r))},
+        {"setEbipaNetmask",
+         CALL(_vekr__setEbipaNetmaskResponse,
+              soap_call_vekr__setEbipaNetmask(s, ep, "", _vekr__bayType__INTERCONNECT_TRAY_BAY,
+                                              text("255.255.255.128"), r))},
+        {"setEbipaGateway",
+         CALL(_vekr__setEbipaGatewayResponse,
+              soap_call_vekr__setEbipaGateway(s, ep, "", _vekr__bayType__SERVER_BLADE_BAY, text("192.0.2.1"), r))},
+        {"setEbipaDomain",
+         CALL(_vekr__setEbipaDomainResponse,
+              soap_call_vekr__setEbipaDomain(s, ep, "", _vekr__bayType__EBIPA_DEVICE_BOTH, text("example.com"), r))},
+        {"addEbipaDnsServer",
+         CALL(_vekr__addEbipaDnsServerResponse,
+              soap_call_vekr__addEbipaDnsServer(s, ep, "", _vekr__bayType__SERVER_BLADE_BAY, text("192.0.2.53"), r))},
+        {"removeEbipaDnsServer",
+         CALL(_vekr__removeEbipaDnsServerResponse,
+              soap_call_vekr__removeEbipaDnsServer(s, ep, "", _vekr__bayType__INTERCONNECT_TRAY_BAY,
+                                                   text("192.0.2.54"), r))},
+        {"addEbipaNtpServer",
+         CALL(_vekr__addEbipaNtpServerResponse,
+              soap_call_vekr__addEbipaNtpServer(s, ep, "", _vekr__bayType__SERVER_BLADE_BAY, text("192.0.2.123"), r))},
+        {"removeEbipaNtpServer",
+         CALL(_vekr__removeEbipaNtpServerResponse,
+              soap_call_vekr__removeEbipaNtpServer(s, ep, "", _vekr__bayType__KREL_BAY, text("192.0.2.124"), r))},
+        {"setEbipaNtpServers",
+         CALL(_vekr__setEbipaNtpServersResponse,
+              soap_call_vekr__setEbipaNtpServers(s, ep, "", _vekr__bayType__SERVER_BLADE_BAY, text("192.0.2.123"),
+                                                 text(""), r))},
+        {"setEbipaDnsServers",
+         CALL(_vekr__setEbipaDnsServersResponse,
+              soap_call_vekr__setEbipaDnsServers(s, ep, "", _vekr__bayType__POWER_SUPPLIES, text("192.0.2.53"),
+                                                 text("192.0.2.54"), text("192.0.2.55"), r))},
+        {"configureEbipa", CALL(_vekr__configureEbipaResponse,
+                                soap_call_vekr__configureEbipa(s, ep, "", _vekr__bayType__SERVER_BLADE_BAY, &config,
+                                                               r))},
+        {"configureEbipaEx",
+         CALL(_vekr__configureEbipaExResponse,
+              soap_call_vekr__configureEbipaEx(s, ep, "", _vekr__bayType__INTERCONNECT_TRAY_BAY, &config, r))},
+        {"configureEbipaDev",
+         CALL(_vekr__configureEbipaDevResponse, soap_call_vekr__configureEbipaDev(s, ep, "", dev_info, r))},
+        {"getEbipaAddressList",
+         CALL(_vekr__getEbipaAddressListResponse,
+              soap_call_vekr__getEbipaAddressList(s, ep, "", text("192.0.2.101"), text("255.255.255.0"),
+                                                  {2, bays_1_3}, r))},
+
+        {"getVlanInfo", CALL(_vekr__getVlanInfoResponse, soap_call_vekr__getVlanInfo(s, ep, "", r))},
+        {"setVlanInfo", CALL(_vekr__setVlanInfoResponse, soap_call_vekr__setVlanInfo(s, ep, "", vlan, r))},
+        {"addVlan", CALL(_vekr__addVlanResponse, soap_call_vekr__addVlan(s, ep, "", 100, text("backup"), r))},
+        {"editVlan",
+         CALL(_vekr__editVlanResponse, soap_call_vekr__editVlan(s, ep, "", 100, text("backup & restore"), r))},
+        {"removeVlan", CALL(_vekr__removeVlanResponse, soap_call_vekr__removeVlan(s, ep, "", 100, r))},
+        {"saveConfig", CALL(_vekr__saveConfigResponse, soap_call_vekr__saveConfig(s, ep, "", r))},
+        {"revertVlan", CALL(_vekr__revertVlanResponse, soap_call_vekr__revertVlan(s, ep, "", 300, r))},
+    };
+    return table;
+}
+
+// The service answers with the samples; the simple-value operation hands
+// its boolean back in place of a response record.
+void answer(SoapService &service)
+{
+    answer_with_samples(service, stubbed());
+    service.on("isValidNtpServer", [](struct soap *, void *value) {
+        *static_cast<xsd__boolean *>(value) = xsd__boolean__true_;
+        return SOAP_OK;
+    });
+}
+
+TEST(NetworkStubs, EveryStubSendsItsRequestAndReadsItsResponse)
+{
+    EXPECT_EQ(calls().size(), 77u);
+    expect_every_stub_sends_and_reads(calls(), stubbed(), answer);
+}
+
+} // namespace
