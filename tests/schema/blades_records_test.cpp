@@ -399,23 +399,7 @@ TEST(BladesRecords, Defaults)
         void *r = codec.make_default(m);
         return m.write([&](soap *s) { codec.write(s, tag.c_str(), r); });
     };
-    // The success marker defaults to an empty text: written as an empty
-    // element, and read as one when it is missing.
-    for (const Operation &op : operations()) {
-        if (op.optional_response.count("returnCodeOk") == 0)
-            continue;
-        const std::string tag = root_tag(op.response);
-        EXPECT_EQ(written_default(op.response_codec, tag), "<" + tag + "><vekr:returnCodeOk/></" + tag + ">")
-            << op.op;
-        for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
-            SoapMemory in(mode);
-            in.begin_read("<" + tag + "/>");
-            void *r = op.response_codec.read(in, tag.c_str());
-            ASSERT_NE(r, nullptr) << op.op;
-            std::string back = m.write([&](soap *s) { op.response_codec.write(s, tag.c_str(), r); });
-            EXPECT_EQ(back, "<" + tag + "><vekr:returnCodeOk/></" + tag + ">") << op.op;
-        }
-    }
+    expect_success_markers_default_to_empty_text(operations());
     struct Case {
         Codec codec;
         std::string tag;

@@ -13,12 +13,6 @@ namespace {
 using namespace blades;
 using testbed::SoapMemory;
 
-struct Choice {
-    int number;
-    std::string xml;
-    Codec codec; // the record's own families, to compare with
-};
-
 std::vector<Choice> choices()
 {
     return {
@@ -41,43 +35,12 @@ TEST(BladesUnion, ChoiceNumbers)
 
 TEST(BladesUnion, EachChoiceReadInPlaceAndWrittenBack)
 {
-    for (const Choice &c : choices()) {
-        for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
-            SoapMemory m(mode);
-            _vekr__data data;
-            int choice = -7;
-            m.begin_read(c.xml);
-            ASSERT_EQ(soap_in__vekr__data(m, &choice, &data), &data) << c.xml << " " << m.get()->error;
-            EXPECT_EQ(choice, c.number);
-            // The record sits at the start of the union, as the record's
-            // own writer sees it.
-            SoapMemory out;
-            EXPECT_EQ(out.write([&](soap *s) { soap_out__vekr__data(s, choice, &data); }), c.xml);
-            EXPECT_EQ(out.write([&](soap *s) { c.codec.write(s, root_tag(c.xml).c_str(), &data); }), c.xml);
-        }
-    }
+    expect_choices_read_in_place_and_written_back(choices());
 }
 
 TEST(BladesUnion, StrictReadOfTheRecordInside)
 {
-    for (const Choice &c : choices()) {
-        // The record without its first member: required in each of them.
-        const size_t first = c.xml.find('>') + 1;
-        const std::string name = c.xml.substr(first + 1, c.xml.find('>', first) - first - 1);
-        const size_t end = c.xml.find("</" + name + ">", first) + name.size() + 3;
-        const std::string without = c.xml.substr(0, first) + c.xml.substr(end);
-        _vekr__data data;
-        int choice = -7;
-        SoapMemory strict(SOAP_XML_STRICT);
-        strict.begin_read(without);
-        EXPECT_EQ(soap_in__vekr__data(strict, &choice, &data), nullptr) << without;
-        EXPECT_EQ(choice, 0) << without;
-        EXPECT_EQ(strict.get()->error, SOAP_OCCURS) << without;
-        SoapMemory lax;
-        lax.begin_read(without);
-        EXPECT_EQ(soap_in__vekr__data(lax, &choice, &data), &data) << without;
-        EXPECT_EQ(choice, c.number);
-    }
+    expect_strict_read_of_the_record_inside(choices());
 }
 
 TEST(BladesUnion, MarkingReachesTheSelectedRecord)

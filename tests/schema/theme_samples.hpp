@@ -249,4 +249,82 @@ inline void expect_members_in_any_order_and_unknown_ones_skipped(const std::vect
     }
 }
 
+// The success marker defaults to an empty text: written as an empty element,
+// and read as one when it is missing.
+inline void expect_success_markers_default_to_empty_text(const std::vector<Operation> &operations)
+{
+    SoapMemory m;
+    auto written_default = [&](const Codec &codec, const std::string &tag) {
+        void *r = codec.make_default(m);
+        return m.write([&](soap *s) { codec.write(s, tag.c_str(), r); });
+    };
+    for (const Operation &op : operations) {
+        if (op.optional_response.count("returnCodeOk") == 0)
+            continue;
+        const std::string tag = root_tag(op.response);
+        EXPECT_EQ(written_default(op.response_codec, tag), "<" + tag + "><vekr:returnCodeOk/></" + tag + ">")
+            << op.op;
+        for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
+            SoapMemory in(mode);
+            in.begin_read("<" + tag + "/>");
+            void *r = op.response_codec.read(in, tag.c_str());
+            ASSERT_NE(r, nullptr) << op.op;
+            std::string back = m.write([&](soap *s) { op.response_codec.write(s, tag.c_str(), r); });
+            EXPECT_EQ(back, "<" + tag + "><vekr:returnCodeOk/></" + tag + ">") << op.op;
+        }
+    }
+}
+
+// ---- records that are choices of the event payload union
+
+struct Choice {
+    int number;
+    std::string xml;
+    Codec codec; // the record's own families, to compare with
+};
+
+// Each choice is read in place, with its number, and written back under its
+// own element, also by the record's own writer.
+inline void expect_choices_read_in_place_and_written_back(const std::vector<Choice> &choices)
+{
+    for (const Choice &c : choices) {
+        for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
+            SoapMemory m(mode);
+            _vekr__data data;
+            int choice = -7;
+            m.begin_read(c.xml);
+            ASSERT_EQ(soap_in__vekr__data(m, &choice, &data), &data) << c.xml << " " << m.get()->error;
+            EXPECT_EQ(choice, c.number);
+            // The record sits at the start of the union, as the record's
+            // own writer sees it.
+            SoapMemory out;
+            EXPECT_EQ(out.write([&](soap *s) { soap_out__vekr__data(s, choice, &data); }), c.xml);
+            EXPECT_EQ(out.write([&](soap *s) { c.codec.write(s, root_tag(c.xml).c_str(), &data); }), c.xml);
+        }
+    }
+}
+
+// The record inside is read strictly: without its first member, required in
+// each of them, a strict read fails and a lax one takes the choice.
+inline void expect_strict_read_of_the_record_inside(const std::vector<Choice> &choices)
+{
+    for (const Choice &c : choices) {
+        const size_t first = c.xml.find('>') + 1;
+        const std::string name = c.xml.substr(first + 1, c.xml.find('>', first) - first - 1);
+        const size_t end = c.xml.find("</" + name + ">", first) + name.size() + 3;
+        const std::string without = c.xml.substr(0, first) + c.xml.substr(end);
+        _vekr__data data;
+        int choice = -7;
+        SoapMemory strict(SOAP_XML_STRICT);
+        strict.begin_read(without);
+        EXPECT_EQ(soap_in__vekr__data(strict, &choice, &data), nullptr) << without;
+        EXPECT_EQ(choice, 0) << without;
+        EXPECT_EQ(strict.get()->error, SOAP_OCCURS) << without;
+        SoapMemory lax;
+        lax.begin_read(without);
+        EXPECT_EQ(soap_in__vekr__data(lax, &choice, &data), &data) << without;
+        EXPECT_EQ(choice, c.number);
+    }
+}
+
 } // namespace theme
