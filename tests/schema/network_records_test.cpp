@@ -6,6 +6,7 @@
 // spellings, and the defaults.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,267 @@ TEST(NetworkRecords, EachMemberLeftOutInTurn)
 TEST(NetworkRecords, MembersInReverseOrderAndUnknownMembers)
 {
     expect_members_in_any_order_and_unknown_ones_skipped(records());
+}
+
+// Writes a record as a response of an encoded SOAP 1.2 message, where the
+// runtime emits the result annotation.
+template <typename T>
+std::string annotated(SoapMemory &m, int (*out)(struct soap *, const char *, int, const T *, const char *),
+                      const char *tag, const T *record)
+{
+    return m.write([&](soap *s) {
+        s->version = 2;
+        s->encodingStyle = "";
+        out(s, tag, -1, record, "");
+    });
+}
+
+std::string annotation(const std::string &name) { return "<SOAP-RPC:result>" + name + "</SOAP-RPC:result>"; }
+
+TEST(NetworkRecords, ResultAnnotationsNameTheFirstMember)
+{
+    SoapMemory m;
+    // A list count's name for the address lists and the bay results, also
+    // when the lists are empty.
+    _vekr__getEbipaAddressListResponse v4{0, nullptr};
+    EXPECT_EQ(annotated(m, soap_out__vekr__getEbipaAddressListResponse, "vekr:r", &v4),
+              el("r", annotation("-size")));
+    char address[] = "2001:db8::100";
+    char *addresses[] = {address};
+    _vekr__getEbipav6AddressListResponse v6{1, addresses};
+    EXPECT_EQ(annotated(m, soap_out__vekr__getEbipav6AddressListResponse, "vekr:r", &v6),
+              el("r", annotation("-size") + ip("2001:db8::100")));
+    _vekr__configureEbipaDevResponse dev{0, nullptr, 0, nullptr};
+    EXPECT_EQ(annotated(m, soap_out__vekr__configureEbipaDevResponse, "vekr:r", &dev),
+              el("r", annotation("-sizeSvb")));
+    // A record held inside: always.
+    _vekr__setEbipav6InfoResponse set;
+    soap_default__vekr__setEbipav6InfoResponse(m, &set);
+    EXPECT_EQ(annotated(m, soap_out__vekr__setEbipav6InfoResponse, "vekr:r", &set),
+              el("r", annotation("vekr:ebipav6OpRes") + el("ebipav6OpRes", el("deviceBays", "") + el("interconnectBays", ""))));
+    _vekr__ebipav6InfoResponse get;
+    soap_default__vekr__ebipav6InfoResponse(m, &get);
+    EXPECT_EQ(annotated(m, soap_out__vekr__ebipav6InfoResponse, "vekr:r", &get),
+              el("r", annotation("vekr:ebipav6Info") + el("ebipav6Info", el("deviceBays", "") + el("interconnectBays", ""))));
+    // A member held by pointer: only when it is set.
+    _vekr__addVlanResponse added;
+    soap_default__vekr__addVlanResponse(m, &added);
+    EXPECT_EQ(annotated(m, soap_out__vekr__addVlanResponse, "vekr:r", &added),
+              el("r", annotation("vekr:returnCodeOk") + empty("returnCodeOk")));
+    added.returnCodeOk = nullptr;
+    EXPECT_EQ(annotated(m, soap_out__vekr__addVlanResponse, "vekr:r", &added), el("r", ""));
+    vekr__isValidNtpServerResponse valid{nullptr};
+    EXPECT_EQ(annotated(m, soap_out_vekr__isValidNtpServerResponse, "vekr:r", &valid), el("r", ""));
+    xsd__boolean yes = xsd__boolean__true_;
+    valid.isValidNtpServer = &yes;
+    EXPECT_EQ(annotated(m, soap_out_vekr__isValidNtpServerResponse, "vekr:r", &valid),
+              el("r", annotation("vekr:isValidNtpServer") + el("isValidNtpServer", "true")));
+    // Requests carry none; literal messages none at all.
+    vekr__removeVlan remove{7};
+    EXPECT_EQ(annotated(m, soap_out_vekr__removeVlan, "vekr:q", &remove), el("q", el("vlanId", "7")));
+    EXPECT_EQ(m.write([&](soap *s) { soap_out__vekr__getEbipaAddressListResponse(s, "vekr:r", -1, &v4, ""); }),
+              el("r", ""));
+}
+
+TEST(NetworkRecords, SimpleValueAnswer)
+{
+    SoapMemory m;
+    struct Case {
+        std::string xml;
+        int strict;        // the strict read's result; a lax read always succeeds
+        const char *value; // the boolean read, or null for none
+    } cases[] = {
+        {el("isValidNtpServerResponse", el("isValidNtpServer", "false")), SOAP_OK, "false"},
+        {"<vekr:isValidNtpServerResponse/>", SOAP_OK, nullptr},
+        {el("isValidNtpServerResponse", ""), SOAP_OK, nullptr},
+        {el("isValidNtpServerResponse", R"(<vekr:isValidNtpServer xsi:nil="true"/>)"), SOAP_OK, nullptr},
+        {el("isValidNtpServerResponse", el("isValidNtpServer", "1")), SOAP_OK, "true"},
+        // Out of the boolean's range: refused in strict mode only.
+        {el("isValidNtpServerResponse", el("isValidNtpServer", "2")), SOAP_TYPE, nullptr},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(round_trip(THEME_CODEC(vekr__isValidNtpServerResponse), SOAP_XML_STRICT, c.xml), c.strict) << c.xml;
+        EXPECT_EQ(round_trip(THEME_CODEC(vekr__isValidNtpServerResponse), SOAP_IO_DEFAULT, c.xml), SOAP_OK) << c.xml;
+        if (c.strict != SOAP_OK)
+            continue;
+        auto *r = read_as(m, c.xml, soap_in_vekr__isValidNtpServerResponse);
+        ASSERT_NE(r, nullptr) << c.xml;
+        if (c.value == nullptr) {
+            EXPECT_EQ(r->isValidNtpServer, nullptr) << c.xml;
+            continue;
+        }
+        ASSERT_NE(r->isValidNtpServer, nullptr) << c.xml;
+        EXPECT_EQ(*r->isValidNtpServer, std::string(c.value) == "true" ? xsd__boolean__true_ : xsd__boolean__false_)
+            << c.xml;
+    }
+    vekr__isValidNtpServerResponse fresh;
+    fresh.isValidNtpServer = reinterpret_cast<xsd__boolean *>(&fresh);
+    soap_default_vekr__isValidNtpServerResponse(m, &fresh);
+    EXPECT_EQ(fresh.isValidNtpServer, nullptr);
+}
+
+TEST(NetworkRecords, OneElementNameForSeveralTypes)
+{
+    struct Case {
+        const char *what;
+        std::string xml;
+        Codec codec;
+        int strict;      // the strict read's result; a lax read always succeeds
+        std::string lax; // what a lax read writes back
+    };
+    const std::string v2_item = ip("192.0.2.50") + el("community", "c");
+    const Case cases[] = {
+        {"an SNMPv1 receiver inside SNMPv3 settings",
+         with(el("snmpInfo3", snmp_info3), traps3, el("trapInfo", v2_item)), THEME_CODEC(_vekr__snmpInfo3),
+         SOAP_TAG_MISMATCH,
+         with(el("snmpInfo3", snmp_info3), traps3,
+              el("trapInfo", ip("192.0.2.50") + el("inform", "false") + el("security", "SNMP-USER-SEC-NONE")))},
+        {"an SNMPv3 receiver inside SNMPv1 settings", with(el("snmpInfo", snmp_info), traps, el("trapInfo", trap3_1)),
+         THEME_CODEC(_vekr__snmpInfo), SOAP_TAG_MISMATCH,
+         with(el("snmpInfo", snmp_info), traps, el("trapInfo", ip("192.0.2.60") + extra("x", "1")))},
+        {"per-bay IPv4 settings in the plain get answer",
+         el("getEbipaInfoResponse", el("ebipaInfo", ebipa_info_ex)), THEME_CODEC(_vekr__getEbipaInfoResponse),
+         SOAP_TAG_MISMATCH,
+         el("getEbipaInfoResponse",
+            el("ebipaInfo", el("svbDns", "") + el("svbNtpServer", "") + el("swmDns", "") + el("swmNtpServer", "") +
+                                el("isConfiguredSvb", "false") + el("isConfiguredSwm", "false")))},
+        {"a gateway in a plain IPv6 bay", el("ebipav6DevBay", v6_bay1 + el("gateway", "2001:db8::1")),
+         THEME_CODEC(_vekr__ebipav6DevBay), SOAP_TAG_MISMATCH, el("ebipav6DevBay", v6_bay1)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(round_trip(c.codec, SOAP_XML_STRICT, c.xml), c.strict) << c.what;
+        std::string written;
+        ASSERT_EQ(round_trip(c.codec, SOAP_IO_DEFAULT, c.xml, &written), SOAP_OK) << c.what;
+        EXPECT_EQ(written, c.lax) << c.what;
+    }
+    // "vekr:ebipav6InfoEx" carries results in the extended set answer: the
+    // settings are no results there: "vekr:enabled" is no member of a
+    // result, and an address is no boolean.
+    const std::string settings_as_results = el("setEbipav6InfoExResponse", el("ebipav6InfoEx", v6_info_ex));
+    EXPECT_EQ(round_trip(THEME_CODEC(_vekr__setEbipav6InfoExResponse), SOAP_XML_STRICT, settings_as_results),
+              SOAP_TAG_MISMATCH);
+    EXPECT_EQ(round_trip(THEME_CODEC(_vekr__setEbipav6InfoExResponse), SOAP_IO_DEFAULT, settings_as_results),
+              SOAP_TYPE);
+
+    // The three IPv4 views and the bay-by-bay request all travel as
+    // "vekr:ebipaInfo".
+    SoapMemory m;
+    for (const std::string &xml :
+         {el("getEbipaInfoResponse", el("ebipaInfo", ebipa_info)),
+          el("getEbipaInfoExResponse", el("ebipaInfo", ebipa_info_ex)),
+          el("getEbipaDevInfoResponse", el("ebipaInfo", ebipa_dev_info)),
+          el("configureEbipaDev", el("ebipaInfo", ebipa_dev_info))}) {
+        m.begin_read(xml);
+        int type = 0;
+        EXPECT_NE(soap_getelement(m, nullptr, &type), nullptr) << xml;
+    }
+}
+
+TEST(NetworkRecords, PortAttributes)
+{
+    SoapMemory m;
+    auto *port = read_as(m, vlan_port1, soap_in__vekr__vlanPort);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->portNumber, 1);
+    EXPECT_EQ(port->bayNumber, 3);
+    EXPECT_STREQ(port->deviceType, "SERVER");
+    EXPECT_EQ(port->portVlanId, 10);
+
+    struct Case {
+        std::string xml;
+        int result; // in both modes
+        int port_number, bay_number;
+        const char *device_type;
+        int vlan;
+    } cases[] = {
+        {el("port", el("portVlanId", "5")), SOAP_OK, 0, 0, nullptr, 5},
+        // An empty element with attributes, in strict mode too.
+        {R"(<vekr:port vekr:portNumber="4" vekr:bayNumber="-2" vekr:deviceType=""/>)", SOAP_OK, 4, -2, "", 0},
+        // Attributes in no namespace are not the port's.
+        {R"(<vekr:port portNumber="4"><vekr:portVlanId>1</vekr:portVlanId></vekr:port>)", SOAP_OK, 0, 0, nullptr, 1},
+        {R"(<vekr:port vekr:bayNumber="three"><vekr:portVlanId>1</vekr:portVlanId></vekr:port>)", SOAP_TYPE, 0, 0,
+         nullptr, 0},
+        {R"(<vekr:port vekr:portNumber="2147483648"/>)", SOAP_TYPE, 0, 0, nullptr, 0},
+    };
+    const Codec codec = THEME_CODEC(_vekr__vlanPort);
+    for (const Case &c : cases) {
+        for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT})
+            EXPECT_EQ(round_trip(codec, mode, c.xml), c.result) << mode << " " << c.xml;
+        if (c.result != SOAP_OK)
+            continue;
+        auto *p = read_as(m, c.xml, soap_in__vekr__vlanPort);
+        ASSERT_NE(p, nullptr) << c.xml;
+        EXPECT_EQ(p->portNumber, c.port_number) << c.xml;
+        EXPECT_EQ(p->bayNumber, c.bay_number) << c.xml;
+        if (c.device_type)
+            EXPECT_STREQ(p->deviceType, c.device_type) << c.xml;
+        else
+            EXPECT_EQ(p->deviceType, nullptr) << c.xml;
+        EXPECT_EQ(p->portVlanId, c.vlan) << c.xml;
+    }
+    // A port whose attribute is no number fails the whole configuration.
+    const std::string bad = with(el("vlanInfo", vlan_info), R"(vekr:bayNumber="3")", R"(vekr:bayNumber="3x")");
+    for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT})
+        EXPECT_EQ(round_trip(THEME_CODEC(_vekr__vlanInfo), mode, bad), SOAP_TYPE) << mode;
+
+    // A null device type is left out; the numbers are always written.
+    _vekr__vlanPort p{0, 0, 0, nullptr, 0, nullptr};
+    EXPECT_EQ(m.write([&](soap *s) { soap_out__vekr__vlanPort(s, "vekr:port", -1, &p, ""); }),
+              R"(<vekr:port vekr:portNumber="0" vekr:bayNumber="0">)" + el("portVlanId", "0") + "</vekr:port>");
+    _vekr__vlanPort d;
+    soap_default__vekr__vlanPort(m, &d);
+    EXPECT_EQ(d.deviceType, nullptr);
+    EXPECT_EQ(d.portNumber, 0);
+}
+
+// The sample with its first element of one name given another name.
+std::string renamed(const std::string &xml, const std::string &from, const std::string &to)
+{
+    return with(with(xml, "<vekr:" + from + ">", "<vekr:" + to + ">"), "</vekr:" + from + ">", "</vekr:" + to + ">");
+}
+
+const std::string &op_request(const std::string &name)
+{
+    for (const Operation &op : operations())
+        if (op.op == name)
+            return op.request;
+    throw std::runtime_error("no operation " + name);
+}
+
+TEST(NetworkRecords, SpellingsAreTheInterfaces)
+{
+    struct Case {
+        const char *what;
+        std::string xml;
+        Codec codec;
+        std::string lax; // what a lax read writes back; a strict read fails with the tag mismatch
+    };
+    const Case cases[] = {
+        {"\"vekr:protcol\", not \"vekr:protocol\"",
+         el("setNetworkProtocol", el("protocol", "NET_PROTO_SSH") + el("enable", "true")),
+         THEME_CODEC(vekr__setNetworkProtocol),
+         el("setNetworkProtocol", el("protcol", "NET_PROTO_SNMP") + el("enable", "true"))},
+        {"\"vekr:engineId\" in the engine request", el("setSnmpEngineId", el("engineid", "0x80")),
+         THEME_CODEC(vekr__setSnmpEngineId), el("setSnmpEngineId", "")},
+        {"\"vekr:engineid\" in the user record",
+         renamed(el("snmpUserInfo", user1), "engineid", "engineId"), THEME_CODEC(_vekr__snmpUserInfo),
+         el("snmpUserInfo", user1.substr(user1.find("<vekr:user>")))},
+        {"\"vekr:username\" in the user requests", el("removeSnmpUser", el("user", "u") + el("engineid", "e")),
+         THEME_CODEC(vekr__removeSnmpUser), el("removeSnmpUser", el("engineid", "e"))},
+        {"\"vekr:user\" in the user record", renamed(el("snmpUserInfo", user1), "user", "username"),
+         THEME_CODEC(_vekr__snmpUserInfo), with(el("snmpUserInfo", user1), el("user", "monitor"), "")},
+        {"\"vekr:authAlgorithm\" in the add request",
+         renamed(op_request("addSnmpUser"), "authAlgorithm", "authProtocol"), THEME_CODEC(vekr__addSnmpUser),
+         with(op_request("addSnmpUser"), "SNMP-USER-AUTH-SHA1", "SNMP-USER-AUTH-MD5")},
+        {"names are compared with their case", renamed(el("snmpInfo", snmp_info), "sysName", "sysname"),
+         THEME_CODEC(_vekr__snmpInfo), with(el("snmpInfo", snmp_info), el("sysName", "enc-zr01"), "")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_NE(round_trip(c.codec, SOAP_XML_STRICT, c.xml), SOAP_OK) << c.what;
+        std::string written;
+        ASSERT_EQ(round_trip(c.codec, SOAP_IO_DEFAULT, c.xml, &written), SOAP_OK) << c.what;
+        EXPECT_EQ(written, c.lax) << c.what;
+    }
 }
 
 } // namespace
