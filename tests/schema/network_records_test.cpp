@@ -356,4 +356,262 @@ TEST(NetworkRecords, SpellingsAreTheInterfaces)
     }
 }
 
+TEST(NetworkRecords, WidthsAndEnumerations)
+{
+    struct Case {
+        std::string xml;
+        Codec codec;
+        int strict, lax;
+    };
+    const Codec krel = THEME_CODEC(_vekr__krelNetworkInfo), vlan = THEME_CODEC(_vekr__vlanInfo),
+                protocol = THEME_CODEC(vekr__setNetworkProtocol), fips = THEME_CODEC(vekr__setFipsMode);
+    const Case cases[] = {
+        // "vekr:bayNumber" is a byte in the module's record, an int in the requests.
+        {with(el("krelNetworkInfo", krel_network), bay(2), bay(256)), krel, SOAP_TYPE, SOAP_TYPE},
+        {el("getKrelNetworkInfo", bay(256)), THEME_CODEC(vekr__getKrelNetworkInfo), SOAP_OK, SOAP_OK},
+        // The three bytes of the VLAN configuration.
+        {with(el("vlanInfo", vlan_info), el("vlanChanged", "255"), el("vlanChanged", "256")), vlan, SOAP_TYPE,
+         SOAP_TYPE},
+        {with(el("vlanInfo", vlan_info), el("vlanEnable", "1"), el("vlanEnable", "-1")), vlan, SOAP_TYPE, SOAP_TYPE},
+        // A VLAN id is an int in the requests, an unsignedShort in the records.
+        {el("addVlan", el("vlanId", "70000")), THEME_CODEC(vekr__addVlan), SOAP_OK, SOAP_OK},
+        {el("vlanCfg", el("vlanId", "70000") + el("vlanName", "x")), THEME_CODEC(_vekr__vlanCfg), SOAP_TYPE,
+         SOAP_TYPE},
+        {el("port", el("portVlanId", "-1")), THEME_CODEC(_vekr__vlanPort), SOAP_TYPE, SOAP_TYPE},
+        // A number that names no protocol lies within 0 to 21; 22 does not.
+        {el("setNetworkProtocol", el("protcol", "14") + el("enable", "true")), protocol, SOAP_OK, SOAP_OK},
+        {el("setNetworkProtocol", el("protcol", "22") + el("enable", "true")), protocol, SOAP_TYPE, SOAP_OK},
+        {el("setFipsMode", el("fipsMode", "FIPS-DEBUG") + el("password", "p")), fips, SOAP_OK, SOAP_OK},
+        {el("setFipsMode", el("fipsMode", "3") + el("password", "p")), fips, SOAP_TYPE, SOAP_OK},
+        {el("setFipsMode", R"(<vekr:fipsMode xsi:type="vekr:bayType">FIPS-ON</vekr:fipsMode>)" + el("password", "p")),
+         fips, SOAP_TYPE, SOAP_TYPE},
+        {el("setEbipaDomain", R"(<vekr:ebipaDevice xsi:type="vekr:bayType">KREL_BAY</vekr:ebipaDevice>)" +
+                                  el("domain", "d")),
+         THEME_CODEC(vekr__setEbipaDomain), SOAP_OK, SOAP_OK},
+        {el("setEbipaDomain", R"(<vekr:ebipaDevice xsi:type="vekr:fipsMode">KREL_BAY</vekr:ebipaDevice>)" +
+                                  el("domain", "d")),
+         THEME_CODEC(vekr__setEbipaDomain), SOAP_TYPE, SOAP_TYPE},
+        // A bay number that is a text in one result record only.
+        {with(el("setEbipav6InfDevBayResultEx", v6_set_result_ex), "3A", "any text"),
+         THEME_CODEC(_vekr__setEbipav6InfDevBayResultEx), SOAP_OK, SOAP_OK},
+        {with(el("ebipav6DevBayResultEx", v6_result_ex), bay(4), el("bayNumber", "3A")),
+         THEME_CODEC(_vekr__ebipav6DevBayResultEx), SOAP_TYPE, SOAP_TYPE},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(round_trip(c.codec, SOAP_XML_STRICT, c.xml), c.strict) << c.xml;
+        EXPECT_EQ(round_trip(c.codec, SOAP_IO_DEFAULT, c.xml), c.lax) << c.xml;
+    }
+    SoapMemory m;
+    auto *protocol14 = read_as(m, std::string(cases[7].xml), soap_in_vekr__setNetworkProtocol);
+    ASSERT_NE(protocol14, nullptr);
+    EXPECT_EQ(static_cast<int>(protocol14->protcol), 14);
+    EXPECT_EQ(m.write([&](soap *s) { soap_out_vekr__setNetworkProtocol(s, "vekr:setNetworkProtocol", -1, protocol14, ""); }),
+              cases[7].xml);
+    auto *debug = read_as(m, std::string(cases[9].xml), soap_in_vekr__setFipsMode);
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(debug->fipsMode, _vekr__fipsMode__FIPS_x002d_DEBUG);
+    auto *three = read_as(m, std::string(cases[10].xml), soap_in_vekr__setFipsMode);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(static_cast<int>(three->fipsMode), 3);
+    // The bay number of the module's record and of a request carry the same text.
+    auto *info = read_as(m, el("krelNetworkInfo", krel_network), soap_in__vekr__krelNetworkInfo);
+    ASSERT_NE(info, nullptr);
+    vekr__getKrelNetworkInfo request{info->bayNumber};
+    EXPECT_EQ(m.write([&](soap *s) { soap_out_vekr__getKrelNetworkInfo(s, "vekr:getKrelNetworkInfo", -1, &request, ""); }),
+              el("getKrelNetworkInfo", bay(2)));
+}
+
+TEST(NetworkRecords, CountsTravelBesideTheirLists)
+{
+    SoapMemory m;
+    auto *v2 = read_as(m, el("snmpInfo", snmp_info), soap_in__vekr__snmpInfo);
+    ASSERT_NE(v2, nullptr);
+    EXPECT_EQ(v2->numTraps, 3);
+    ASSERT_EQ(v2->traps.__sizetrapInfo, 2);
+    EXPECT_STREQ(v2->traps.trapInfo[0].community, "tr4p&c0m");
+    EXPECT_STREQ(v2->traps.trapInfo[1].community, "");
+    auto *v3 = read_as(m, el("snmpInfo3", snmp_info3), soap_in__vekr__snmpInfo3);
+    ASSERT_NE(v3, nullptr);
+    EXPECT_EQ(v3->numTraps, 1);
+    EXPECT_EQ(v3->numUsers, 5);
+    ASSERT_EQ(v3->traps.__sizetrapInfo, 2);
+    EXPECT_EQ(v3->traps.trapInfo[0].inform, xsd__boolean__true_);
+    EXPECT_EQ(v3->traps.trapInfo[0].security, _vekr__SnmpSecurity__SNMP_x002d_USER_x002d_SEC_x002d_AUTHPRIV);
+    ASSERT_EQ(v3->users.__sizeuserInfo, 2);
+    EXPECT_EQ(v3->users.userInfo[0].access, _vekr__SnmpAccess__SNMP_x002d_ACCESS_x002d_RO);
+    // The writer writes what it holds: the counts as they stand.
+    _vekr__snmpInfo3 empty_lists;
+    soap_default__vekr__snmpInfo3(m, &empty_lists);
+    char engine[] = "0x80", name[] = "enc";
+    empty_lists.engineid = engine;
+    empty_lists.engineIdString = name;
+    empty_lists.numUsers = 2;
+    const std::string written =
+        m.write([&](soap *s) { soap_out__vekr__snmpInfo3(s, "vekr:snmpInfo3", -1, &empty_lists, ""); });
+    EXPECT_EQ(written, el("snmpInfo3", el("engineid", "0x80") + el("engineIdString", "enc") + el("numTraps", "0") +
+                                           el("traps", "") + el("numUsers", "2") + el("users", "")));
+    EXPECT_EQ(round_trip(THEME_CODEC(_vekr__snmpInfo3), SOAP_XML_STRICT, written), SOAP_OK);
+    empty_lists.engineIdString = nullptr;
+    const std::string without_string =
+        m.write([&](soap *s) { soap_out__vekr__snmpInfo3(s, "vekr:snmpInfo3", -1, &empty_lists, ""); });
+    EXPECT_EQ(without_string.find("engineIdString"), std::string::npos);
+    EXPECT_EQ(round_trip(THEME_CODEC(_vekr__snmpInfo3), SOAP_XML_STRICT, without_string), SOAP_OCCURS);
+    auto *list = read_as(m, std::string("<vekr:getEbipav6AddressListResponse/>"),
+                         soap_in__vekr__getEbipav6AddressListResponse);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->__size, 0);
+}
+
+TEST(NetworkRecords, RecordsHeldByPointer)
+{
+    // A null record by pointer is left out; a strict read misses it.
+    SoapMemory m;
+    vekr__configureEbipa configure{_vekr__bayType__SERVER_BLADE_BAY, nullptr};
+    vekr__setEbipav6Info set{nullptr};
+    vekr__setEbipav6InfoEx set_ex{nullptr};
+    const std::string cases[] = {
+        m.write([&](soap *s) { soap_out_vekr__configureEbipa(s, "vekr:configureEbipa", -1, &configure, ""); }),
+        m.write([&](soap *s) { soap_out_vekr__setEbipav6Info(s, "vekr:setEbipav6Info", -1, &set, ""); }),
+        m.write([&](soap *s) { soap_out_vekr__setEbipav6InfoEx(s, "vekr:setEbipav6InfoEx", -1, &set_ex, ""); }),
+    };
+    EXPECT_EQ(cases[0], el("configureEbipa", ebipa_device("SERVER_BLADE_BAY")));
+    EXPECT_EQ(cases[1], el("setEbipav6Info", ""));
+    EXPECT_EQ(cases[2], el("setEbipav6InfoEx", ""));
+    const Codec codecs[] = {THEME_CODEC(vekr__configureEbipa), THEME_CODEC(vekr__setEbipav6Info),
+                            THEME_CODEC(vekr__setEbipav6InfoEx)};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(round_trip(codecs[i], SOAP_XML_STRICT, cases[i]), SOAP_OCCURS) << cases[i];
+        std::string written;
+        EXPECT_EQ(round_trip(codecs[i], SOAP_IO_DEFAULT, cases[i], &written), SOAP_OK) << cases[i];
+        EXPECT_EQ(written, cases[i]);
+    }
+    // A nil record reads as a null pointer.
+    auto *nil = read_as(m, el("setEbipav6Info", R"(<vekr:ebipav6Info xsi:nil="true"/>)"), soap_in_vekr__setEbipav6Info);
+    ASSERT_NE(nil, nullptr);
+    EXPECT_EQ(nil->ebipav6Info, nullptr);
+    auto *read = read_as(m, op_request("configureEbipaEx"), soap_in_vekr__configureEbipaEx);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->config, nullptr);
+    ASSERT_EQ(read->config->bays.__sizebay, 2);
+    EXPECT_STREQ(read->config->bays.bay[0].ipAddress, "192.0.2.101");
+}
+
+TEST(NetworkRecords, Defaults)
+{
+    // The success marker alone; the static IPv6 answer also holds an index.
+    std::vector<Operation> markers;
+    for (const Operation &op : operations())
+        if (std::string(op.op) != "setKrelNetworkStaticIpv6")
+            markers.push_back(op);
+    expect_success_markers_default_to_empty_text(markers);
+    SoapMemory m;
+    struct Case {
+        Codec codec;
+        std::string tag;
+        std::string xml;
+    } cases[] = {
+        {THEME_CODEC(_vekr__pingUrlResponse), "vekr:pingUrlResponse", el("pingUrlResponse", "")},
+        {THEME_CODEC(_vekr__setKrelNetworkStaticIpv6Response), "vekr:r",
+         el("r", empty("returnCodeOk") + el("errIndex", "0"))},
+        {THEME_CODEC(_vekr__enclosureNetworkInfo), "vekr:enclosureNetworkInfo",
+         el("enclosureNetworkInfo",
+            el("ntpServers", "") + el("ntpPoll", "0") + el("ipAllow", "") + el("httpsEnabled", "false") +
+                el("snmpEnabled", "false") + el("sshEnabled", "false") + el("telnetEnabled", "false") +
+                el("ntpEnabled", "false") + el("ipSecurityEnabled", "false") + el("alertmailEnabled", "false") +
+                el("ebipaSvbEnabled", "false") + el("ebipaSwmEnabled", "false") + el("xmlReplyEnabled", "false"))},
+        {THEME_CODEC(_vekr__krelNetworkInfo), "vekr:k",
+         el("k", bay(0) + el("dhcpEnabled", "false") + el("dynDnsEnabled", "false") + el("dns", "") +
+                     el("linkActive", "false"))},
+        {THEME_CODEC(_vekr__vlanInfo), "vekr:vlanInfo",
+         el("vlanInfo", el("vlanVersion", "0") + el("vlanEnable", "0") + el("vlanChanged", "0") +
+                            el("cfgArray", "") + el("portArray", ""))},
+        // speed 0 names no value; duplex 0 does.
+        {THEME_CODEC(vekr__configureKrelNicForced), "vekr:c",
+         el("c", bay(0) + el("speed", "0") + el("duplex", "NIC_DUPLEX_HALF"))},
+        {THEME_CODEC(vekr__setNetworkProtocol), "vekr:p", el("p", el("protcol", "NET_PROTO_SNMP") + el("enable", "false"))},
+        {THEME_CODEC(vekr__setFipsMode), "vekr:f", el("f", el("fipsMode", "FIPS-OFF"))},
+        {THEME_CODEC(vekr__addSnmpUser), "vekr:a",
+         el("a", el("authAlgorithm", "SNMP-USER-AUTH-MD5") + el("privAlgorithm", "SNMP-USER-PRIV-DES") +
+                     el("security", "SNMP-USER-SEC-NONE") + el("rw", "false"))},
+        {THEME_CODEC(_vekr__configureEbipaDevBay), "vekr:b",
+         el("b", el("ipAddress", "false") + el("netmask", "false") + el("missingNetmask", "false") +
+                     el("gateway", "false") + el("domain", "false") + el("dns1", "false") + el("dns2", "false") +
+                     el("dns3", "false") + el("ntp1", "false") + el("ntp2", "false"))},
+        {THEME_CODEC(_vekr__ebipav6InfoResponse), "vekr:ebipav6InfoResponse",
+         el("ebipav6InfoResponse", el("ebipav6Info", el("deviceBays", "") + el("interconnectBays", "")))},
+        {THEME_CODEC(vekr__getVlanInfo), "vekr:getVlanInfo", el("getVlanInfo", "")},
+    };
+    for (const Case &c : cases) {
+        void *r = c.codec.make_default(m);
+        EXPECT_EQ(m.write([&](soap *s) { c.codec.write(s, c.tag.c_str(), r); }), c.xml);
+    }
+    // Missing members read as defaults outside strict mode; a missing ping
+    // result stays null, unlike a success marker.
+    auto *ping = read_as(m, std::string("<vekr:pingUrlResponse/>"), soap_in__vekr__pingUrlResponse);
+    ASSERT_NE(ping, nullptr);
+    EXPECT_EQ(ping->pingUrlResult, nullptr);
+    auto *fips = read_as(m, el("setFipsMode", el("fipsMode", "FIPS-ON")), soap_in_vekr__setFipsMode);
+    ASSERT_NE(fips, nullptr);
+    EXPECT_EQ(fips->password, nullptr);
+    auto *user = read_as(m, el("addSnmpUser", el("username", "u")), soap_in_vekr__addSnmpUser);
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->rw, xsd__boolean__false_);
+    EXPECT_EQ(user->authAlgorithm, _vekr__SnmpAuthProtocol__SNMP_x002d_USER_x002d_AUTH_x002d_MD5);
+    auto *krel = read_as(m, el("krelNetworkInfo", bay(1)), soap_in__vekr__krelNetworkInfo);
+    ASSERT_NE(krel, nullptr);
+    EXPECT_EQ(krel->macAddress, nullptr);
+    EXPECT_EQ(krel->dns.__sizeipAddress, 0);
+    EXPECT_EQ(krel->__sizeextraData, 0);
+    // A request without members skips whatever it is given out of strict
+    // mode and refuses it in strict mode.
+    const std::string with_child = el("saveConfig", el("now", "1"));
+    EXPECT_EQ(round_trip(THEME_CODEC(vekr__saveConfig), SOAP_IO_DEFAULT, with_child), SOAP_OK);
+    EXPECT_EQ(round_trip(THEME_CODEC(vekr__saveConfig), SOAP_XML_STRICT, with_child), SOAP_TAG_MISMATCH);
+}
+
+TEST(NetworkRecords, WholeSchemaDispatch)
+{
+    SoapMemory m;
+    struct Case {
+        std::string xml;
+        int type;
+    } cases[] = {
+        // A receiver standing by itself is an SNMPv1 one.
+        {el("trapInfo", trap1), SOAP_TYPE__vekr__trapInfo},
+        {el("trapInfo3", trap3_1), SOAP_TYPE__vekr__trapInfo3},
+        // The IPv6 get answer under its record's own element.
+        {el("ebipav6InfoResponse", el("ebipav6Info", v6_info)), SOAP_TYPE__vekr__ebipav6InfoResponse},
+        {el("ebipav6InfoExResponse", ""), SOAP_TYPE__vekr__ebipav6InfoExResponse},
+        {el("ebipaInfo", ebipa_info), SOAP_TYPE__vekr__ebipaInfo},
+        {el("ebipav6InfoEx", v6_info_ex), SOAP_TYPE__vekr__ebipav6InfoEx},
+        {el("isValidNtpServerResponse", ""), SOAP_TYPE_vekr__isValidNtpServerResponse},
+        {el("isValidNtpServer", ip("192.0.2.1")), SOAP_TYPE_vekr__isValidNtpServer},
+        {el("vlanInfo", vlan_info), SOAP_TYPE__vekr__vlanInfo},
+        {el("setSnmpEngineId", el("engineId", "e")), SOAP_TYPE_vekr__setSnmpEngineId},
+        {R"(<x xsi:type="vekr:alertmailInfo"></x>)", SOAP_TYPE__vekr__alertmailInfo},
+        {el("snmpInfo3", snmp_info3), SOAP_TYPE__vekr__snmpInfo3},
+    };
+    for (const Case &c : cases) {
+        m.begin_read(c.xml);
+        int type = -1;
+        EXPECT_NE(soap_getelement(m, nullptr, &type), nullptr) << c.xml << " " << m.get()->error;
+        EXPECT_EQ(type, c.type) << c.xml;
+    }
+    // The element under which the stub reads the IPv6 answer names no type.
+    m.begin_read(el("getEbipav6InfoResponse", ""));
+    int type = 0;
+    EXPECT_EQ(soap_getelement(m, nullptr, &type), nullptr);
+    EXPECT_EQ(m.get()->error, SOAP_TAG_MISMATCH);
+
+    // Records are written under their own element names whatever the tag;
+    // the port with its attributes.
+    _vekr__vlanPort port{7, 1, 2, nullptr, 0, nullptr};
+    EXPECT_EQ(m.write([&](soap *s) { soap_putelement(s, &port, "fault", -1, SOAP_TYPE__vekr__vlanPort); }),
+              R"(<vekr:vlanPort vekr:portNumber="1" vekr:bayNumber="2">)" + el("portVlanId", "7") + "</vekr:vlanPort>");
+    _vekr__ebipav6InfoResponse answer;
+    soap_default__vekr__ebipav6InfoResponse(m, &answer);
+    EXPECT_EQ(m.write([&](soap *s) { soap_putelement(s, &answer, "x", -1, SOAP_TYPE__vekr__ebipav6InfoResponse); }),
+              el("ebipav6InfoResponse", el("ebipav6Info", el("deviceBays", "") + el("interconnectBays", ""))));
+}
+
 } // namespace
