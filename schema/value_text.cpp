@@ -81,9 +81,14 @@ int *zor_soap_in_enum(struct soap *soap, const char *tag, int *a, const char *ty
         soap->error = SOAP_TYPE;
         return nullptr;
     }
+    // A value the reader allocates starts as the enumeration's default, so
+    // that an empty tag never hands back uninitialised memory.
+    const bool fresh = a == nullptr;
     a = static_cast<int *>(soap_id_enter(soap, soap->id, a, t, sizeof(int), nullptr, nullptr, nullptr, nullptr));
     if (a == nullptr)
         return nullptr;
+    if (fresh)
+        *a = 0;
     if (soap->body && *soap->href != '#') {
         // Content, possibly empty: converted by the text rules.
         if (s2(soap, soap_value(soap), a) != SOAP_OK || soap_element_end_in(soap, tag))

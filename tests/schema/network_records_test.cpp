@@ -168,6 +168,9 @@ TEST(NetworkRecords, SimpleValueAnswer)
         {el("isValidNtpServerResponse", ""), SOAP_OK, nullptr},
         {el("isValidNtpServerResponse", R"(<vekr:isValidNtpServer xsi:nil="true"/>)"), SOAP_OK, nullptr},
         {el("isValidNtpServerResponse", el("isValidNtpServer", "1")), SOAP_OK, "true"},
+        // An empty value element: the boolean's default, never what the
+        // allocation held.
+        {el("isValidNtpServerResponse", "<vekr:isValidNtpServer/>"), SOAP_OK, "false"},
         // Out of the boolean's range: refused in strict mode only.
         {el("isValidNtpServerResponse", el("isValidNtpServer", "2")), SOAP_TYPE, nullptr},
     };

@@ -294,4 +294,178 @@ TEST(NetworkStubs, EveryStubSendsItsRequestAndReadsItsResponse)
     expect_every_stub_sends_and_reads(calls(), stubbed(), answer);
 }
 
+TEST(NetworkStubs, AnswersWithoutTheirMembers)
+{
+    expect_answers_without_members_read_as_defaults(calls(), stubbed());
+    // An empty success marker, a null ping result.
+    SoapService service;
+    service.raw("saveConfig", SoapService::http(envelope("<vekr:saveConfigResponse/>")));
+    service.raw("pingUrl", SoapService::http(envelope("<vekr:pingUrlResponse/>")));
+    service.raw("getKrelNetworkInfo", SoapService::http(envelope("<vekr:getKrelNetworkInfoResponse/>")));
+    service.start();
+    Client strict(SOAP_XML_STRICT);
+    _vekr__saveConfigResponse saved;
+    ASSERT_EQ(soap_call_vekr__saveConfig(strict, service.endpoint().c_str(), "", &saved), SOAP_OK);
+    ASSERT_NE(saved.returnCodeOk, nullptr);
+    EXPECT_STREQ(saved.returnCodeOk, "");
+    _vekr__pingUrlResponse ping;
+    ASSERT_EQ(soap_call_vekr__pingUrl(strict, service.endpoint().c_str(), "", text("192.0.2.1"), 1, 64, &ping), SOAP_OK);
+    EXPECT_EQ(ping.pingUrlResult, nullptr);
+    _vekr__getKrelNetworkInfoResponse info;
+    ASSERT_EQ(soap_call_vekr__getKrelNetworkInfo(strict, service.endpoint().c_str(), "", 1, &info), SOAP_OK);
+    EXPECT_EQ(info.krelNetworkInfo.bayNumber, 0);
+    EXPECT_EQ(info.krelNetworkInfo.macAddress, nullptr);
+}
+
+TEST(NetworkStubs, AnswersUnderAnotherElementAreRefused)
+{
+    struct Case {
+        const char *op;
+        std::string body;
+    } cases[] = {
+        // The IPv6 get answer under its record's own element.
+        {"getEbipav6Info", el("ebipav6InfoResponse", el("ebipav6Info", v6_info))},
+        // One member name in the answers of related operations.
+        {"getEbipaInfo", el("getEbipaInfoExResponse", el("ebipaInfo", ebipa_info_ex))},
+        {"getVlanInfo", el("setVlanInfoResponse", el("vlanInfo", vlan_info))},
+        {"isValidNtpServer", el("isValidNtpServer", el("isValidNtpServer", "true"))},
+        {"getEbipaAddressList", el("getEbipav6AddressListResponse", ip("192.0.2.101"))},
+    };
+    SoapService service;
+    for (const Case &c : cases)
+        service.raw(c.op, SoapService::http(envelope(c.body)));
+    service.start();
+    for (const Case &c : cases) {
+        Client client;
+        void *response = nullptr;
+        EXPECT_EQ(calls().at(c.op)(client, service.endpoint().c_str(), &response), SOAP_TAG_MISMATCH) << c.op;
+    }
+}
+
+TEST(NetworkStubs, SimpleValueAnswer)
+{
+    struct Case {
+        std::string body;
+        int result;
+        xsd__boolean value; // the caller's boolean afterwards; it holds true before the call
+    } cases[] = {
+        {el("isValidNtpServerResponse", el("isValidNtpServer", "true")), SOAP_OK, xsd__boolean__true_},
+        {el("isValidNtpServerResponse", el("isValidNtpServer", "false")), SOAP_OK, xsd__boolean__false_},
+        {"<vekr:isValidNtpServerResponse/>", SOAP_OK, xsd__boolean__false_},
+        {el("isValidNtpServerResponse",
+            R"(<vekr:isValidNtpServer xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:nil="true"/>)"),
+         SOAP_OK, xsd__boolean__false_},
+        // An empty value element reads as the boolean's default.
+        {el("isValidNtpServerResponse", "<vekr:isValidNtpServer/>"), SOAP_OK, xsd__boolean__false_},
+        // A failure after sending leaves it false too.
+        {el("isValidNtpServerResponse", el("isValidNtpServer", "maybe")), SOAP_TYPE, xsd__boolean__false_},
+    };
+    for (const Case &c : cases) {
+        SoapService service;
+        service.raw("isValidNtpServer", SoapService::http(envelope(c.body)));
+        service.start();
+        Client client;
+        xsd__boolean value = xsd__boolean__true_;
+        EXPECT_EQ(soap_call_vekr__isValidNtpServer(client, service.endpoint().c_str(), "", text("192.0.2.123"), &value),
+                  c.result)
+            << c.body;
+        EXPECT_EQ(value, c.value) << c.body;
+        ASSERT_EQ(service.requests().size(), 1u);
+        EXPECT_EQ(service.requests()[0].body, el("isValidNtpServer", ip("192.0.2.123")));
+    }
+    // A fault: the fault reader's result, and false.
+    SoapService service;
+    service.on("isValidNtpServer", [](struct soap *soap, void *) {
+        return SoapService::fault(soap, "SOAP-ENV:Receiver", "no resolver");
+    });
+    service.start();
+    Client client;
+    xsd__boolean value = xsd__boolean__true_;
+    EXPECT_EQ(soap_call_vekr__isValidNtpServer(client, service.endpoint().c_str(), "", text("ntp.example.com"), &value),
+              SOAP_SVR_FAULT);
+    EXPECT_EQ(value, xsd__boolean__false_);
+    // No connection: the boolean keeps what the caller put there.
+    service.stop();
+    Client unreachable;
+    value = xsd__boolean__true_;
+    EXPECT_NE(soap_call_vekr__isValidNtpServer(unreachable, service.endpoint().c_str(), "", text("192.0.2.1"), &value),
+              SOAP_OK);
+    EXPECT_EQ(value, xsd__boolean__true_);
+}
+
+TEST(NetworkStubs, FaultInPlaceOfTheResponse)
+{
+    SoapService service;
+    service.on("configureEbipa", [](struct soap *soap, void *) {
+        _vekr__faultInfo info;
+        soap_default__vekr__faultInfo(soap, &info);
+        info.errorType = _vekr__errorType__USER_REQUEST;
+        info.errorText = text("The netmask is not valid.");
+        return SoapService::fault(soap, "SOAP-ENV:Sender", "bad netmask", &info);
+    });
+    service.start();
+    Client client;
+    void *response = nullptr;
+    EXPECT_EQ(calls().at("configureEbipa")(client, service.endpoint().c_str(), &response), SOAP_CLI_FAULT);
+    EXPECT_STREQ(static_cast<_vekr__configureEbipaResponse *>(response)->returnCodeOk, "");
+    auto *detail = static_cast<struct soap *>(client)->fault->SOAP_ENV__Detail;
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->__type, SOAP_TYPE__vekr__faultInfo);
+    EXPECT_STREQ(static_cast<_vekr__faultInfo *>(detail->fault)->errorText, "The netmask is not valid.");
+}
+
+TEST(NetworkStubs, FamiliesAndStubsAreExported)
+{
+    std::vector<std::string> requests;
+    for (const std::string &op : record_only())
+        requests.push_back(op);
+    expect_families_exported(
+        "network", 310, stubbed(), requests,
+        {"_vekr__snmpInfo", "_vekr__trapInfoArray", "_vekr__snmpInfo3", "_vekr__trapInfo3Array",
+         "_vekr__snmpUserInfoArray", "_vekr__krelNetworkInfo", "_vekr__enclosureNetworkInfo", "_vekr__alertmailInfo",
+         "vekr__isValidNtpServerResponse", "_vekr__ebipav6DevBayArray", "_vekr__ebipav6OperationResult",
+         "_vekr__setEbipav6InfoResultEx", "_vekr__ebipav6OperationResultEx", "_vekr__ebipaInfo", "_vekr__ebipaInfoEx",
+         "_vekr__ebipaDevInfo", "_vekr__ebipaBayArray", "_vekr__vlanInfo", "_vekr__vlanCfgArray",
+         "_vekr__vlanPortArray", "vekr__getSnmpInfo", "vekr__setVlanInfo"});
+}
+
+// The communities, the SNMPv3 pass phrases and the FIPS password travel in
+// clear text; the traffic log holds none of them.
+TEST(NetworkStubs, SecretsNeverReachTheTrafficLog)
+{
+    testbed::Root root;
+    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
+    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
+    SoapService service;
+    answer(service);
+    service.start();
+    for (const char *op : {"getSnmpInfo", "setSnmpCommunity", "setSnmpReadCommunity", "addSnmpTrapReceiver",
+                           "removeSnmpTrapReceiverEx", "setFipsMode"}) {
+        Client client;
+        soap_init_logs(client);
+        void *response = nullptr;
+        ASSERT_EQ(calls().at(op)(client, service.endpoint().c_str(), &response), SOAP_OK) << op;
+        soap_close_logfiles(client);
+    }
+    const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
+    const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
+    ASSERT_NE(sent.find("<vekr:setFipsMode>"), std::string::npos) << "the log is on";
+    ASSERT_NE(received.find("<vekr:getSnmpInfoResponse>"), std::string::npos);
+    for (const std::string &log : {sent, received}) {
+        for (const char *secret : {"r0-c0mmunity", "rw-c0mmunity", "public&amp;1", "tr4p&amp;c0m", "tr4p2",
+                                   "f1ps&amp;pw"})
+            EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
+    for (const char *masked : {"<vekr:ro>********</vekr:ro>", "<vekr:rw>********</vekr:rw>",
+                               "<vekr:community>********</vekr:community>",
+                               "<vekr:password>********</vekr:password>"})
+        EXPECT_NE(sent.find(masked), std::string::npos) << masked;
+    for (const char *masked : {"<vekr:roCommunity>********</vekr:roCommunity>",
+                               "<vekr:rwCommunity>********</vekr:rwCommunity>",
+                               "<vekr:community>********</vekr:community>"})
+        EXPECT_NE(received.find(masked), std::string::npos) << masked;
+    EXPECT_NE(sent.find("<vekr:ipAddress>192.0.2.50</vekr:ipAddress>"), std::string::npos) << "addresses stay";
+    EXPECT_NE(received.find("<vekr:sysName>enc-zr01</vekr:sysName>"), std::string::npos);
+}
+
 } // namespace

@@ -135,7 +135,9 @@ inline void expect_answers_without_members_read_as_defaults(const Calls &calls,
         }
         service.start();
         for (const Operation &op : operations) {
-            const bool only_optional = !op.optional_response.empty();
+            bool only_optional = true;
+            for (const auto &child : split(op.response).children)
+                only_optional = only_optional && (child.first == "extraData" || op.optional_response.count(child.first));
             Client strict(SOAP_XML_STRICT);
             void *response = nullptr;
             EXPECT_EQ(calls.at(op.op)(strict, service.endpoint().c_str(), &response),
