@@ -88,10 +88,7 @@ std::vector<Record> records()
         {el("bladeSignatures", signatures), BLADES_CODEC(_vekr__bladeSignatures), {}},
     };
     // Requests and responses follow the same rules.
-    for (const Operation &op : operations()) {
-        v.push_back({op.request, op.request_codec, op.optional_request});
-        v.push_back({op.response, op.response_codec, op.optional_response});
-    }
+    append_operations(v, operations());
     return v;
 }
 

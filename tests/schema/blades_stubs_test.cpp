@@ -193,25 +193,9 @@ TEST(BladesStubs, AnswersUnderAnotherElementAreRefused)
 
 TEST(BladesStubs, FaultInPlaceOfTheResponse)
 {
-    SoapService service;
-    service.on("setBladePower", [](struct soap *soap, void *) {
-        _vekr__faultInfo info;
-        soap_default__vekr__faultInfo(soap, &info);
-        info.errorType = _vekr__errorType__USER_REQUEST;
-        info.operationBayNumber = text("5");
-        info.errorText = text("The blade is not present.");
-        return SoapService::fault(soap, "SOAP-ENV:Sender", "bay empty", &info);
-    });
-    service.start();
-    Client client;
-    void *response = nullptr;
-    EXPECT_EQ(calls().at("setBladePower")(client, service.endpoint().c_str(), &response), SOAP_CLI_FAULT);
-    EXPECT_STREQ(static_cast<_vekr__setBladePowerResponse *>(response)->returnCodeOk, "");
-    ASSERT_NE(static_cast<struct soap *>(client)->fault, nullptr);
-    auto *detail = static_cast<struct soap *>(client)->fault->SOAP_ENV__Detail;
-    ASSERT_NE(detail, nullptr);
-    ASSERT_EQ(detail->__type, SOAP_TYPE__vekr__faultInfo);
-    EXPECT_STREQ(static_cast<_vekr__faultInfo *>(detail->fault)->operationBayNumber, "5");
+    for (const Operation &op : operations())
+        if (std::string(op.op) == "setBladePower")
+            expect_fault_in_place_of_the_response(calls(), op);
 }
 
 // Every family of the theme and every stub leaves the library; the

@@ -73,10 +73,7 @@ std::vector<Record> records()
         {el("vlanInfo", vlan_info), THEME_CODEC(_vekr__vlanInfo), {"vlanVersion", "vlanChanged"}},
     };
     // Requests and responses follow the same rules.
-    for (const Operation &op : operations()) {
-        v.push_back({op.request, op.request_codec, op.optional_request});
-        v.push_back({op.response, op.response_codec, op.optional_response});
-    }
+    append_operations(v, operations());
     return v;
 }
 

@@ -395,23 +395,11 @@ TEST(NetworkStubs, SimpleValueAnswer)
 
 TEST(NetworkStubs, FaultInPlaceOfTheResponse)
 {
-    SoapService service;
-    service.on("configureEbipa", [](struct soap *soap, void *) {
-        _vekr__faultInfo info;
-        soap_default__vekr__faultInfo(soap, &info);
-        info.errorType = _vekr__errorType__USER_REQUEST;
-        info.errorText = text("The netmask is not valid.");
-        return SoapService::fault(soap, "SOAP-ENV:Sender", "bad netmask", &info);
-    });
-    service.start();
-    Client client;
-    void *response = nullptr;
-    EXPECT_EQ(calls().at("configureEbipa")(client, service.endpoint().c_str(), &response), SOAP_CLI_FAULT);
-    EXPECT_STREQ(static_cast<_vekr__configureEbipaResponse *>(response)->returnCodeOk, "");
-    auto *detail = static_cast<struct soap *>(client)->fault->SOAP_ENV__Detail;
-    ASSERT_NE(detail, nullptr);
-    ASSERT_EQ(detail->__type, SOAP_TYPE__vekr__faultInfo);
-    EXPECT_STREQ(static_cast<_vekr__faultInfo *>(detail->fault)->errorText, "The netmask is not valid.");
+    // A record by pointer in the request, a success marker and a list in
+    // the answer.
+    for (const Operation &op : stubbed())
+        if (std::string(op.op) == "configureEbipaEx")
+            expect_fault_in_place_of_the_response(calls(), op);
 }
 
 TEST(NetworkStubs, FamiliesAndStubsAreExported)

@@ -175,6 +175,15 @@ T *read_as(SoapMemory &m, const std::string &xml, T *(*in)(soap *, const char *,
 }
 
 
+// The requests and responses of the operations, as records.
+inline void append_operations(std::vector<Record> &records, const std::vector<Operation> &operations)
+{
+    for (const Operation &op : operations) {
+        records.push_back({op.request, op.request_codec, op.optional_request});
+        records.push_back({op.response, op.response_codec, op.optional_response});
+    }
+}
+
 // Every sample reads in lax and strict mode and is written back exactly.
 inline void expect_read_and_written_back(const std::vector<Record> &records)
 {

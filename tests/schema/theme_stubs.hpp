@@ -198,4 +198,32 @@ inline void expect_families_exported(const std::string &theme, int expected_type
     ::dlclose(lib);
 }
 
+// The service answers the operation with a typed fault: the stub returns the
+// fault reader's result, the response record holds its defaults and the
+// detail is the fault record.
+inline void expect_fault_in_place_of_the_response(const Calls &calls, const Operation &op)
+{
+    SoapService service;
+    service.on(op.op, [](struct soap *soap, void *) {
+        _vekr__faultInfo info;
+        soap_default__vekr__faultInfo(soap, &info);
+        info.errorType = _vekr__errorType__USER_REQUEST;
+        info.operationBayNumber = text("5");
+        info.errorText = text("The request was refused.");
+        return SoapService::fault(soap, "SOAP-ENV:Sender", "refused", &info);
+    });
+    service.start();
+    Client client;
+    void *response = nullptr;
+    EXPECT_EQ(calls.at(op.op)(client, service.endpoint().c_str(), &response), SOAP_CLI_FAULT) << op.op;
+    SoapMemory m;
+    EXPECT_EQ(written_back(op, response), written_back(op, op.response_codec.make_default(m))) << op.op;
+    ASSERT_NE(static_cast<struct soap *>(client)->fault, nullptr);
+    auto *detail = static_cast<struct soap *>(client)->fault->SOAP_ENV__Detail;
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->__type, SOAP_TYPE__vekr__faultInfo);
+    EXPECT_STREQ(static_cast<_vekr__faultInfo *>(detail->fault)->operationBayNumber, "5");
+    EXPECT_STREQ(static_cast<_vekr__faultInfo *>(detail->fault)->errorText, "The request was refused.");
+}
+
 } // namespace theme
