@@ -168,10 +168,7 @@ TEST(BladesStubs, AnswersWithoutTheirMembers)
 
 TEST(BladesStubs, AnswersUnderAnotherElementAreRefused)
 {
-    struct Case {
-        const char *op;
-        std::string body;
-    } cases[] = {
+    const std::vector<Refused> cases = {
         // The processor logs answer only with the shared element.
         {"getBladeMpIml", el("getBladeMpImlResponse", el("syslog", ""))},
         {"getBladeMpEventLog", el("getBladeMpEventLogResponse", el("syslog", ""))},
@@ -180,15 +177,7 @@ TEST(BladesStubs, AnswersUnderAnotherElementAreRefused)
         {"getBladePortMapWithClpInfoArray", el("getBladePortMapArrayResponse", el("bladePortMapArray", ""))},
         {"getBladeCNAInfo", el("getBladeMezzFruSizeResponse", el("fruSize-info", fru_sizes))},
     };
-    SoapService service;
-    for (const Case &c : cases)
-        service.raw(c.op, SoapService::http(envelope(c.body)));
-    service.start();
-    for (const Case &c : cases) {
-        Client client;
-        void *response = nullptr;
-        EXPECT_EQ(calls().at(c.op)(client, service.endpoint().c_str(), &response), SOAP_TAG_MISMATCH) << c.op;
-    }
+    expect_answers_refused(calls(), cases);
 }
 
 TEST(BladesStubs, FaultInPlaceOfTheResponse)

@@ -319,10 +319,7 @@ TEST(NetworkStubs, AnswersWithoutTheirMembers)
 
 TEST(NetworkStubs, AnswersUnderAnotherElementAreRefused)
 {
-    struct Case {
-        const char *op;
-        std::string body;
-    } cases[] = {
+    const std::vector<Refused> cases = {
         // The IPv6 get answer under its record's own element.
         {"getEbipav6Info", el("ebipav6InfoResponse", el("ebipav6Info", v6_info))},
         // One member name in the answers of related operations.
@@ -331,15 +328,7 @@ TEST(NetworkStubs, AnswersUnderAnotherElementAreRefused)
         {"isValidNtpServer", el("isValidNtpServer", el("isValidNtpServer", "true"))},
         {"getEbipaAddressList", el("getEbipav6AddressListResponse", ip("192.0.2.101"))},
     };
-    SoapService service;
-    for (const Case &c : cases)
-        service.raw(c.op, SoapService::http(envelope(c.body)));
-    service.start();
-    for (const Case &c : cases) {
-        Client client;
-        void *response = nullptr;
-        EXPECT_EQ(calls().at(c.op)(client, service.endpoint().c_str(), &response), SOAP_TAG_MISMATCH) << c.op;
-    }
+    expect_answers_refused(calls(), cases);
 }
 
 TEST(NetworkStubs, SimpleValueAnswer)

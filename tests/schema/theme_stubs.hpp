@@ -226,4 +226,25 @@ inline void expect_fault_in_place_of_the_response(const Calls &calls, const Oper
     EXPECT_STREQ(static_cast<_vekr__faultInfo *>(detail->fault)->errorText, "The request was refused.");
 }
 
+// An answer whose body holds neither the operation's response element nor a
+// fault.
+struct Refused {
+    const char *op;
+    std::string body;
+};
+
+// Each answer is refused with the tag mismatch.
+inline void expect_answers_refused(const Calls &calls, const std::vector<Refused> &cases)
+{
+    SoapService service;
+    for (const Refused &c : cases)
+        service.raw(c.op, SoapService::http(envelope(c.body)));
+    service.start();
+    for (const Refused &c : cases) {
+        Client client;
+        void *response = nullptr;
+        EXPECT_EQ(calls.at(c.op)(client, service.endpoint().c_str(), &response), SOAP_TAG_MISMATCH) << c.op;
+    }
+}
+
 } // namespace theme
