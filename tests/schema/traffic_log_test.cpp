@@ -149,6 +149,11 @@ TEST_F(TrafficLog, CredentialsOfEveryKind)
          R"(<vekr:rwCommunity></vekr:rwCommunity><other:password xmlns:other="urn:o">kept</other:password></b>)",
          R"(<b xmlns:vekr="vekr.xsd"><vekr:community>********</vekr:community><vekr:user>u</vekr:user>)"
          R"(<vekr:rwCommunity></vekr:rwCommunity><other:password xmlns:other="urn:o">kept</other:password></b>)"},
+        // The SNMP communities of the set requests and the SNMPv3 pass phrases.
+        {"<vekr:ro>public</vekr:ro><vekr:rw>private</vekr:rw><vekr:authPassword>auth phrase</vekr:authPassword>"
+         "<vekr:privPassword>priv phrase</vekr:privPassword><vekr:engineid>0x80</vekr:engineid><vekr:roles>r</vekr:roles>",
+         "<vekr:ro>********</vekr:ro><vekr:rw>********</vekr:rw><vekr:authPassword>********</vekr:authPassword>"
+         "<vekr:privPassword>********</vekr:privPassword><vekr:engineid>0x80</vekr:engineid><vekr:roles>r</vekr:roles>"},
         {"<vekr:script>&lt;LOGIN USER_LOGIN=&quot;mptoys&quot; PASSWORD=&quot;p&amp;amp;w&quot;&gt;"
          "&lt;ADD_USER USER_NAME=&quot;u&quot; PASSWORD=&quot;x&quot;&gt;&lt;PASSWORD VALUE=&quot;y&quot;/&gt;"
          "</vekr:script>",
