@@ -52,17 +52,13 @@ Call is_valid_ntp_server(const char *address)
 const std::map<std::string, Call> &calls()
 {
     static xsd__byte bays_1_2_16[] = {1, 2, 16}, bays_1_3[] = {1, 3};
+    static _vekr__extraData slaac[] = {{text("no"), text("slaac")}}, tagged[] = {{text("no"), text("tagged")}},
+                            lane[] = {{text("a"), text("lane")}}, mode[] = {{text("pvid"), text("mode")}};
     static _vekr__ebipav6DevBay v6_bays[] = {
         {1, xsd__boolean__true_, text("2001:db8::101/64"), text("example.com"), text("2001:db8::53"),
-         text("2001:db8::54"), text("2001:db8::55"), 0, nullptr},
+         text("2001:db8::54"), text("2001:db8::55"), 1, slaac},
         {17, xsd__boolean__false_, text(""), nullptr, nullptr, nullptr, nullptr, 0, nullptr}};
-    static _vekr__extraData slaac[] = {{text("no"), text("slaac")}};
-    static _vekr__ebipav6DevBayEx v6_bays_ex[] = {
-        {2, xsd__boolean__true_, text("2001:db8::102/64"), text("example.com"), text("2001:db8::53"),
-         text("2001:db8::54"), text("2001:db8::55"), text("2001:db8::1"), 1, slaac},
-        {17, xsd__boolean__false_, text(""), nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr}};
-    static _vekr__ebipav6Info v6_info_record;
-    static _vekr__ebipav6InfoEx v6_info_ex_record = {{2, v6_bays_ex}, {0, nullptr}};
+    static _vekr__ebipav6Info v6_info_record = {{2, v6_bays}, {1, v6_bays}};
     static _vekr__ebipaBay ebipa_bays_[] = {{1, xsd__boolean__true_, text("192.0.2.101")},
                                             {2, xsd__boolean__false_, text("")}};
     static _vekr__ebipaConfig config = {text("255.255.255.0"), text("192.0.2.1"), text("example.com"),
@@ -74,20 +70,9 @@ const std::map<std::string, Call> &calls()
         {16, xsd__boolean__false_, text("192.0.2.116"), text("255.255.255.0"), nullptr, nullptr, nullptr, nullptr,
          nullptr, nullptr, nullptr}};
     static _vekr__ebipaDevInfo dev_info = {{2, dev_bays}, {1, dev_bays + 1}};
-    static _vekr__vlanCfg cfgs[] = {{1, text("default"), 1, nullptr}, {4094, text("mgmt & ops"), 0, nullptr}};
-    static _vekr__extraData tagged[] = {{text("no"), text("tagged")}}, lane[] = {{text("a"), text("lane")}},
-                            mode[] = {{text("pvid"), text("mode")}};
+    static _vekr__vlanCfg cfgs[] = {{1, text("default"), 1, tagged}, {4094, text("mgmt & ops"), 0, nullptr}};
     static _vekr__vlanPort ports[] = {{10, 1, 3, text("SERVER"), 1, lane}, {65535, 0, 0, nullptr, 0, nullptr}};
     static _vekr__vlanInfo vlan = {2, 1, 255, {2, cfgs}, {2, ports}, 1, mode};
-    static const bool filled = [] {
-        cfgs[0].extraData = tagged;
-        v6_info_record.deviceBays = {2, v6_bays};
-        v6_info_record.interconnectBays = {1, v6_bays};
-        v6_bays[0].__sizeextraData = 1;
-        v6_bays[0].extraData = slaac;
-        return true;
-    }();
-    (void)filled;
     static const std::map<std::string, Call> table = {
         {"getSnmpInfo", CALL(_vekr__getSnmpInfoResponse, soap_call_vekr__getSnmpInfo(s, ep, "", r))},
         {"setSnmpCommunity", CALL(_vekr__setSnmpCommunityResponse,
