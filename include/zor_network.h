@@ -679,19 +679,120 @@ ZOR_EXPORT int get_ebipa_info_ex(struct EbipaInfoEx *info);
 
 /* ---- SNMP agent settings ---- */
 
-/* Sends event 4098 with the current SNMP settings record. */
+/* The agent settings of /etc/snmp/snmpd.conf: contact, location, the read and
+ * write communities and up to eight v1/v2c trap receivers ("trapsink"
+ * lines). Targets: [transport ":"] host [":" port], an IPv6 host in brackets
+ * (or bare, without a port); no port means 162, no transport "udp" (or
+ * "udp6" for an IPv6 host). Communities are 0 to 20 printable characters
+ * without blanks or quotes. */
+#define SNMP_TRANSPORT_SIZE 10
+#define SNMP_HOST_SIZE 65
+#define SNMP_PORT_SIZE 10
+#define SNMP_COMMUNITY_SIZE 21
+#define SNMP_TRAP_RECEIVERS 8
+
+/* Match mask bits of a delete. */
+#define SNMP_MATCH_TRANSPORT 1
+#define SNMP_MATCH_HOST 2
+#define SNMP_MATCH_PORT 4
+#define SNMP_MATCH_COMMUNITY 8
+#define SNMP_MATCH_ALL 255
+
+/* One v1/v2c trap receiver; 112 bytes. */
+typedef struct TrapReceiver {
+    char transport[SNMP_TRANSPORT_SIZE]; /* empty when the target has none */
+    char host[SNMP_HOST_SIZE];           /* IPv6 addresses without brackets */
+    char port[SNMP_PORT_SIZE];           /* empty when the target has none */
+    char community[SNMP_COMMUNITY_SIZE]; /* empty when the line has none */
+    uint8_t reserved[2];
+    uint8_t matchMask[4]; /* big-endian u32: fields a delete compares; 0 as read */
+} TrapReceiver;
+
+/* The SNMP settings; 1020 bytes, the payload of event 4098 (SNMP settings
+ * changed), so the layout is fixed; the count is a big-endian i32. */
+typedef struct SnmpInfo {
+    char sysName[33];  /* the enclosure name */
+    char location[SNMP_COMMUNITY_SIZE];
+    char contact[SNMP_COMMUNITY_SIZE];
+    char readCommunity[SNMP_COMMUNITY_SIZE];
+    char writeCommunity[SNMP_COMMUNITY_SIZE]; /* empty for callers below Operator */
+    uint8_t reserved[3];
+    uint8_t count[4];  /* receivers held, 0 to 8; later slots are zero */
+    TrapReceiver receivers[SNMP_TRAP_RECEIVERS];
+} SnmpInfo;
+
+#ifdef __cplusplus
+static_assert(sizeof(TrapReceiver) == 112, "a trap receiver is 112 bytes");
+static_assert(offsetof(TrapReceiver, community) == 85, "community at 85");
+static_assert(offsetof(TrapReceiver, matchMask) == 108, "match mask at 108");
+static_assert(sizeof(SnmpInfo) == 1020, "the SNMP record is 1020 bytes");
+static_assert(offsetof(SnmpInfo, count) == 120, "count at 120");
+static_assert(offsetof(SnmpInfo, receivers) == 124, "receivers at 124");
+#endif
+
+/* Protected operations need the module flag on the active module: reading at
+ * level 2, changing at level 1; the authorization code otherwise. Setting a
+ * community and adding receivers are refused in FIPS mode (0xCCD85). A
+ * settings file that cannot be read or is too large gives 0xCCC59; a missing
+ * one reads as empty. Every change that rewrote the file runs
+ * commit_snmp_changes. */
+ZOR_EXPORT int get_snmp_info(SnmpInfo *info);
+/* One receiver; community NULL or empty means "public". A transport other
+ * than udp, udp6, udpv6 or udpipv6 gives 0xCCD44. A host name without a
+ * transport is also written with "udp6:" so the agent reaches it over IPv6;
+ * both lines count as one receiver. */
+ZOR_EXPORT int add_snmp_trapreceiver(const char *target, const char *community);
+/* The list form: validates every record first (0xCCD44 host, transport or
+ * port; 0xCCCC6 community; 0xCCC1B already held; 0xCCC1C over eight), then
+ * appends in order; the first failing write is returned, earlier lines stay. */
+ZOR_EXPORT int add_snmp_trapreceivers(int count, const TrapReceiver *receivers);
+/* Deletes every line that matches the target under the mask (0: all fields,
+ * without the transport when the target has none, without the community when
+ * none is given); 0xCCCE6 when a target matches no receiver. */
+ZOR_EXPORT int delete_snmp_trapreceiver(const char *target, const char *community,
+                                        uint32_t mask);
+ZOR_EXPORT int delete_snmp_trapreceivers(int count, const TrapReceiver *receivers);
+/* Communities: 0xCCCC6 (both), 0xCCCF7 (read), 0xCCCF6 (write) for a bad
+ * one. The plain setters change the IPv4 key and then its IPv6 twin
+ * (rocommunity6, rwcommunity6); the "6" setters the twin alone, with the
+ * same authorization and checks. */
+ZOR_EXPORT int set_snmp_community(const char *read_community, const char *write_community);
+ZOR_EXPORT int set_snmp_read_community(const char *community);
+ZOR_EXPORT int set_snmp_write_community(const char *community);
+ZOR_EXPORT int set_snmp_community6(const char *read_community, const char *write_community);
+ZOR_EXPORT int set_snmp_read_community6(const char *community);
+ZOR_EXPORT int set_snmp_write_community6(const char *community);
+/* 0 to 20 printable characters (the validator's code otherwise); empty is
+ * stored as two double quotes. A file without the key's line is left so. */
+ZOR_EXPORT int set_snmp_contact(const char *contact);
+ZOR_EXPORT int set_snmp_location(const char *location);
+/* Commits to flash, brings the running agent in line and sends the event;
+ * failures of the tools are not reported: always 0. */
+ZOR_EXPORT int commit_snmp_changes(void);
+/* Sends event 4098 with the current record (all zero when it cannot be read
+ * with the caller's rights). */
 ZOR_EXPORT int generate_snmp_event(void);
-/* The SNMP agent settings (1020 bytes; the v1/v2c trap receiver count is
- * the big-endian i32 at 120) and the SNMPv3 settings (2864 bytes; the trap
- * receiver count at 2860), for a caller of level 2 or better. */
-struct SnmpInfo;
+/* The SNMPv3 settings (2864 bytes; the trap receiver count at 2860), for a
+ * caller of level 2 or better. */
 struct SnmpV3Info;
-ZOR_EXPORT int get_snmp_info(struct SnmpInfo *info);
 ZOR_EXPORT int get_snmpv3_info(struct SnmpV3Info *info);
 /* Operator on the active module: asks the daemon to send a test trap
  * (event 4656). 0xCCD06 while SNMP is off, 0xCCCAD without any trap
  * receiver. */
 ZOR_EXPORT int test_snmp(void);
+
+/* Parses a receiver line ("trapsink <target> [community]" with the keyword
+ * flag, else "<target> [community]"): 1 valid, else 0. */
+ZOR_EXPORT int parse_trapsink(TrapReceiver *receiver, int with_keyword, const char *line);
+/* Splits a target in place: transport and port NULL when absent. 0 accepted,
+ * 1 refused. */
+ZOR_EXPORT int read_snmp_trapsink(char *target, char **transport, char **host, char **port);
+/* The token at text (white space before it skipped) into buffer, at most
+ * *size - 1 characters; *size receives the count copied. A token opening
+ * with a double quote runs to the next one (consumed), a backslash-quote
+ * kept; white space also ends it. The position of the next token, or NULL
+ * for a missing text or buffer or a size below 1. */
+ZOR_EXPORT const char *read_string(const char *text, char *buffer, int *size);
 
 /* ---- end SNMP agent settings ---- */
 

@@ -280,7 +280,11 @@ TEST_F(Identity, EnclosureNameStoredAuditedSentAndCommitted) {
   EXPECT_EQ(ev[0].payload,
             bytes_of(with_settings(daemon_record(), "Lab-Rack_7", "", "", "")));
   EXPECT_EQ(ev[1].code, 4098);
-  EXPECT_EQ(ev[1].payload, std::vector<uint8_t>(1020, 0));
+  // The SNMP record names the system after the enclosure; the agent's
+  // settings file is missing here and reads as empty.
+  std::vector<uint8_t> snmp = field("Lab-Rack_7", 33);
+  snmp.resize(1020, 0);
+  EXPECT_EQ(ev[1].payload, snmp);
   auto line = log.next();
   ASSERT_TRUE(line);
   EXPECT_EQ(testbed::SyslogReader::priority_of(*line), LOG_USER | LOG_NOTICE);
