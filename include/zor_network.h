@@ -796,6 +796,159 @@ ZOR_EXPORT const char *read_string(const char *text, char *buffer, int *size);
 
 /* ---- end SNMP agent settings ---- */
 
+/* ---- enclosure bay IP addressing ---- */
+
+/* Bay types of the addressing operations. */
+#define EBIPA_DEVICE 1
+#define EBIPA_INTERCONNECT 2
+#define EBIPA_BOTH 3
+
+#define EBIPA_ADDRESS_SIZE 16
+#define EBIPA_DOMAIN_SIZE 65
+#define EBIPA_DEVICE_POSITIONS 48 /* bays 1-16, then sides A and B */
+#define EBIPA_INTERCONNECT_BAYS 8
+
+/* The group settings of /etc/ebipa.conf; 416 bytes, the payload of event
+ * 4111, so the layout is fixed; integers big-endian, kept as bytes. The DNS
+ * and NTP counts are the slots not holding "0.0.0.0". */
+typedef struct EbipaInfo {
+    char svbIpAddress[EBIPA_ADDRESS_SIZE];
+    char svbNetmask[EBIPA_ADDRESS_SIZE];
+    char svbGateway[EBIPA_ADDRESS_SIZE];
+    char svbDomain[EBIPA_DOMAIN_SIZE];
+    uint8_t reserved0[3];
+    uint8_t svbDnsCount[4];
+    char svbDns[3][EBIPA_ADDRESS_SIZE];
+    uint8_t svbNtpCount[4];
+    char svbNtpServer[2][EBIPA_ADDRESS_SIZE];
+    char swmIpAddress[EBIPA_ADDRESS_SIZE];
+    char swmNetmask[EBIPA_ADDRESS_SIZE];
+    char swmGateway[EBIPA_ADDRESS_SIZE];
+    char swmDomain[EBIPA_DOMAIN_SIZE];
+    uint8_t reserved1[3];
+    uint8_t swmDnsCount[4];
+    char swmDns[3][EBIPA_ADDRESS_SIZE];
+    uint8_t swmNtpCount[4];
+    char swmNtpServer[2][EBIPA_ADDRESS_SIZE];
+    uint8_t isConfiguredSvb[4];
+    uint8_t isConfiguredSwm[4];
+} EbipaInfo;
+
+/* One bay's address and enabled flag; 24 bytes, integers big-endian i32. */
+typedef struct EbipaBay {
+    uint8_t bayNumber[4];
+    uint8_t enabled[4]; /* 1 or 0 */
+    char ipAddress[EBIPA_ADDRESS_SIZE];
+} EbipaBay;
+
+/* Version, group settings, service switches and every bay; 1772 bytes, the
+ * payload of event 8207. Device bay n is svbBays[n - 1]. */
+typedef struct EbipaInfoEx {
+    uint8_t version[4];
+    EbipaInfo info;
+    uint8_t ebipaSvbFlag[4];
+    EbipaBay svbBays[EBIPA_DEVICE_POSITIONS];
+    uint8_t ebipaSwmFlag[4];
+    EbipaBay swmBays[EBIPA_INTERCONNECT_BAYS];
+} EbipaInfoEx;
+
+/* Error mask bits of the per-bay values. */
+#define EBIPA_BAD_NETMASK 0x1
+#define EBIPA_BAD_GATEWAY 0x2
+#define EBIPA_BAD_DOMAIN 0x4
+#define EBIPA_BAD_DNS1 0x8
+#define EBIPA_BAD_DNS2 0x10
+#define EBIPA_BAD_DNS3 0x20
+#define EBIPA_BAD_NTP1 0x40
+#define EBIPA_BAD_NTP2 0x80
+#define EBIPA_BAD_ADDRESS 0x200
+
+/* The per-bay values of one position (/etc/ebipa.dev), in memory; an empty
+ * text means the group setting applies. */
+typedef struct EbipaDevBay {
+    uint32_t errorMask; /* filled by validation */
+    char netmask[EBIPA_ADDRESS_SIZE];
+    char gateway[EBIPA_ADDRESS_SIZE];
+    char domain[EBIPA_DOMAIN_SIZE];
+    char dns1[EBIPA_ADDRESS_SIZE];
+    char dns2[EBIPA_ADDRESS_SIZE];
+    char dns3[EBIPA_ADDRESS_SIZE];
+    char ntp1[EBIPA_ADDRESS_SIZE];
+    char ntp2[EBIPA_ADDRESS_SIZE];
+} EbipaDevBay;
+
+/* Device position i is bay number i + 1. */
+typedef struct EbipaDevInfo {
+    int32_t version;
+    EbipaDevBay svb[EBIPA_DEVICE_POSITIONS];
+    EbipaDevBay swm[EBIPA_INTERCONNECT_BAYS];
+} EbipaDevInfo;
+
+#ifdef __cplusplus
+static_assert(sizeof(EbipaInfo) == 416, "the EBIPA record is 416 bytes");
+static_assert(offsetof(EbipaInfo, svbDnsCount) == 116, "server DNS count at 116");
+static_assert(offsetof(EbipaInfo, swmIpAddress) == 204, "interconnect half at 204");
+static_assert(offsetof(EbipaInfo, isConfiguredSvb) == 408, "flags at 408");
+static_assert(sizeof(EbipaBay) == 24, "a bay is 24 bytes");
+static_assert(sizeof(EbipaInfoEx) == 1772, "the extended EBIPA record is 1772 bytes");
+static_assert(offsetof(EbipaInfoEx, svbBays) == 424, "device bays at 424");
+static_assert(offsetof(EbipaInfoEx, swmBays) == 1580, "interconnect bays at 1580");
+#endif
+
+/* Readers. get_ebipa_info (level 2, module flag, active module): 0 or the
+ * read code (0xCCC59 for a missing file). get_ebipa_info_ex adds the file
+ * version, the service switches of /etc/netconf and every bay (addresses
+ * derived from the start address in version 0): 0; -1 for a version other
+ * than 0 or 2. get_ebipa_dev (no authorization): 0, or -1 with the record
+ * empty when /etc/ebipa.dev is missing or unreadable. */
+ZOR_EXPORT int get_ebipa_info(EbipaInfo *info);
+ZOR_EXPORT int get_ebipa_info_ex(EbipaInfoEx *info);
+ZOR_EXPORT int get_ebipa_dev(EbipaDevInfo *dev);
+/* The address of the bay at index from start and mask (first octet most
+ * significant): 0 for start 0; 0xFFFFFFFF when the host part would be 0 or
+ * reach the broadcast host. */
+ZOR_EXPORT uint32_t get_ip_address_for_bay(uint32_t start, uint32_t mask, uint32_t index);
+
+/* Writers of /etc/ebipa.dev (level 1): every entry validated first, the
+ * masks left in the caller's record and their sum returned when any is set;
+ * else the file is replaced whole (0xCCC5A when that fails), each changed
+ * field audited, and with the commit "/etc/config -put" and event 8213. */
+ZOR_EXPORT int set_ebipa_dev(EbipaDevInfo *dev);
+ZOR_EXPORT int set_ebipa_dev_no_save(EbipaDevInfo *dev);
+/* One position (type 1 device index 0-47, else interconnect index 0-7;
+ * 0xCCC1F otherwise); its mask is the result when set. */
+ZOR_EXPORT int set_ebipa_dev_entry(int type, int index, EbipaDevBay *entry);
+/* Fills and returns the entry's error mask. */
+ZOR_EXPORT uint32_t validate_ebipa_dev_entry(EbipaDevBay *entry);
+/* 0 when equal; 1 masks, 2 domains, 3 net masks, 4 gateways, 5 DNS, 6 NTP
+ * differ; an address comparison's code below -1 as it is. */
+ZOR_EXPORT int compare_ebipa_dev_info(const EbipaDevBay *a, const EbipaDevBay *b);
+
+/* "/etc/config -put", then events 4111 and 8207 when the settings can be
+ * read with the caller's rights. */
+ZOR_EXPORT void commit_ebipa_changes(int type, int flag);
+/* The same and event 8213: the last send's result, or 4111 when the settings
+ * cannot be read (no event then). */
+ZOR_EXPORT int save_ebipa(void);
+ZOR_EXPORT void print_ebipa_info(const EbipaInfo *info);
+ZOR_EXPORT void print_ebipa_info_ex(const EbipaInfoEx *info);
+
+/* The settings-file steps the addressing operations build on. Keys are the
+ * type's prefix ("svb", "swm"), the suffix and, when number > 0, the number.
+ * upgrade_ebipa_conf brings a version-0 file to version 2 (every bay without
+ * an address and disabled) and a version-2 file up to every side position.
+ * update_ebipa_key rewrites an existing line with its audit text (a missing
+ * or empty address or server as "0.0.0.0"); append_ebipa_key adds a line
+ * without one. Both give update_conf's result. */
+ZOR_EXPORT int upgrade_ebipa_conf(void);
+ZOR_EXPORT int update_ebipa_key(int type, const char *suffix, int number, const char *value,
+                                const char *verb);
+ZOR_EXPORT int append_ebipa_key(int type, const char *suffix, int number, const char *value);
+/* The decimal number after prefix in key; 0 without one. */
+ZOR_EXPORT int ebipa_key_index(const char *prefix, const char *key);
+
+/* ---- end enclosure bay IP addressing ---- */
+
 ZOR_END_DECLS
 
 #endif
