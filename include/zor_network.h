@@ -947,6 +947,74 @@ ZOR_EXPORT int append_ebipa_key(int type, const char *suffix, int number, const 
 /* The decimal number after prefix in key; 0 without one. */
 ZOR_EXPORT int ebipa_key_index(const char *prefix, const char *key);
 
+
+/* IPv6 addressing of every position, all in /etc/ebipav6.conf. */
+#define EBIPAV6_TEXT_SIZE 44
+
+/* Error mask bits of an IPv6 position. */
+#define EBIPAV6_BAD_ADDRESS 0x1   /* neither zero nor an address with a prefix length */
+#define EBIPAV6_ADDRESS_IN_USE 0x2
+#define EBIPAV6_NO_ADDRESS 0x4    /* enabled without an address */
+#define EBIPAV6_BAD_DOMAIN 0x8
+#define EBIPAV6_BAD_DNS1 0x10     /* also set in pairs for a server listed twice */
+#define EBIPAV6_BAD_DNS2 0x20
+#define EBIPAV6_BAD_DNS3 0x40
+#define EBIPAV6_BAD_GATEWAY 0x80
+
+/* One position; 300 bytes, integers big-endian i32. */
+typedef struct EbipaV6Bay {
+    uint8_t bayNumber[4]; /* index + 1 once a line of the position was read */
+    uint8_t errorMask[4];
+    uint8_t enabled;
+    char ipAddress[EBIPAV6_TEXT_SIZE]; /* "address/prefix" */
+    char domain[EBIPA_DOMAIN_SIZE];
+    uint8_t reserved[6];
+    char dns1[EBIPAV6_TEXT_SIZE]; /* addresses without prefix */
+    char dns2[EBIPAV6_TEXT_SIZE];
+    char dns3[EBIPAV6_TEXT_SIZE];
+    char gateway[EBIPAV6_TEXT_SIZE]; /* static route gateway; "::" for none */
+} EbipaV6Bay;
+
+/* Every position; 16804 bytes, the payload of event 8216. */
+typedef struct EbipaV6Info {
+    uint8_t version[4];
+    EbipaV6Bay svb[EBIPA_DEVICE_POSITIONS];
+    EbipaV6Bay swm[EBIPA_INTERCONNECT_BAYS];
+} EbipaV6Info;
+
+#ifdef __cplusplus
+static_assert(sizeof(EbipaV6Bay) == 300, "an IPv6 position is 300 bytes");
+static_assert(offsetof(EbipaV6Bay, domain) == 53, "domain at 53");
+static_assert(offsetof(EbipaV6Bay, dns1) == 124, "DNS at 124");
+static_assert(offsetof(EbipaV6Bay, gateway) == 256, "gateway at 256");
+static_assert(sizeof(EbipaV6Info) == 16804, "the IPv6 record is 16804 bytes");
+static_assert(offsetof(EbipaV6Info, swm) == 14404, "interconnect bays at 14404");
+#endif
+
+/* Level 2, module flag, active module (a refusal is also logged): 0 or the
+ * read code. Addresses compressed ("::/0" or "::" for unreadable values);
+ * the version is not read. */
+ZOR_EXPORT int get_ebipav6_info(EbipaV6Info *info);
+/* authorize_user at level 1 with the module flag on the active module. */
+ZOR_EXPORT int authorize_ebipav6(void);
+/* The entry's error mask (also stored); an empty gateway becomes "::". */
+ZOR_EXPORT uint32_t validate_ebipav6_svb_entry(EbipaV6Bay *entry);
+ZOR_EXPORT uint32_t validate_ebipav6_swm_entry(EbipaV6Bay *entry);
+/* Type 1 device positions, 2 interconnect bays, 3 both (0xCCC60 for any
+ * other). The positions of the type are validated (masks stored in the
+ * record): 9 for an address used twice, -1 for other errors; then the file
+ * is replaced whole with those positions and the others as stored, each
+ * change audited; with the commit "/etc/config -put" and events 8214 and
+ * 8216 (the record written). 0xCCC5A when the file cannot be replaced. */
+ZOR_EXPORT int set_ebipav6(int type, EbipaV6Info *info);
+ZOR_EXPORT int set_ebipav6_no_save(int type, EbipaV6Info *info);
+/* Level 1 in any module role: commit and events. */
+ZOR_EXPORT int save_ebipav6(void);
+/* 0 equal; 1 bay numbers, 2 masks, 3 enabled, 4 domains, 5 addresses, 6 DNS,
+ * 8 gateways differ; an address comparison's code below -1 as it is. */
+ZOR_EXPORT int compare_ebipav6_svb_entry(const EbipaV6Bay *a, const EbipaV6Bay *b);
+/* Version 1 with every empty gateway "::", written with commit. */
+ZOR_EXPORT int fix_ebipav6_config(void);
 /* ---- end enclosure bay IP addressing ---- */
 
 ZOR_END_DECLS

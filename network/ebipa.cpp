@@ -24,6 +24,7 @@
 #include "core/text_copy.hpp"
 #include "hardware/bay_sets.hpp"
 #include "network/byte_order.hpp"
+#include "network/ebipa.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
@@ -41,17 +42,7 @@ constexpr int kEventEbipaDev = 8213;
 
 std::mutex ebipaDevLock;
 
-int first_alnum(int c) { return std::isalnum(c) ? 1 : 0; }
-
 const char* prefix_of(int type) { return type == EBIPA_DEVICE ? "svb" : "swm"; }
-
-// Device positions of the enclosure in logical order.
-std::vector<int> device_positions() {
-  std::vector<int> out;
-  int slots = get_max_blades();
-  for (int i = 0; i < BAY_INDEX_END; i = next_bladeidx(i, slots, 3)) out.push_back(i);
-  return out;
-}
 
 uint32_t address_number(const char* text) {
   in_addr a{};
@@ -197,19 +188,6 @@ void audit_dev_changes(const EbipaDevInfo& now, const EbipaDevInfo& before,
   }
 }
 
-// Replaces /etc/ebipa.dev whole, so that a crash leaves the old or the new
-// values and the bays' program never reads a half-written file.
-int replace_dev_file(const std::string& text) {
-  std::string host = host_path(kEbipaDev);
-  struct stat like {};
-  if (stat(host.c_str(), &like) != 0) {
-    like.st_mode = 0644;
-    like.st_uid = geteuid();
-    like.st_gid = getegid();
-  }
-  return replace_file(host, text, like) == 0 ? 0 : kConfWriteError;
-}
-
 // Writes the record (already validated) with its audit lines; the commit
 // and its event under the same hold of the lock.
 int write_dev(const EbipaDevInfo& dev, bool commit) {
@@ -217,7 +195,8 @@ int write_dev(const EbipaDevInfo& dev, bool commit) {
   EbipaDevInfo before;
   get_ebipa_dev(&before);
   std::lock_guard<std::mutex> hold(ebipaDevLock);
-  if (int rc = replace_dev_file(dev_file_text(dev))) return rc;
+  // Replaced whole, so the bays' program never reads a half-written file.
+  if (int rc = replace_settings_file(kEbipaDev, dev_file_text(dev))) return rc;
   audit_dev_changes(dev, before, user);
   if (commit) {
     run_template("/etc/config -put");
@@ -266,6 +245,27 @@ void bay_lines(std::vector<std::string>& lines, int type, int number) {
 }
 
 }  // namespace
+
+std::vector<int> device_positions() {
+  std::vector<int> out;
+  int slots = get_max_blades();
+  for (int i = 0; i < BAY_INDEX_END; i = next_bladeidx(i, slots, 3)) out.push_back(i);
+  return out;
+}
+
+int replace_settings_file(const char* logical, const std::string& text) {
+  std::string host = host_path(logical);
+  struct stat like {};
+  if (stat(host.c_str(), &like) != 0) {
+    like.st_mode = 0644;
+    like.st_uid = geteuid();
+    like.st_gid = getegid();
+  }
+  return replace_file(host, text, like) == 0 ? 0 : kConfWriteError;
+}
+
+int first_alnum(int c) { return std::isalnum(c) ? 1 : 0; }
+
 }  // namespace zor
 
 using namespace zor;
