@@ -948,6 +948,75 @@ ZOR_EXPORT int append_ebipa_key(int type, const char *suffix, int number, const 
 ZOR_EXPORT int ebipa_key_index(const char *prefix, const char *key);
 
 
+/* ---- bay address assignment ---- */
+
+/* Reason bits of the addressing operations (a BaySet of zor_hardware.h,
+ * bit indexes): bay number + 3 for a failing bay, EBIPA_REASON_IN_USE when
+ * an address is already used by another bay; with 0xCCD11. */
+#define EBIPA_REASON_IN_USE 57
+/* Already enabled or disabled: plain numbers, not library codes. */
+#define EBIPA_ALREADY_ENABLED 58
+#define EBIPA_ALREADY_DISABLED 59
+
+struct BaySet;
+
+/* A group request of the configure operations. Entry i is position index i
+ * (bay number - 1); bayCount is the group's slot count (8 or 16 device
+ * bays, or the interconnect bays). The settings are not read here. */
+typedef struct EbipaConfig {
+    EbipaInfo settings;
+    int32_t bayCount;
+    int32_t count;
+    EbipaBay *bays;
+} EbipaConfig;
+
+/* Level 1, module flag, active module; 0xCCC60 for a type not accepted,
+ * 0xCCC1F for a bad bay, 0xCCC20 for a bad address. Address writers convert
+ * a version-0 file first; a successful change commits (commit_ebipa_changes).
+ * Consecutive addresses from start for every bay of the type(s) (1 device,
+ * 2 interconnect, 3 both, the interconnect bays after the 48 device
+ * positions); the first failing write is returned. */
+ZOR_EXPORT int set_ebipa_ip_address(int type, const char *start);
+/* One bay (types 1 and 2): -1 with the reason bits when another bay has the
+ * address; "0.0.0.0" also disables the bay. */
+ZOR_EXPORT int set_ebipa_ip_address_ex(int type, int bay, const char *address,
+                                       struct BaySet *reasons);
+/* Types 1 and 2. Enabling: EBIPA_ALREADY_ENABLED; 0 and no change while the
+ * group has no usable net mask; 0xCCD11 for a bay without an address.
+ * Disabling: EBIPA_ALREADY_DISABLED. */
+ZOR_EXPORT int enable_ebipa(int type, int bay, struct BaySet *reasons);
+ZOR_EXPORT int disable_ebipa(int type, int bay);
+/* Addresses and flags of every bay of the request (types 1 and 2); the
+ * previous /etc/ebipa.conf is put back on any failure, and 0xCCD11 with the
+ * reason bits for an address that is bad or used twice. */
+ZOR_EXPORT int configure_ebipa(int type, EbipaConfig *config, struct BaySet *reasons);
+ZOR_EXPORT int configure_ebipa_no_save(int type, EbipaConfig *config, struct BaySet *reasons);
+/* Both groups and the per-bay values; failing bays marked in dev's error
+ * masks (EBIPA_BAD_ADDRESS, EBIPA_BAD_NETMASK). A non-zero sum of masks or
+ * the first failing step is the result; the device group stays configured
+ * when a later step fails. */
+ZOR_EXPORT int configure_ebipa_device(EbipaConfig *devices, EbipaConfig *interconnects,
+                                      EbipaDevInfo *dev);
+/* Per-bay values of every position of the type(s): 0xCCCC0 for a bad net
+ * mask; a domain that is_hostname refuses gives the validator's code. */
+ZOR_EXPORT int set_ebipa_net_mask(int type, const char *mask);
+ZOR_EXPORT int set_ebipa_gateway(int type, const char *gateway);
+ZOR_EXPORT int set_ebipa_domain(int type, const char *domain);
+/* Group key svbDNSn or swmDNSn (types 1 and 2): 0 at once when unchanged. */
+ZOR_EXPORT int set_ebipa_dns_server(int type, int index, const char *address);
+/* Per-bay NTP server index (1 or 2, else 0xCCC1F) of every interconnect
+ * position (type 2). */
+ZOR_EXPORT int set_ebipa_ntp_server(int type, int index, const char *address);
+/* Per-bay DNS lists: into the first free slot, or out of every slot. */
+ZOR_EXPORT int add_ebipa_dns_server(int type, const char *address);
+ZOR_EXPORT int remove_ebipa_dns_server(int type, const char *address);
+/* Group NTP keys: 0xCCCB0 already listed, -1 no free slot; 0xCCCA1 not
+ * listed. With type 3 the first failing group's code. */
+ZOR_EXPORT int add_ebipa_ntp_server(int type, const char *address);
+ZOR_EXPORT int remove_ebipa_ntp_server(int type, const char *address);
+
+/* ---- end bay address assignment ---- */
+
 /* IPv6 addressing of every position, all in /etc/ebipav6.conf. */
 #define EBIPAV6_TEXT_SIZE 44
 

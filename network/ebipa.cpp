@@ -553,6 +553,11 @@ extern "C" int append_ebipa_key(int type, const char* suffix, int number, const 
 
 extern "C" int update_ebipa_key(int type, const char* suffix, int number, const char* value,
                                 const char* verb) {
+  return update_ebipa_key_named(type, suffix, number, value, verb, nullptr);
+}
+
+int zor::update_ebipa_key_named(int type, const char* suffix, int number, const char* value,
+                                const char* verb, const char* named) {
   if (suffix == nullptr) return -1;
   std::string key = key_name(type, suffix, number);
   std::string suffix_text = suffix;
@@ -581,11 +586,11 @@ extern "C" int update_ebipa_key(int type, const char* suffix, int number, const 
     taglog(&entry, LOG_NOTICE,
            device ? "EBIPA Server DNS %X %s %s by user %s"
                   : "EBIPA Interconnect DNS %X %s %s by user %s",
-           static_cast<unsigned>(number), what, v.c_str(), user.c_str());
+           static_cast<unsigned>(number), what, named ? named : v.c_str(), user.c_str());
   else if (suffix_text == "NTPServer")
     taglog(&entry, LOG_NOTICE,
            device ? "EBIPA Server NTP %X %s %s by user %s"
                   : "EBIPA Interconnect NTP %X %s %s by user %s",
-           static_cast<unsigned>(number), what, v.c_str(), user.c_str());
+           static_cast<unsigned>(number), what, named ? named : v.c_str(), user.c_str());
   return update_conf(kEbipaConf, '=', 1, &entry);
 }

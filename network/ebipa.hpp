@@ -17,4 +17,9 @@ int replace_settings_file(const char* logical, const std::string& text);
 // A letter or digit, as the first character of a domain.
 int first_alnum(int c);
 
+// update_ebipa_key whose DNS and NTP audit lines name `named` (when given)
+// instead of the value written, as a removal names the address removed.
+int update_ebipa_key_named(int type, const char* suffix, int number, const char* value,
+                           const char* verb, const char* named);
+
 }  // namespace zor
