@@ -667,15 +667,6 @@ ZOR_EXPORT int ddns_unregister(void);
 
 /* ---- end module addressing ---- */
 
-/* ---- enclosure bay IP addressing ---- */
-
-/* The bay-addressing settings record (1772 bytes; EbipaInfo at 4: the
- * device-bay range's starting address and netmask at 4 and 20, the
- * interconnect range's at 208 and 224). */
-struct EbipaInfoEx;
-ZOR_EXPORT int get_ebipa_info_ex(struct EbipaInfoEx *info);
-
-/* ---- end enclosure bay IP addressing ---- */
 
 /* ---- SNMP agent settings ---- */
 

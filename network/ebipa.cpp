@@ -23,7 +23,7 @@
 #include "core/platform.hpp"
 #include "core/text_copy.hpp"
 #include "hardware/bay_sets.hpp"
-#include "network/byte_order.hpp"
+#include "network/be_fields.hpp"
 #include "network/ebipa.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -69,11 +69,11 @@ struct Group {
   char* netmask;
   char* gateway;
   char* domain;
-  uint8_t* dns_count;
+  uint8_t (&dns_count)[4];
   char (*dns)[EBIPA_ADDRESS_SIZE];
-  uint8_t* ntp_count;
+  uint8_t (&ntp_count)[4];
   char (*ntp)[EBIPA_ADDRESS_SIZE];
-  uint8_t* configured;
+  uint8_t (&configured)[4];
 };
 
 Group group_of(EbipaInfo& i, int type) {
@@ -84,7 +84,7 @@ Group group_of(EbipaInfo& i, int type) {
           i.swmNtpCount, i.swmNtpServer, i.isConfiguredSwm};
 }
 
-void bump(uint8_t* count) { put_be32(count, get_be32(count) + 1); }
+void bump(uint8_t (&count)[4]) { set_be32(count, be32(count) + 1); }
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -301,7 +301,7 @@ extern "C" int get_ebipa_info(EbipaInfo* info) {
   }
   for (int type : {EBIPA_DEVICE, EBIPA_INTERCONNECT}) {
     Group g = group_of(*info, type);
-    put_be32(g.configured, std::strcmp(g.ip, "0.0.0.0") != 0 && std::strcmp(g.netmask, "0.0.0.0") != 0);
+    set_be32(g.configured, std::strcmp(g.ip, "0.0.0.0") != 0 && std::strcmp(g.netmask, "0.0.0.0") != 0);
   }
   return 0;
 }
@@ -311,15 +311,15 @@ extern "C" int get_ebipa_info_ex(EbipaInfoEx* out) {
   std::memset(out, 0, sizeof *out);
   uint32_t svb_flag = static_cast<uint32_t>(find_tag_in_file_strtol("/etc/netconf", "ebipaSvbFlag"));
   uint32_t swm_flag = static_cast<uint32_t>(find_tag_in_file_strtol("/etc/netconf", "ebipaSwmFlag"));
-  put_be32(out->ebipaSvbFlag, svb_flag);
-  put_be32(out->ebipaSwmFlag, swm_flag);
+  set_be32(out->ebipaSvbFlag, svb_flag);
+  set_be32(out->ebipaSwmFlag, swm_flag);
   if (int rc = get_ebipa_info(&out->info)) return rc;
   struct stat st;
   if (stat(host_path(kEbipaConf).c_str(), &st) != 0) return -1;
   std::vector<char> buf(static_cast<size_t>(st.st_size) + 1);
   if (int rc = read_conf(kEbipaConf, buf.data(), buf.size())) return rc;
   long version = dltem_find_tag_strtol(buf.data(), "ebipaVersion");
-  put_be32(out->version, static_cast<uint32_t>(version));
+  set_be32(out->version, static_cast<uint32_t>(version));
   int result = 0;
   EbipaInfo& info = out->info;
   if (version == 0) {
@@ -331,8 +331,8 @@ extern "C" int get_ebipa_info_ex(EbipaInfoEx* out) {
       if (type == EBIPA_INTERCONNECT) positions = {0, 1, 2, 3, 4, 5, 6, 7};
       for (int i : positions) {
         EbipaBay& b = type == EBIPA_DEVICE ? out->svbBays[i] : out->swmBays[i];
-        put_be32(b.bayNumber, static_cast<uint32_t>(i + 1));
-        put_be32(b.enabled, type == EBIPA_DEVICE ? svb_flag : swm_flag);
+        set_be32(b.bayNumber, static_cast<uint32_t>(i + 1));
+        set_be32(b.enabled, type == EBIPA_DEVICE ? svb_flag : swm_flag);
         std::string text = start == 0 ? "0.0.0.0"
                                       : address_text(get_ip_address_for_bay(start, mask, i));
         copy_text(b.ipAddress, sizeof b.ipAddress, text);
@@ -352,9 +352,9 @@ extern "C" int get_ebipa_info_ex(EbipaInfoEx* out) {
         int n = ebipa_key_index((is_ip ? ip_key : enabled_key).c_str(), key.c_str());
         if (n < 1 || n > limit) continue;
         EbipaBay& b = type == EBIPA_DEVICE ? out->svbBays[n - 1] : out->swmBays[n - 1];
-        put_be32(b.bayNumber, static_cast<uint32_t>(n));
+        set_be32(b.bayNumber, static_cast<uint32_t>(n));
         if (is_enabled) {
-          put_be32(b.enabled, static_cast<uint32_t>(std::atoi(value.c_str())));
+          set_be32(b.enabled, static_cast<uint32_t>(std::atoi(value.c_str())));
         } else if (value != "0.0.0.0") {
           copy_text(b.ipAddress, sizeof b.ipAddress, value);
           Group g = group_of(info, type);
@@ -365,14 +365,14 @@ extern "C" int get_ebipa_info_ex(EbipaInfoEx* out) {
     }
     for (int i : device_positions()) {
       EbipaBay& b = out->svbBays[i];
-      if (get_be32(b.bayNumber) == 0) put_be32(b.bayNumber, static_cast<uint32_t>(i + 1));
+      if (be32(b.bayNumber) == 0) set_be32(b.bayNumber, static_cast<uint32_t>(i + 1));
     }
   } else {
     result = -1;
   }
   for (int type : {EBIPA_DEVICE, EBIPA_INTERCONNECT}) {
     Group g = group_of(info, type);
-    put_be32(g.configured, g.netmask[0] != '\0' && std::strcmp(g.netmask, "0.0.0.0") != 0 &&
+    set_be32(g.configured, g.netmask[0] != '\0' && std::strcmp(g.netmask, "0.0.0.0") != 0 &&
                                std::strcmp(g.ip, "0.0.0.0") != 0);
   }
   return result;
@@ -512,16 +512,16 @@ extern "C" void print_ebipa_info(const EbipaInfo* info) {
 
 extern "C" void print_ebipa_info_ex(const EbipaInfoEx* info) {
   if (info == nullptr) return;
-  std::printf("\nEBIPA file version = %d\n", static_cast<int>(get_be32(info->version)));
+  std::printf("\nEBIPA file version = %d\n", static_cast<int>(be32(info->version)));
   print_ebipa_info(&info->info);
   for (int i : device_positions()) {
     const EbipaBay& b = info->svbBays[i];
     std::printf("Device Bay#%X=%s %s\n", bay_label(i + 1), text_of(b.ipAddress).c_str(),
-                get_be32(b.enabled) ? "Enabled" : "Disabled");
+                be32(b.enabled) ? "Enabled" : "Disabled");
   }
   for (const EbipaBay& b : info->swmBays)
-    std::printf("Interconnect Bay#%d=%s %s\n", static_cast<int>(get_be32(b.bayNumber)),
-                text_of(b.ipAddress).c_str(), get_be32(b.enabled) ? "Enabled" : "Disabled");
+    std::printf("Interconnect Bay#%d=%s %s\n", static_cast<int>(be32(b.bayNumber)),
+                text_of(b.ipAddress).c_str(), be32(b.enabled) ? "Enabled" : "Disabled");
 }
 
 extern "C" int upgrade_ebipa_conf(void) {

@@ -10,7 +10,7 @@
 #include "core/codes.hpp"
 #include "core/conf_store.hpp"
 #include "core/text_copy.hpp"
-#include "network/byte_order.hpp"
+#include "network/be_fields.hpp"
 #include "network/ebipa.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -85,7 +85,7 @@ int do_configure(int type, EbipaConfig* config, BaySet* reasons, bool commit) {
   if (config == nullptr || (config->count > 0 && config->bays == nullptr)) return -1;
   std::vector<int> walked = request_walk(type, *config);
   for (int i : walked)
-    if (!valid_bay(type, static_cast<int32_t>(get_be32(config->bays[i].bayNumber))))
+    if (!valid_bay(type, static_cast<int32_t>(be32(config->bays[i].bayNumber))))
       return kBadBayNumber;
   BaySet scratch{};
   if (reasons == nullptr) reasons = &scratch;
@@ -94,8 +94,8 @@ int do_configure(int type, EbipaConfig* config, BaySet* reasons, bool commit) {
   for (int i : walked) {
     const EbipaBay& b = config->bays[i];
     std::string address = text_of(b.ipAddress);
-    if ((get_be32(b.enabled) != 0 || !address.empty()) && !is_ip_address(address.c_str())) {
-      bitaddset(reasons, static_cast<int32_t>(get_be32(b.bayNumber)) + 3);
+    if ((be32(b.enabled) != 0 || !address.empty()) && !is_ip_address(address.c_str())) {
+      bitaddset(reasons, static_cast<int32_t>(be32(b.bayNumber)) + 3);
       bad = true;
     }
   }
@@ -110,12 +110,12 @@ int do_configure(int type, EbipaConfig* config, BaySet* reasons, bool commit) {
   if (int rc = upgrade_ebipa_conf()) return restore(rc);
   for (int i : walked) {
     const EbipaBay& b = config->bays[i];
-    int bay = static_cast<int32_t>(get_be32(b.bayNumber));
+    int bay = static_cast<int32_t>(be32(b.bayNumber));
     std::string address = text_of(b.ipAddress);
     if (int rc = update_ebipa_key(type, "IPAddress", bay, address.empty() ? "0.0.0.0" : address.c_str(),
                                   "set to"))
       return restore(rc);
-    if (int rc = update_ebipa_key(type, "Enabled", bay, get_be32(b.enabled) ? "1" : "0", nullptr))
+    if (int rc = update_ebipa_key(type, "Enabled", bay, be32(b.enabled) ? "1" : "0", nullptr))
       return restore(rc);
   }
   EbipaInfoEx ex;
@@ -123,7 +123,7 @@ int do_configure(int type, EbipaConfig* config, BaySet* reasons, bool commit) {
   bool conflict = false;
   for (int i : walked) {
     const EbipaBay& b = config->bays[i];
-    conflict |= check_ebipa_conflicts(type, static_cast<int32_t>(get_be32(b.bayNumber)),
+    conflict |= check_ebipa_conflicts(type, static_cast<int32_t>(be32(b.bayNumber)),
                                       text_of(b.ipAddress), ex, reasons);
   }
   if (conflict) return restore(kReasons);
@@ -134,7 +134,7 @@ int do_configure(int type, EbipaConfig* config, BaySet* reasons, bool commit) {
 // Marks the walked entries of a failed group in the per-bay masks.
 void mark_failed(int type, const EbipaConfig& config, const BaySet& reasons, EbipaDevBay* bays) {
   for (int i : request_walk(type, config)) {
-    int bay = static_cast<int32_t>(get_be32(config.bays[i].bayNumber));
+    int bay = static_cast<int32_t>(be32(config.bays[i].bayNumber));
     if (bitismember(&reasons, bay + 3)) bays[i].errorMask |= EBIPA_BAD_ADDRESS;
   }
 }
@@ -146,7 +146,7 @@ bool usable_netmask(const char* mask) {
 // Marks a requested entry: a bad address, a per-bay net mask missing.
 uint32_t check_request_entry(const EbipaBay& request, EbipaDevBay& entry) {
   std::string address = text_of(request.ipAddress);
-  if (get_be32(request.enabled) == 0 && address.empty()) return entry.errorMask;
+  if (be32(request.enabled) == 0 && address.empty()) return entry.errorMask;
   if (!is_ip_address(address.c_str())) entry.errorMask |= EBIPA_BAD_ADDRESS;
   if (!usable_netmask(text_of(entry.netmask).c_str())) entry.errorMask |= EBIPA_BAD_NETMASK;
   return entry.errorMask;
@@ -290,7 +290,7 @@ int switch_bay(int type, int bay, BaySet* reasons, bool on) {
   EbipaInfoEx ex;
   get_ebipa_info_ex(&ex);
   const EbipaBay& entry = entry_of(ex, type, bay);
-  bool enabled = get_be32(entry.enabled) != 0;
+  bool enabled = be32(entry.enabled) != 0;
   if (on) {
     if (enabled) return EBIPA_ALREADY_ENABLED;
     std::string mask = text_of(type == EBIPA_DEVICE ? ex.info.svbNetmask : ex.info.swmNetmask);

@@ -16,7 +16,7 @@
 #include "core/platform.hpp"
 #include "core/text_copy.hpp"
 #include "hardware/bay_sets.hpp"
-#include "network/byte_order.hpp"
+#include "network/be_fields.hpp"
 #include "network/ebipa.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -110,7 +110,7 @@ uint32_t validate(EbipaV6Bay* e) {
   if (!zero(dns[1]) && same_address(dns[1], dns[2])) mask |= EBIPAV6_BAD_DNS2 | EBIPAV6_BAD_DNS3;
   if (e->gateway[0] == '\0') std::strcpy(e->gateway, "::");
   if (!is_ipv6_address_no_prefix(text_of(e->gateway).c_str())) mask |= EBIPAV6_BAD_GATEWAY;
-  put_be32(e->errorMask, mask);
+  set_be32(e->errorMask, mask);
   return mask;
 }
 
@@ -136,14 +136,14 @@ int validate_type(EbipaV6Info& info, int type) {
       mask |= EBIPAV6_ADDRESS_IN_USE;
       conflict = true;
     }
-    put_be32(bays[i].errorMask, mask);
+    set_be32(bays[i].errorMask, mask);
     errors = errors || mask != 0;
   }
   return conflict ? kConflict : errors ? -1 : 0;
 }
 
 std::string file_text(const EbipaV6Info& info) {
-  std::string out = "version=" + std::to_string(static_cast<int32_t>(get_be32(info.version))) + "\n";
+  std::string out = "version=" + std::to_string(static_cast<int32_t>(be32(info.version))) + "\n";
   for (int type : {EBIPA_DEVICE, EBIPA_INTERCONNECT}) {
     const EbipaV6Bay* bays = bays_of(const_cast<EbipaV6Info&>(info), type);
     const char* prefix = type == EBIPA_DEVICE ? "svb" : "swm";
@@ -297,7 +297,7 @@ extern "C" int get_ebipav6_info(EbipaV6Info* info) {
         if (index >= positions_of(type)) break;
         EbipaV6Bay& b = bays_of(*info, type)[index];
         read_value(b, k, value);
-        put_be32(b.bayNumber, static_cast<uint32_t>(index + 1));
+        set_be32(b.bayNumber, static_cast<uint32_t>(index + 1));
         break;
       }
     }
@@ -331,8 +331,8 @@ extern "C" int save_ebipav6(void) {
 extern "C" int fix_ebipav6_config(void) {
   EbipaV6Info info;
   if (int rc = get_ebipav6_info(&info)) return rc;
-  if (static_cast<int32_t>(get_be32(info.version)) < 1) {
-    put_be32(info.version, 1);
+  if (static_cast<int32_t>(be32(info.version)) < 1) {
+    set_be32(info.version, 1);
     for (auto* bays : {info.svb, info.swm}) {
       int count = bays == info.svb ? EBIPA_DEVICE_POSITIONS : EBIPA_INTERCONNECT_BAYS;
       for (int i = 0; i < count; ++i)

@@ -20,7 +20,7 @@
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/text_copy.hpp"
-#include "network/byte_order.hpp"
+#include "network/be_fields.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
@@ -68,7 +68,7 @@ struct Receiver {
 
 Receiver from_record(const TrapReceiver& r) {
   return {field(r.transport), field(r.host), field(r.port), field(r.community),
-          get_be32(r.matchMask)};
+          be32(r.matchMask)};
 }
 
 int compare(const Receiver& a, const TrapReceiver& b, unsigned mask) {
@@ -86,7 +86,7 @@ bool is_duplicate(const Receiver& r, const SnmpInfo& info, int held) {
   return false;
 }
 
-int held_count(const SnmpInfo& info) { return static_cast<int>(get_be32(info.count)); }
+int held_count(const SnmpInfo& info) { return static_cast<int>(be32(info.count)); }
 
 void fill_info(const std::string& text, SnmpInfo& info) {
   int held = 0;
@@ -109,7 +109,7 @@ void fill_info(const std::string& text, SnmpInfo& info) {
       else std::memset(&slot, 0, sizeof slot);
     }
   }
-  put_be32(info.count, static_cast<uint32_t>(held));
+  set_be32(info.count, static_cast<uint32_t>(held));
 }
 
 // The add step of an appended line: the line is the value.
@@ -436,7 +436,7 @@ extern "C" int delete_snmp_trapreceiver(const char* target, const char* communit
   TrapReceiver r{};
   if (target == nullptr || !parse_trapsink(&r, 0, target)) return kSnmpBadReceiver;
   copy_text(r.community, sizeof r.community, community ? community : "");
-  if (mask != 0) put_be32(r.matchMask, mask);
+  if (mask != 0) set_be32(r.matchMask, mask);
   return delete_snmp_trapreceivers(1, &r);
 }
 
