@@ -763,10 +763,121 @@ ZOR_EXPORT int commit_snmp_changes(void);
 /* Sends event 4098 with the current record (all zero when it cannot be read
  * with the caller's rights). */
 ZOR_EXPORT int generate_snmp_event(void);
-/* The SNMPv3 settings (2864 bytes; the trap receiver count at 2860), for a
- * caller of level 2 or better. */
-struct SnmpV3Info;
-ZOR_EXPORT int get_snmpv3_info(struct SnmpV3Info *info);
+
+/* SNMPv3: the local engine id and access lines of
+ * /etc/snmp/snmpd.local.conf ("engineID", "rouser"/"rwuser", "trapsess")
+ * and the users of the agent's persistent file /var/net-snmp/snmpd.conf.
+ * Engine ids are "0x" and two lower-case hexadecimal digits per octet. */
+#define SNMPV3_NAME_SIZE 33
+#define SNMPV3_ENGINE_SIZE 67
+#define SNMPV3_USERS 10
+
+/* Protocols, levels and access (the management interface's values). */
+#define SNMPV3_AUTH_MD5 0
+#define SNMPV3_AUTH_SHA 1
+#define SNMPV3_PRIV_DES 0
+#define SNMPV3_PRIV_AES 1
+#define SNMPV3_NO_AUTH_NO_PRIV 1
+#define SNMPV3_AUTH_NO_PRIV 2
+#define SNMPV3_AUTH_PRIV 3
+#define SNMPV3_ACCESS_NONE 0
+#define SNMPV3_ACCESS_READ_WRITE 1
+#define SNMPV3_ACCESS_READ_ONLY 2
+
+/* Match mask bits of an SNMPv3 delete, beside the transport, host and port
+ * bits of the v1/v2c receivers. */
+#define SNMPV3_MATCH_USER 16
+#define SNMPV3_MATCH_ENGINE 32
+
+/* The USM protocol object ids. */
+ZOR_EXPORT extern const char conf_objid_auth_md5[];
+ZOR_EXPORT extern const char conf_objid_auth_sha[];
+ZOR_EXPORT extern const char conf_objid_priv_des[];
+ZOR_EXPORT extern const char conf_objid_priv_aes[];
+
+/* One user; 116 bytes, integers big-endian. */
+typedef struct SnmpV3User {
+    char name[SNMPV3_NAME_SIZE];
+    char engineId[SNMPV3_ENGINE_SIZE];
+    uint8_t authProtocol[4];
+    uint8_t privProtocol[4];
+    uint8_t securityLevel[4]; /* 0 for users of other engines */
+    uint8_t access[4];
+} SnmpV3User;
+
+/* One trap or inform receiver; 200 bytes. */
+typedef struct SnmpV3TrapReceiver {
+    char transport[SNMP_TRANSPORT_SIZE];
+    char host[SNMP_HOST_SIZE];
+    char port[SNMP_PORT_SIZE];
+    char user[SNMPV3_NAME_SIZE];
+    char engineId[SNMPV3_ENGINE_SIZE];
+    uint8_t reserved[3];
+    uint8_t securityLevel[4];
+    uint8_t inform[4];    /* 1 inform, 0 trap */
+    uint8_t matchMask[4]; /* of a delete; 0 as read */
+} SnmpV3TrapReceiver;
+
+/* The SNMPv3 settings; 2864 bytes, the payload of event 4211. */
+typedef struct SnmpV3Info {
+    char engineIdHex[SNMPV3_ENGINE_SIZE];
+    char engineIdText[28];
+    uint8_t reserved;
+    SnmpV3User users[SNMPV3_USERS];
+    uint8_t userCount[4];
+    SnmpV3TrapReceiver receivers[SNMP_TRAP_RECEIVERS];
+    uint8_t receiverCount[4];
+} SnmpV3Info;
+
+#ifdef __cplusplus
+static_assert(sizeof(SnmpV3User) == 116, "an SNMPv3 user is 116 bytes");
+static_assert(sizeof(SnmpV3TrapReceiver) == 200, "an SNMPv3 receiver is 200 bytes");
+static_assert(offsetof(SnmpV3TrapReceiver, securityLevel) == 188, "level at 188");
+static_assert(sizeof(SnmpV3Info) == 2864, "the SNMPv3 record is 2864 bytes");
+static_assert(offsetof(SnmpV3Info, users) == 96, "users at 96");
+static_assert(offsetof(SnmpV3Info, userCount) == 1256, "user count at 1256");
+static_assert(offsetof(SnmpV3Info, receivers) == 1260, "receivers at 1260");
+static_assert(offsetof(SnmpV3Info, receiverCount) == 2860, "receiver count at 2860");
+#endif
+
+/* Level 2, module flag, active module: 0, or 0xCCC59 for a file that cannot
+ * be read or is too large (a missing one is empty). */
+ZOR_EXPORT int get_snmpv3_info(SnmpV3Info *info);
+/* Event 4211 with the current record when it can be read. */
+ZOR_EXPORT int generate_snmpv3_event(void);
+/* Level 1: 1 to 27 printable characters (0xCCE17); the agent is stopped,
+ * the engineID line rewritten first (0xCCC5A when the file has none or the
+ * write fails, nothing else touched), then the receivers rebuilt for the
+ * new id; the hexadecimal form into out (may be NULL). */
+ZOR_EXPORT int set_snmpv3_engineid(const char *text, char *out, int size);
+/* Level 0. engine NULL or empty: the local engine; security -1: 2. Users of
+ * other engines get no access line. Pass phrases are never logged; the
+ * agent's file is kept 0600 and reaches flash only once the agent has
+ * taken the pass phrases over. */
+ZOR_EXPORT int create_snmpv3_user(const char *name, int auth, const char *auth_pass, int priv,
+                                  const char *priv_pass, const char *engine, int security,
+                                  int access);
+/* Level 0: the user, its access lines and its receivers; 0xCCC05 unknown. */
+ZOR_EXPORT int remove_snmpv3_user(const char *name, const char *engine);
+/* Level 1. Every record must name a held user of its engine (0xCCC02), a
+ * known transport and a valid port (0xCCD44); a trap goes to the local
+ * engine, an inform to another. */
+ZOR_EXPORT int add_snmpv3_trapreceiver(const char *target, const char *user, const char *engine,
+                                       int security, int inform);
+ZOR_EXPORT int add_snmpv3_trapreceivers(int count, const SnmpV3TrapReceiver *receivers);
+/* Level 1; mask 0: all but the transport (and the user when none is given). */
+ZOR_EXPORT int delete_snmpv3_trapreceiver(const char *target, const char *user,
+                                          const char *engine, uint32_t mask);
+ZOR_EXPORT int delete_snmpv3_trapreceivers(int count, const SnmpV3TrapReceiver *receivers);
+/* 0, or 0xCCC1A when 2 * count + 3 exceeds size. */
+ZOR_EXPORT int format_snmpv3_engineid_hex(const uint8_t *octets, int count, char *out, int size);
+/* "NoAuthNoPriv", "authNoPriv", "authPriv" for 1 to 3 and 0; else the empty
+ * text and 0xCCDE3. */
+ZOR_EXPORT int format_snmpv3_trap_security(int level, char *out, int size);
+/* A backslash before every double quote and backslash: 1 when something was
+ * escaped, 0 when not, -2 when the result does not fit, -1 for missing
+ * arguments. */
+ZOR_EXPORT int fixup_snmpv3_string(const char *text, char *out, int size);
 /* Operator on the active module: asks the daemon to send a test trap
  * (event 4656). 0xCCD06 while SNMP is off, 0xCCCAD without any trap
  * receiver. */
