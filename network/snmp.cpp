@@ -456,28 +456,12 @@ extern "C" int delete_snmp_trapreceivers(int count, const TrapReceiver* receiver
       r.mask = r.transport.empty() ? SNMP_MATCH_ALL & ~SNMP_MATCH_TRANSPORT : SNMP_MATCH_ALL;
       if (r.community.empty()) r.mask &= ~SNMP_MATCH_COMMUNITY;
     }
-    for (int h = 0; h < held_count(info); ++h) {
-      if (compare(r, info.receivers[h], r.mask) == 0) {
-        ++matched;
-        break;
-      }
-    }
+    matched += matches_any(r, info.receivers, held_count(info));
     list.push_back(r);
   }
   if (matched < count) return kSnmpNotConfigured;
-  bool deleted = false;
-  for (size_t i = 0; i < list.size(); ++i) {
-    ConfUpdate entry{};
-    entry.key = "trapsink";
-    entry.change = drop_matching;
-    entry.value = &list[i];
-    entry.post_commit = i + 1 == list.size() ? commit_snmp_changes : nullptr;
-    taglog(&entry, LOG_NOTICE, "Trap Receiver %s was deleted by user %s.", list[i].host.c_str(),
-           user.c_str());
-    if (int rc = update_conf(kSnmpdConf, ' ', 1, &entry)) return rc;
-    deleted = deleted || entry.changed;
-  }
-  return deleted ? 0 : kSnmpNotConfigured;
+  return delete_lines(kSnmpdConf, "trapsink", drop_matching, list, commit_snmp_changes,
+                      "Trap Receiver %s was deleted by user %s.", user);
 }
 
 extern "C" int set_snmp_community(const char* read_community, const char* write_community) {

@@ -2,8 +2,12 @@
 // files' reader, the target rules, the line builder and the gates.
 #pragma once
 
-#include <string>
+#include <syslog.h>
 
+#include <string>
+#include <vector>
+
+#include "zor_core.h"
 #include "zor_network.h"
 
 namespace zor {
@@ -43,5 +47,33 @@ int compare_target(const char* transport_a, const char* host_a, const char* port
 // The full mask, less the transport when the held receiver is a host name
 // without one (its twin line for IPv6 is the same receiver).
 unsigned duplicate_mask(const char* held_transport, const char* held_host, unsigned all);
+
+// 1 when the record matches one of the held receivers under its mask.
+template <class R, class Held>
+int matches_any(const R& r, const Held* held, int count) {
+  for (int h = 0; h < count; ++h)
+    if (compare(r, held[h], r.mask) == 0) return 1;
+  return 0;
+}
+
+// One rewrite per record, each deleting the lines its change step matches
+// and naming the record's host; the last carries the commit. The first
+// failing rewrite is returned; 0xCCCE6 when none deleted a line.
+template <class R>
+int delete_lines(const char* path, const char* key, conf_change_cb drop, std::vector<R>& list,
+                 conf_post_commit_cb commit, const char* audit, const std::string& user) {
+  bool deleted = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    ConfUpdate entry{};
+    entry.key = key;
+    entry.change = drop;
+    entry.value = &list[i];
+    entry.post_commit = i + 1 == list.size() ? commit : nullptr;
+    taglog(&entry, LOG_NOTICE, audit, list[i].host.c_str(), user.c_str());
+    if (int rc = update_conf(path, ' ', 1, &entry)) return rc;
+    deleted = deleted || entry.changed;
+  }
+  return deleted ? 0 : kSnmpNotConfigured;
+}
 
 }  // namespace zor

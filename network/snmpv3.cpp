@@ -655,16 +655,25 @@ extern "C" int remove_snmpv3_user(const char* name, const char* engine) {
   return 0;
 }
 
-extern "C" int add_snmpv3_trapreceiver(const char* target, const char* user, const char* engine,
-                                       int security, int inform) {
+namespace {
+// A record of the single-receiver forms: the target parsed as for v1/v2c.
+bool v3_record(const char* target, const char* user, const char* engine, SnmpV3TrapReceiver& r) {
   TrapReceiver t{};
-  if (target == nullptr || !parse_trapsink(&t, 0, target)) return kSnmpBadReceiver;
-  SnmpV3TrapReceiver r{};
+  if (target == nullptr || !parse_trapsink(&t, 0, target)) return false;
+  std::memset(&r, 0, sizeof r);
   std::memcpy(r.transport, t.transport, sizeof r.transport);
   std::memcpy(r.host, t.host, sizeof r.host);
   std::memcpy(r.port, t.port, sizeof r.port);
   copy_text(r.user, sizeof r.user, user ? user : "");
   copy_text(r.engineId, sizeof r.engineId, engine ? engine : "");
+  return true;
+}
+}  // namespace
+
+extern "C" int add_snmpv3_trapreceiver(const char* target, const char* user, const char* engine,
+                                       int security, int inform) {
+  SnmpV3TrapReceiver r;
+  if (!v3_record(target, user, engine, r)) return kSnmpBadReceiver;
   set_be32(r.securityLevel, static_cast<uint32_t>(security));
   set_be32(r.inform, inform ? 1 : 0);
   return add_snmpv3_trapreceivers(1, &r);
@@ -721,14 +730,8 @@ extern "C" int add_snmpv3_trapreceivers(int count, const SnmpV3TrapReceiver* rec
 
 extern "C" int delete_snmpv3_trapreceiver(const char* target, const char* user,
                                           const char* engine, uint32_t mask) {
-  TrapReceiver t{};
-  if (target == nullptr || !parse_trapsink(&t, 0, target)) return kSnmpBadReceiver;
-  SnmpV3TrapReceiver r{};
-  std::memcpy(r.transport, t.transport, sizeof r.transport);
-  std::memcpy(r.host, t.host, sizeof r.host);
-  std::memcpy(r.port, t.port, sizeof r.port);
-  copy_text(r.user, sizeof r.user, user ? user : "");
-  copy_text(r.engineId, sizeof r.engineId, engine ? engine : "");
+  SnmpV3TrapReceiver r;
+  if (!v3_record(target, user, engine, r)) return kSnmpBadReceiver;
   if (mask != 0) set_be32(r.matchMask, mask);
   return delete_snmpv3_trapreceivers(1, &r);
 }
@@ -760,25 +763,10 @@ extern "C" int delete_snmpv3_trapreceivers(int count, const SnmpV3TrapReceiver* 
       r.mask = 254;
       if (r.user.empty()) r.mask &= ~static_cast<unsigned>(SNMPV3_MATCH_USER);
     }
-    for (int h = 0; h < receivers_held(info); ++h)
-      if (compare(r, info.receivers[h], r.mask) == 0) {
-        ++matched;
-        break;
-      }
+    matched += matches_any(r, info.receivers, receivers_held(info));
     list.push_back(r);
   }
   if (matched < count) return kSnmpNotConfigured;
-  bool deleted = false;
-  for (size_t i = 0; i < list.size(); ++i) {
-    ConfUpdate entry{};
-    entry.key = "trapsess";
-    entry.change = drop_matching_receiver;
-    entry.value = &list[i];
-    entry.post_commit = i + 1 == list.size() ? receiver_commit : nullptr;
-    taglog(&entry, LOG_NOTICE, "SNMPv3 Trap Receiver %s was deleted by user %s.",
-           list[i].host.c_str(), user.c_str());
-    if (int rc = update_conf(kLocalConf, ' ', 1, &entry)) return rc;
-    deleted = deleted || entry.changed;
-  }
-  return deleted ? 0 : kSnmpNotConfigured;
+  return delete_lines(kLocalConf, "trapsess", drop_matching_receiver, list, receiver_commit,
+                      "SNMPv3 Trap Receiver %s was deleted by user %s.", user);
 }
