@@ -497,7 +497,7 @@ extern "C" int save_ebipa(void) {
 extern "C" void print_ebipa_info(const EbipaInfo* info) {
   if (info == nullptr) return;
   EbipaInfo copy = *info;
-  std::printf("\nEBIPA Information");
+  std::printf("\nEBIPA Information\n");
   for (int type : {EBIPA_DEVICE, EBIPA_INTERCONNECT}) {
     Group g = group_of(copy, type);
     const char* p = prefix_of(type);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <syslog.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,31 @@ TEST_F(Ebipa, CommitAndSaveAnnounceTheSettings) {
   unlink(root.path("/etc/ebipa.conf").c_str());
   EXPECT_EQ(save_ebipa(), 4111);
   EXPECT_TRUE(events().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ebipa_test;
+
+TEST_F(Ebipa, PrintedRecords) {
+  conf(std::string("ebipaVersion=2\nsvbIPAddress=192.168.1.10\nswmIPAddress=0.0.0.0\n") + kGroups +
+       "svbIPAddress17=192.168.1.40\nsvbEnabled17=1\nswmIPAddress8=10.1.0.8\n");
+  EbipaInfoEx ex;
+  ASSERT_EQ(get_ebipa_info_ex(&ex), 0);
+  testing::internal::CaptureStdout();
+  print_ebipa_info_ex(&ex);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("\nEBIPA file version = 2\n\nEBIPA Information\nsvbIPAddress=192.168.1.0\n", 0),
+            0u);
+  for (const char* line : {"\nsvbDNS3=192.168.1.3\n", "\nswmNTPServer1=10.1.0.5\n",
+                           "\nDevice Bay#1= Disabled\n",
+                           "\nDevice Bay#1A=192.168.1.40 Enabled\n",
+                           "\nInterconnect Bay#8=10.1.0.8 Disabled\n",
+                           "\nInterconnect Bay#0= Disabled\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 + 2 + 2 * 9 + 48 + 8);
 }
 
 }  // namespace
