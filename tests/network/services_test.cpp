@@ -232,10 +232,7 @@ TEST_F(Services, FailoverIntervalCommitsLite) {
 TEST_F(Services, TestTrapNeedsTheSnmpSettings) {
   EXPECT_EQ(testbed::as_user(enclosure_test::kUser, 2, [] { return test_snmp() == kInsufficient ? 0 : 1; }),
             0);
-  int rc = test_snmp();
-  if (rc == 0xCCC59)
-    GTEST_SKIP() << "the SNMP agent settings reader is not built yet";
-  EXPECT_EQ(rc, 0xCCCAD);  // SNMP on, no receivers in an empty configuration
+  EXPECT_EQ(test_snmp(), 0xCCCAD);  // SNMP on, no receivers in an empty configuration
   netconf("snmpFlag", "0");
   EXPECT_EQ(test_snmp(), 0xCCD06);
 }
