@@ -145,10 +145,18 @@ int run_template(const std::string& command) {
   return status;
 }
 
-void vlog(int priority, const char* format, va_list args) {
+namespace {
+
+void send_log(const char* ident, int priority, const char* format, va_list args) {
   std::string r = root();
   if (r.empty()) {
-    vsyslog(priority, format, args);
+    if (ident != nullptr) {
+      openlog(ident, LOG_PID, LOG_USER);
+      vsyslog(priority, format, args);
+      closelog();
+    } else {
+      vsyslog(priority, format, args);
+    }
     return;
   }
   char message[2048];
@@ -161,7 +169,8 @@ void vlog(int priority, const char* format, va_list args) {
   strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &tm);
   char line[2200];
   int n = snprintf(line, sizeof line, "<%d>%s %s[%d]: %s", priority, stamp,
-                   program_invocation_short_name, static_cast<int>(getpid()), message);
+                   ident != nullptr ? ident : program_invocation_short_name,
+                   static_cast<int>(getpid()), message);
   if (n < 0) return;
   if (n >= static_cast<int>(sizeof line)) n = sizeof line - 1;
   sockaddr_un addr{};
@@ -173,6 +182,14 @@ void vlog(int priority, const char* format, va_list args) {
   if (fd < 0) return;
   sendto(fd, line, n, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   close(fd);
+}
+
+}  // namespace
+
+void vlog(int priority, const char* format, va_list args) { send_log(nullptr, priority, format, args); }
+
+void vlog_as(const char* ident, int priority, const char* format, va_list args) {
+  send_log(ident, priority, format, args);
 }
 
 void log(int priority, const char* format, ...) {

@@ -36,5 +36,7 @@ int run_template(const std::string& command);
 // connection, or under a root an RFC 3164 datagram to the root's /dev/log.
 void vlog(int priority, const char* format, va_list args);
 void log(int priority, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same line under another identity (the caller's own is restored after).
+void vlog_as(const char* ident, int priority, const char* format, va_list args);
 
 }  // namespace zor

@@ -364,13 +364,146 @@ ZOR_EXPORT int set_tcp_timeout(unsigned int minutes);
 
 /* ---- remote support settings ---- */
 
-/* The remote-support settings record (8360 bytes, integers big-endian; the
- * i32 ersEnabled at 776 is non-zero while registered). */
-struct ErsSettings;
-typedef struct ErsSettings ErsSettings;
+/* One service event (96 bytes, integers big-endian). flags bit 0: left out
+ * of the settings record's list; bit 1: second order key. */
+typedef struct ErsServiceEvent {
+    uint8_t timeOfEvent[4];
+    uint8_t typeOfEvent[4];      /* 1 test, 101 to 106 service events */
+    uint8_t flags[4];
+    uint8_t bayNumber[4];
+    uint8_t deviceType[4];
+    uint8_t severityOfEvent[4];
+    uint8_t diagnostic[2][4];
+    uint8_t sequence[4];
+    char indicationIdentifier[37];
+    char deviceSerialNumber[21];
+    uint8_t unused[2];
+} ErsServiceEvent;
 
-/* Clears the record and fills it from the settings without authorization. */
+#define ERS_MAX_SERVICE_EVENTS 40
+
+/* The remote-support settings record, payload of event 4168 (8360 bytes,
+ * integers big-endian, strings NUL-terminated, unused bytes zero). */
+typedef struct ErsSettings {
+    char baseUrl[256];           /* the direct-connect service */
+    char ersProxyUrl[256];
+    uint8_t ersProxyPort[2];
+    char ersProxyUsername[129];
+    char ersProxyPassword[129];
+    uint8_t ersInterval[4];      /* days */
+    uint8_t ersEnabled[4];
+    uint8_t ersOptin[4];
+    char ersLocale[6];           /* filled only while a registration is built */
+    uint8_t unused1[2];
+    uint8_t ersMode[4];          /* 0 disabled, 1 direct, 2 hosting server */
+    uint8_t ersCertInstalled[4];
+    uint8_t ersLastSuccessReg[4];
+    uint8_t ersLastSuccessUnreg[4];
+    uint8_t ersLastSuccessInventory[4];
+    uint8_t ersLastInventoryTransmission[4];
+    uint8_t ersNextScheduledDataCollection[4];
+    uint8_t ersNumFailedAttemptsSinceLastSuccessInventory[4];
+    uint8_t ersLastSuccessServiceAlert[4];
+    char ersLastInventoryErrorStr[512];
+    uint8_t ersNumFailedAttemptsSinceLastSuccessServiceAlert[4];
+    char ersLastTestAlertErrorStr[512];
+    char prsHostname[256];
+    uint8_t prsPort[2];
+    uint8_t unused2[2];
+    uint8_t ersMaintenanceMode[4];
+    uint8_t ersMaintenanceInterval[4];     /* seconds */
+    uint8_t ersMaintenanceStartTimeStamp[4];
+    uint8_t ersMaintenanceEndTimeStamp[4];
+    char ersToken[2049];
+    char ersGdid[37];
+    uint8_t unused3[6];
+    uint8_t numServiceEvents[4];           /* 0 to 40 */
+    uint8_t unused4[4];
+    ErsServiceEvent serviceEvents[ERS_MAX_SERVICE_EVENTS];
+    uint8_t ersServiceEventsSeqCounter[4];
+    uint8_t ersLockDirect[4];
+    uint8_t ersSolutionOverrideStatus[4];
+    char ersSolutionOverrideProviderStr[129];
+    uint8_t unused5[3];
+    uint8_t ersOnlineRegComplete[4];
+    char ersOnlineIdoraName[129];
+    uint8_t unused6[3];
+    uint8_t ersLastTestAlertErrorCode[4];
+    uint8_t ersLastInventoryErrorCode[4];
+} ErsSettings;
+
+/* The service's answer to a registration document (2648 bytes); its token
+ * and GDID fields also carry the stored ones. */
+typedef struct ErsReply {
+    uint8_t status[4];           /* 0 Success, 1 SenderError, 2 ReceiverError */
+    char token[2049];
+    char gdid[37];
+    uint8_t unused1[2];
+    uint8_t errorCode[4];
+    char message[512];
+    char relatesTo[37];
+    uint8_t unused2[3];
+} ErsReply;
+
+#ifdef __cplusplus
+static_assert(sizeof(ErsServiceEvent) == 96, "service event is 96 bytes");
+static_assert(sizeof(ErsSettings) == 8360, "remote-support record is 8360 bytes");
+static_assert(offsetof(ErsSettings, ersEnabled) == 776, "ersEnabled at 776");
+static_assert(offsetof(ErsSettings, ersMode) == 792, "ersMode at 792");
+static_assert(offsetof(ErsSettings, prsPort) == 2112, "prsPort at 2112");
+static_assert(offsetof(ErsSettings, ersToken) == 2132, "ersToken at 2132");
+static_assert(offsetof(ErsSettings, serviceEvents) == 4232, "events at 4232");
+static_assert(offsetof(ErsSettings, ersOnlineIdoraName) == 8220, "idora name at 8220");
+static_assert(offsetof(ErsSettings, ersLastInventoryErrorCode) == 8356, "last field at 8356");
+static_assert(sizeof(ErsReply) == 2648, "reply is 2648 bytes");
+#endif
+
+/* Clears the record and fills it from /etc/ers.conf, /ramdisk/ers_url.txt
+ * and both service-event lists, without authorization; the result of loading
+ * the lists. */
 ZOR_EXPORT int get_ers_settings_noauth(ErsSettings *settings);
+/* Administrator on the active module first; on refusal its code and the
+ * record cleared. */
+ZOR_EXPORT int get_ers_settings(ErsSettings *settings);
+/* 1 when the caller may change remote support, else the refusal. */
+ZOR_EXPORT int authorize_ers(void);
+/* Restores the override keys, and the whole reset while registered in
+ * direct mode; commits. */
+ZOR_EXPORT void default_ers_settings(void);
+/* Restores the factory file; the message is logged when remote support was on. */
+ZOR_EXPORT void reset_ers_conf(const char *message);
+/* Makes sure ersLockDirect exists; a set lock is cleared. Always 0. */
+ZOR_EXPORT int is_ers_locked(void);
+/* 1 locks direct-connect mode, 0 unlocks; either resets the proxy. */
+ZOR_EXPORT int lock_ers(uint32_t lock);
+/* The direct-connect proxy; port 0 keeps the stored port, a NULL user or
+ * password clears the stored one. */
+ZOR_EXPORT int set_ers_proxy_url(const char *url, uint16_t port, const char *user,
+                                 const char *password);
+ZOR_EXPORT int config_ers_solution_override(int32_t status, const char *provider);
+ZOR_EXPORT int set_ers_online_reg_complete(void);
+/* Starts the data-collection program detached ("-m" when manual). */
+ZOR_EXPORT int send_ers_datacollection(uint32_t manual);
+/* The reset after an unregistration; stamp 1 records the time. */
+ZOR_EXPORT int update_data_for_disable_remote_support(ErsSettings *settings, ErsReply *holder,
+                                                      const char *user, int32_t stamp);
+/* The stored token and GDID into the holder. */
+ZOR_EXPORT int get_ers_token_gdid_from_fs(ErsReply *holder);
+/* Appends the text as it is; -1 when the file cannot be opened. */
+ZOR_EXPORT int ers_add_tag_in_config_file(const char *text);
+/* One value of a key=value file, quotes dropped; its length, 0 when absent. */
+ZOR_EXPORT int ers_find_tag_in_file(const char *path, const char *key, char *buffer, size_t size);
+/* strtoul base 0: -1 on overflow, NULL or no digit, else 0. */
+ZOR_EXPORT int ers_str_to_ulong(const char *text, uint32_t *out);
+/* Form 2 local "%Y-%m-%dT%T %Z", form 1 UTC "Y/m/d H:M:S GMT", else UTC
+ * "Y-m-dTH:M:SZ"; -1 for a NULL buffer or one under 64 bytes. */
+ZOR_EXPORT int get_ers_ts_str(long t, char *buffer, size_t size, uint32_t form);
+/* One system-log line as "Remote Support", facility user. */
+ZOR_EXPORT void remSupportLogger(int priority, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+/* Removes trailing CR and LF; the new length. */
+ZOR_EXPORT int chomp(char *text);
+ZOR_EXPORT int is_quote(int c);
 
 /* ---- end remote support settings ---- */
 

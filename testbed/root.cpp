@@ -135,11 +135,14 @@ std::vector<Call> Root::calls(std::string_view name) const {
     fs::path d = base / std::to_string(seq);
     Call c;
     std::string argv = slurp(d / "argv");
+    // Arguments are NUL-separated: n separators stand for n + 1 arguments,
+    // so an empty last argument is kept.
     size_t i = 0;
-    while (i < argv.size()) {
+    while (!argv.empty()) {
       size_t j = argv.find('\0', i);
       if (j == std::string::npos) j = argv.size();
       c.argv.push_back(argv.substr(i, j - i));
+      if (j == argv.size()) break;
       i = j + 1;
     }
     c.input = slurp(d / "stdin");

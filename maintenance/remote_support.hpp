@@ -1,0 +1,32 @@
+// What the remote-support operations share: the settings file, the default
+// service address, the one update-commit-announce step and the service-event
+// lists of the settings record.
+#pragma once
+
+#include <string>
+
+#include "network/settings_update.hpp"
+#include "zor_maintenance.h"
+
+namespace zor {
+
+inline constexpr char kErsConf[] = "/etc/ers.conf";
+inline constexpr char kErsUrlFile[] = "/ramdisk/ers_url.txt";
+inline constexpr char kDefaultErsBaseUrl[] = "https://remote-support.example.com";
+inline constexpr int kErsChanged = 4168;
+
+// An https:// URL whose host is an address or a valid domain name.
+bool is_ers_url(const std::string& url);
+
+// The update on the settings file, the commit (-1 when it fails) and, when
+// announce, event 4168 with the record read again (its failure returned).
+int apply_ers_update(SettingsUpdate& update, bool announce = true);
+
+// Event 4168 with the record as read now.
+int announce_ers_settings();
+
+// The record's service events: both stored lists merged, ordered, cut;
+// the result of loading them.
+int load_record_service_events(ErsSettings* settings);
+
+}  // namespace zor
