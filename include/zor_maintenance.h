@@ -507,6 +507,62 @@ ZOR_EXPORT int is_quote(int c);
 
 /* ---- end remote support settings ---- */
 
+/* ---- usage reporting ---- */
+
+/* The usage-reporting settings, payload of event 4680 (404 bytes; integers
+ * in the host's order as stored; a stored -1 reads as 255 in a u8 field). */
+typedef struct VytSettings {
+    int32_t vytEnabled;          /* 0 off, 1 HTTP(S), 2 SMTP, 3 both */
+    uint8_t vytInterval;         /* 1 hourly, 2 daily, 3 weekly, 4 monthly */
+    uint8_t vytMinute;
+    uint8_t vytHour;
+    uint8_t vytWeekDay;
+    uint8_t vytMonthDay;
+    char vytUrl[129];
+    char vytProxyUrl[129];
+    uint8_t unused1;
+    int32_t vytLastAttempt;
+    uint8_t vytLastStatus;       /* bits 0 and 1 mark failures */
+    char vytSmtpServer[65];
+    char vytEmailAddress[65];
+    uint8_t unused2;
+} VytSettings;
+
+#ifdef __cplusplus
+static_assert(sizeof(VytSettings) == 404, "usage-reporting record is 404 bytes");
+static_assert(offsetof(VytSettings, vytLastAttempt) == 268, "last attempt at 268");
+static_assert(offsetof(VytSettings, vytEmailAddress) == 338, "mailbox at 338");
+#endif
+
+ZOR_EXPORT int get_vyt_settings_noauth(VytSettings *settings);
+/* An Operator with module rights on the active module first. */
+ZOR_EXPORT int get_vyt_settings(VytSettings *settings);
+ZOR_EXPORT int authorize_vyt(void);
+/* An http:// or https:// URL (128 characters) or empty. */
+ZOR_EXPORT int set_vyt_url(const char *url);
+ZOR_EXPORT int set_vyt_proxy_url(const char *url);
+/* A mail server name or address (64 characters) or empty. */
+ZOR_EXPORT int set_vyt_smtp_server(const char *server);
+/* An e-mail address (64 characters) or empty. */
+ZOR_EXPORT int set_vyt_email_address(const char *address);
+/* 0 to 3; the ways of sending chosen must be configured. */
+ZOR_EXPORT int set_vyt_enabled(int32_t mode);
+/* Interval 1 to 4 and the schedule fields (-1 when unused); -1 out of range. */
+ZOR_EXPORT int set_vyt_interval(int interval, int minute, int hour, int week_day, int month_day);
+ZOR_EXPORT int set_vyt_interval_hourly(int minute);
+ZOR_EXPORT int set_vyt_interval_daily(int hour);
+ZOR_EXPORT int set_vyt_interval_weekly(int week_day, int hour);
+ZOR_EXPORT int set_vyt_interval_monthly(int month_day, int hour);
+/* The outcome of the last report (0 to 99), stamped now. */
+ZOR_EXPORT int set_vyt_last_status(int32_t status);
+/* Starts one report now; -1 while reporting is off. */
+ZOR_EXPORT int test_vyt(void);
+/* The crontab line while reporting is on. */
+ZOR_EXPORT int update_cron_vyt(int fd);
+ZOR_EXPORT int commit_vyt_changes(void);
+
+/* ---- end usage reporting ---- */
+
 ZOR_END_DECLS
 
 #endif
