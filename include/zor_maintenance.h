@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "zor_core.h"
 #include "zor_export.h"
 
 ZOR_BEGIN_DECLS
@@ -506,6 +507,68 @@ ZOR_EXPORT int chomp(char *text);
 ZOR_EXPORT int is_quote(int c);
 
 /* ---- end remote support settings ---- */
+
+/* ---- remote support service events, maintenance mode and schedules ---- */
+
+/* A stored list: a count (0 to 40, big-endian), an unused word, the events. */
+typedef struct ErsServiceEventList {
+    uint8_t count[4];
+    uint8_t unused[4];
+    ErsServiceEvent events[ERS_MAX_SERVICE_EVENTS];
+} ErsServiceEventList;
+
+/* Where a device's values lie in an event payload. */
+typedef struct ErsDeviceInfo {
+    uint32_t deviceType;
+    uint32_t diagnosticAt;  /* two u32 */
+    uint32_t statusAt;
+    uint32_t bayAt;
+    int32_t hasSerial;      /* read from the device's own record */
+} ErsDeviceInfo;
+
+/* A daemon event (48-byte header and payload) as a service event: 1 to
+ * report it, else 0. */
+ZOR_EXPORT int get_ers_event_rec(const EmEventRecord *event, ErsServiceEvent *out);
+ZOR_EXPORT int get_ers_eventid(int code, int status);
+ZOR_EXPORT int get_ers_dt_from_eventid(int code, uint32_t *device_type);
+ZOR_EXPORT const ErsDeviceInfo *get_ers_event_dev_info(uint32_t device_type);
+ZOR_EXPORT int get_ers_event_rec_info(uint32_t device_type, const uint8_t *payload,
+                                      ErsServiceEvent *out);
+ZOR_EXPORT int get_event_status(uint32_t device_type, const uint8_t *payload);
+ZOR_EXPORT const char *get_eventtype_str(uint32_t type);
+ZOR_EXPORT const char *get_devtype_str(uint32_t device_type);
+/* Load ersServiceEvents / ersOtherServiceEvents: 0, -1 for an unknown type,
+ * or the failure of the enclosure record. */
+ZOR_EXPORT int get_ers_service_events_filter(ErsServiceEventList *list);
+ZOR_EXPORT int get_ers_service_events_nonfilter(ErsServiceEventList *list);
+/* how bit 0 (else bit 1): that flag bit orders first, then descending
+ * sequence; events of sequence 0 last. The leading events of non-zero sequence. */
+ZOR_EXPORT int sort_ers_service_events(int count, ErsServiceEvent *events, uint32_t how);
+ZOR_EXPORT int get_ers_indication_identifier(const char *uuid, uint32_t sequence, char *out);
+ZOR_EXPORT int save_ers_service_events(ErsServiceEventList *a, ErsServiceEventList *b,
+                                       const long *last_alert, const char *error_text,
+                                       uint32_t failures, int32_t event_code,
+                                       uint32_t sequence_counter, int32_t error_code);
+ZOR_EXPORT int clear_ers_service_events(void);
+ZOR_EXPORT int test_ers(void);
+/* Minutes from 5 to 20160 (two weeks); 0 only to turn it off. */
+ZOR_EXPORT int set_ers_maintenance_mode(uint32_t on, uint32_t minutes, uint32_t expired);
+ZOR_EXPORT int get_ers_maintenance_mode(void);
+ZOR_EXPORT int get_ers_maintenance_timeout(void);
+ZOR_EXPORT int check_ers_maintenance(void);
+ZOR_EXPORT uint32_t ers_calculate_interval(uint32_t minutes, uint32_t hours, uint32_t days,
+                                           uint32_t weeks);
+ZOR_EXPORT int update_cron_ers(int fd);
+ZOR_EXPORT int update_cron_ers_maintenance(int fd);
+ZOR_EXPORT int ers_verify_datacoll_sched_trigger(ErsSettings *settings);
+ZOR_EXPORT int ers_update_datacoll_sched(ErsSettings *settings, long t);
+ZOR_EXPORT int calculate_ers_schedule(ErsSettings *settings, long t);
+/* By whole minutes against now: 1 same, 2 earlier, 3 later. */
+ZOR_EXPORT int ers_verify_sched_time(long t);
+ZOR_EXPORT int write_to_file(int fd, const void *buffer, size_t length);
+ZOR_EXPORT int filter_xml_reply_tags(const char *path);
+
+/* ---- end remote support service events, maintenance mode and schedules ---- */
 
 /* ---- usage reporting ---- */
 

@@ -144,13 +144,18 @@ bool is_ers_url(const std::string& url) {
   return is_host(host);
 }
 
-int announce_ers_settings() {
-  ErsSettings s;
-  get_ers_settings_noauth(&s);
+int announce_record(const ErsSettings& record, int code) {
+  ErsSettings s = record;
   // Every listener may read the event: the secrets stay in the file.
   std::memset(s.ersProxyPassword, 0, sizeof s.ersProxyPassword);
   std::memset(s.ersToken, 0, sizeof s.ersToken);
-  return generate_event(kErsChanged, 0, &s, sizeof s);
+  return generate_event(code, 0, &s, sizeof s);
+}
+
+int announce_ers_settings(int code) {
+  ErsSettings s;
+  get_ers_settings_noauth(&s);
+  return announce_record(s, code);
 }
 
 int apply_ers_update(SettingsUpdate& update, bool announce) {

@@ -22,8 +22,10 @@ bool is_ers_url(const std::string& url);
 // announce, event 4168 with the record read again (its failure returned).
 int apply_ers_update(SettingsUpdate& update, bool announce = true);
 
-// Event 4168 with the record as read now.
-int announce_ers_settings();
+// The event (4168 unless given) with the record, its secrets left out.
+int announce_record(const ErsSettings& record, int code = kErsChanged);
+// The same with the record as read now.
+int announce_ers_settings(int code = kErsChanged);
 
 // The record's service events: both stored lists merged, ordered, cut;
 // the result of loading them.
