@@ -44,7 +44,6 @@ constexpr int kBadScheme = 0xCCCA2;
 constexpr int kBadCharacter = 0xCCC18;
 constexpr int kNoFork = 0xCCC10;
 constexpr int kEnclosureInfoChanged = 4;
-constexpr char kCronUpdate[] = "/usr/sbin/cron -update > /dev/null 2>&1";
 
 void set_be16(uint8_t (&field)[2], uint16_t value) {
   field[0] = static_cast<uint8_t>(value >> 8);
@@ -93,7 +92,7 @@ int is_locked_or_overridden(const ErsSettings& s) {
 }
 
 void log_cron_update() {
-  if (run_template(kCronUpdate) != 0) remSupportLogger(5, "Unable to run /usr/sbin/cron -update\n");
+  if (run_cron_update() != 0) remSupportLogger(5, "Unable to run /usr/sbin/cron -update\n");
 }
 
 // The file holds the proxy password and the service token: root only.
@@ -143,6 +142,8 @@ bool is_ers_url(const std::string& url) {
   std::string host = rest.substr(0, rest.find('/'));
   return is_host(host);
 }
+
+int run_cron_update() { return run_template("/usr/sbin/cron -update > /dev/null 2>&1"); }
 
 int announce_record(const ErsSettings& record, int code) {
   ErsSettings s = record;

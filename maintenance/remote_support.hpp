@@ -15,6 +15,9 @@ inline constexpr char kErsUrlFile[] = "/ramdisk/ers_url.txt";
 inline constexpr char kDefaultErsBaseUrl[] = "https://remote-support.example.com";
 inline constexpr int kErsChanged = 4168;
 
+// Has the running cron rebuild its table from the settings: the wait status.
+int run_cron_update();
+
 // An https:// URL whose host is an address or a valid domain name.
 bool is_ers_url(const std::string& url);
 

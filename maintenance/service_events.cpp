@@ -367,7 +367,7 @@ extern "C" int set_ers_maintenance_mode(uint32_t on, uint32_t minutes, uint32_t 
     get_ers_ts_str(end, when, sizeof when, 2);
     remSupportLogger(6, "Maintenance End Time: %s", when);
   }
-  int status = run_template("/usr/sbin/cron -update > /dev/null 2>&1");
+  int status = run_cron_update();
   if (status != 0) {
     log_cron_failure_lines();
     return status;

@@ -13,6 +13,7 @@
 #include "core/detached.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "maintenance/remote_support.hpp"
 #include "network/settings_update.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -62,7 +63,7 @@ int write_one(const char* key, const char* value) {
 
 // The running cron asks update_cron_vyt for the line.
 int refresh_cron() {
-  if (run_template("/usr/sbin/cron -update > /dev/null 2>&1") == 0) return 0;
+  if (run_cron_update() == 0) return 0;
   log(5, "Unable to run /usr/sbin/cron -update\n");
   return -1;
 }

@@ -553,7 +553,9 @@ TEST_F(FruTexts, SerialNumber) {
   EXPECT_EQ(set_enc_serial_no("ZR 0000002"), kStringBadChar);
   root.write("/etc/ers.conf", "ersMode=1\nersEnabled=1\n");
   EXPECT_EQ(set_enc_serial_no("ZR00000002"), 0xCCD7B);
-  EXPECT_TRUE(all_sent().empty());
+  // Reading the remote-support settings may ask for the enclosure record;
+  // no change is sent.
+  EXPECT_TRUE(sent("/dev/enc_cmd", 111).empty());
   root.write("/etc/ers.conf", "ersEnabled=0\n");
   daemon.on("/dev/enc_cmd", 111, testbed::Reply::header_only(1));
   EXPECT_EQ(set_enc_serial_no("ZR_000002-"), 0xCCCDB);
