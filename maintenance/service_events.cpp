@@ -4,6 +4,7 @@
 // end of maintenance, and the privacy filter of collected XML.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -156,19 +157,15 @@ int load_list(const char* key, ErsServiceEventList* list) {
   return 0;
 }
 
-uint32_t sort_bit = 0;
-
-int by_order(const void* a, const void* b) {
-  const auto& x = *static_cast<const ErsServiceEvent*>(a);
-  const auto& y = *static_cast<const ErsServiceEvent*>(b);
+// Events of sequence 0 last; then, when bit is set, events without that
+// flag bit first; then descending sequence.
+bool comes_first(const ErsServiceEvent& x, const ErsServiceEvent& y, uint32_t bit) {
   uint32_t sx = be32(x.sequence), sy = be32(y.sequence);
-  if ((sx == 0) != (sy == 0)) return sx == 0 ? 1 : -1;
-  if (sx == 0) return 0;
-  if (sort_bit != 0) {
-    bool fx = be32(x.flags) & sort_bit, fy = be32(y.flags) & sort_bit;
-    if (fx != fy) return fx ? 1 : -1;
-  }
-  return sx > sy ? -1 : sx < sy ? 1 : 0;
+  if ((sx == 0) != (sy == 0)) return sy == 0;
+  if (sx == 0) return false;
+  bool fx = (be32(x.flags) & bit) != 0, fy = (be32(y.flags) & bit) != 0;
+  if (fx != fy) return fy;
+  return sx > sy;
 }
 
 void log_cron_failure_lines() {
@@ -282,8 +279,9 @@ extern "C" int get_ers_service_events_nonfilter(ErsServiceEventList* list) {
 
 extern "C" int sort_ers_service_events(int count, ErsServiceEvent* events, uint32_t how) {
   if (events == nullptr || count <= 0) return 0;
-  sort_bit = (how & 1) ? 1 : (how & 2) ? 2 : 0;
-  std::qsort(events, static_cast<size_t>(count), sizeof *events, by_order);
+  uint32_t bit = (how & 1) ? 1 : (how & 2) ? 2 : 0;
+  std::stable_sort(events, events + count,
+                   [bit](const ErsServiceEvent& x, const ErsServiceEvent& y) { return comes_first(x, y, bit); });
   int n = 0;
   while (n < count && be32(events[n].sequence) != 0) ++n;
   return n;
