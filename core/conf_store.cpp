@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,26 +30,23 @@ namespace {
 
 thread_local bool line_overflowed = false;
 
-// The whole file behind fd into buf, which is cleared first; the file must
-// be smaller than the buffer and read in full.
-int read_fd(int fd, char* buf, size_t size, size_t* length = nullptr) {
-  std::memset(buf, 0, size);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<size_t>(st.st_size) >= size)
-    return kConfReadError;
-  size_t want = static_cast<size_t>(st.st_size), got = 0;
-  while (got < want) {
-    ssize_t n = pread(fd, buf + got, want - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
+// The whole file behind fd into buf, which must be larger than the file:
+// the length read, or the read code. buf is not cleared; reads go until the
+// end of the file, so a short count never passes for the whole file.
+int read_fd(int fd, char* buf, size_t size, size_t* length) {
+  size_t got = 0;
+  for (;;) {
+    ssize_t n = read(fd, buf + got, size - got);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+      if (got == size) return kConfReadError;  // not smaller than the buffer
+    } else if (n == 0) {
+      *length = got;
+      return 0;
+    } else if (errno != EINTR) {
+      return kConfReadError;
+    }
   }
-  if (got != want) {
-    std::memset(buf, 0, size);
-    return kConfReadError;
-  }
-  if (length != nullptr) *length = got;
-  return 0;
 }
 
 // The locked file in place: for callers that may write the file but not
@@ -76,6 +75,42 @@ int open_locked(const std::string& host, Fd& fd, struct stat& held) {
     if (fstat(fd.get(), &held) != 0 || stat(host.c_str(), &now) != 0) return -1;
     if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return 0;
   }
+}
+
+// Writers of one settings file first take their turn on a lock of their own
+// that outlives the file: the file's lock is per inode, and every rename
+// would otherwise wake all its waiters onto a file already replaced.
+// Turns live in a folder of the caller's own that no one else may enter,
+// since a lock another user can open could be held by that user for ever;
+// without one the writer waits on the file's lock alone, as other programs
+// that lock the file do.
+constexpr char kTurnFolder[] = "/ramdisk/.conf-turns";
+
+// The logical path with '%' and '/' escaped: two files never share a turn.
+bool turn_name(const char* path, std::string& name) {
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '%') name += "%25";
+    else if (*p == '/') name += "%2F";
+    else name += *p;
+  }
+  return !name.empty() && name.size() <= NAME_MAX;
+}
+
+void take_turn(const char* path, Fd& turn) {
+  std::string name;
+  if (!turn_name(path, name)) return;
+  const std::string dir = host_path(kTurnFolder);
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  Fd folder(open(dir.c_str(), flags));
+  if (folder.get() < 0 && errno == ENOENT && mkdir(dir.c_str(), 0700) == 0)
+    folder.reset(open(dir.c_str(), flags));
+  struct stat st;
+  if (folder.get() < 0 || fstat(folder.get(), &st) != 0 || st.st_uid != geteuid() ||
+      (st.st_mode & 077) != 0)
+    return;
+  turn.reset(openat(folder.get(), name.c_str(),
+                    O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  if (turn.get() >= 0 && !lock_fd(turn.get(), LOCK_EX)) turn.reset();
 }
 
 enum class KeyLine { none, kept, replaced, removed };
@@ -244,6 +279,19 @@ int replace_file(const std::string& host, std::string_view data, const struct st
   return 0;
 }
 
+int read_settings(const char* path, char* buf, size_t size, size_t* length) {
+  size_t got = 0;
+  int rc = kConfReadError;
+  if (path != nullptr && buf != nullptr && size > 0) {
+    Fd fd(open(host_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() >= 0) rc = read_fd(fd.get(), buf, size, &got);
+  }
+  if (rc != 0) got = 0;
+  if (buf != nullptr && size > 0) buf[got] = '\0';
+  if (length != nullptr) *length = got;
+  return rc;
+}
+
 }  // namespace zor
 
 using zor::kConfReadError;
@@ -251,11 +299,11 @@ using zor::kConfWriteError;
 
 extern "C" int read_conf(const char* path, char* buf, size_t size) {
   if (buf == nullptr || size == 0) return -1;
-  std::memset(buf, 0, size);
-  if (path == nullptr) return kConfReadError;
-  zor::Fd fd(open(zor::host_path(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return kConfReadError;
-  return zor::read_fd(fd.get(), buf, size);
+  size_t length = 0;
+  int rc = zor::read_settings(path, buf, size, &length);
+  // Each byte is written once: the file's, then zeros to the end.
+  std::memset(buf + length, 0, size - length);
+  return rc;
 }
 
 extern "C" int write_conf(const char* path, const char* text, size_t length) {
@@ -272,6 +320,8 @@ extern "C" int update_conf(const char* path, char delimiter, int count, ConfUpda
   if (path == nullptr) return -1;
   std::string host = zor::host_path(path);
 
+  zor::Fd turn;
+  zor::take_turn(path, turn);
   zor::Fd fd;
   struct stat held;
   if (int rc = zor::open_locked(host, fd, held)) return rc;
@@ -307,6 +357,7 @@ extern "C" int update_conf(const char* path, char delimiter, int count, ConfUpda
   }
   if (result == 0 && entries[0].post_commit != nullptr) entries[0].post_commit();
   fd.reset();
+  turn.reset();
 
   if (result == 0) {
     for (int i = 0; i < count; ++i)

@@ -78,7 +78,7 @@ int em_read_event(EmEventRegistration* reg) {
   int fd = reg->fd;
   if (fd < 0 || wait_readable(fd, Deadline::never()) <= 0) return -1;
   Deadline by = Deadline::after_ms(kRecordRestMs);
-  if (em_read_retry(fd, bytes, EM_EVENT_HEADER_SIZE, by) != EM_EVENT_HEADER_SIZE) {
+  if (em_read_retry(fd, bytes, EM_EVENT_HEADER_SIZE, by, true) != EM_EVENT_HEADER_SIZE) {
     std::memset(bytes, 0, EM_EVENT_HEADER_SIZE);
     return -1;
   }
