@@ -17,6 +17,7 @@
 #include <new>
 #include <utility>
 
+#include "core/clock.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
@@ -103,8 +104,10 @@ void erase_marks(int& shown) {
 int wait_with_progress(int fd, int timeout_ms) {
   int elapsed = 0;
   int shown = 0;
+  const bool instant = clock_is_instant();
   for (;;) {
-    int r = wait_readable(fd, Deadline::after_ms(kProgressSliceMs));
+    int r = wait_readable(fd, Deadline::after_ms(instant ? 0 : kProgressSliceMs));
+    if (r == 0 && instant) pause_for(std::chrono::milliseconds(kProgressSliceMs));
     if (r < 0) return -1;
     if (r > 0) {
       erase_marks(shown);

@@ -33,8 +33,8 @@ constexpr size_t kNameSize = 32;
 constexpr size_t kRegisterPayloadSize = 68;
 // Once a record has begun, the rest must follow within this time: a daemon
 // that stops half-way cannot hold the listener, and above PIPE_BUF a record
-// may come in pieces.
-constexpr int kRecordRestMs = 5000;
+// may come in pieces, each written as soon as the listener has read the last.
+constexpr int kRecordRestMs = 2000;
 
 constexpr int kBladeInfoEvent = 272;
 constexpr int kBayChangedEvent = 4116;
