@@ -120,7 +120,8 @@ void BM_FindTagInFileFloor(benchmark::State& state) {
   char buf[CONF_FILE_SIZE];
   for (auto _ : state) {
     size_t len = read_once(s.host, buf, sizeof buf);
-    const void* hit = memmem(buf, len, "\nsetting100=", 12);
+    benchmark::DoNotOptimize(len);
+    const char* hit = std::strstr(buf, "\nsetting100=");
     if (hit == nullptr) {
       state.SkipWithError("key not found");
       break;
@@ -166,8 +167,9 @@ void BM_IsPasswordFloor(benchmark::State& state) {
   char buf[CONF_FILE_SIZE];
   for (auto _ : state) {
     size_t len = read_once(s.host, buf, sizeof buf);
-    const void* min = memmem(buf, len, "\nminPasswordLength=", 19);
-    const void* strict = memmem(buf, len, "\nstrictPasswordsEnabled=", 24);
+    benchmark::DoNotOptimize(len);
+    const char* min = std::strstr(buf, "\nminPasswordLength=");
+    const char* strict = std::strstr(buf, "\nstrictPasswordsEnabled=");
     if (min == nullptr || strict == nullptr) {
       state.SkipWithError("settings not found");
       break;

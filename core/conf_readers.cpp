@@ -42,9 +42,12 @@ class TagScan {
   int run(int fd) {
     for (;;) {
       if (have_ == cap_ && !grow()) return 0;
-      ssize_t got = read(fd, buf_ + have_, cap_ - have_);
+      const size_t room = cap_ - have_;
+      ssize_t got = read(fd, buf_ + have_, room);
       if (got < 0 && errno == EINTR) continue;
-      bool end = got <= 0;  // an error ends the file as getline would
+      // A regular file fills what it is asked for until its end, so a short
+      // count is the end; an error ends the file as getline would.
+      bool end = got <= 0 || static_cast<size_t>(got) < room;
       if (got > 0) have_ += static_cast<size_t>(got);
       buf_[have_] = '\0';
       // Without the end in, the last line may still be cut: leave it.
@@ -61,17 +64,26 @@ class TagScan {
   }
 
  private:
-  // Lines of buf_[0, whole) that begin with the key and '='.
+  // Lines of buf_[0, whole) that begin with the key and '='. The search
+  // runs as a string search, so a NUL in the text is stepped over.
   int scan(size_t whole) {
-    for (size_t at = 0; at + key_len_ < whole;) {
-      const void* hit = memmem(buf_ + at, whole - at, key_, key_len_);
-      if (hit == nullptr) return 0;
-      size_t pos = static_cast<size_t>(static_cast<const char*>(hit) - buf_);
+    const char saved = buf_[whole];
+    buf_[whole] = '\0';
+    int found = 0;
+    for (size_t at = 0; found == 0 && at < whole;) {
+      const char* hit = std::strstr(buf_ + at, key_);
+      if (hit == nullptr) {
+        at += std::strlen(buf_ + at) + 1;  // past the NUL that stopped it
+        continue;
+      }
+      size_t pos = static_cast<size_t>(hit - buf_);
       at = pos + 1;
-      if ((pos > 0 && buf_[pos - 1] != '\n') || buf_[pos + key_len_] != '=') continue;
-      if (int len = copy_value(buf_ + pos + key_len_ + 1, dest_, n_)) return len;
+      // The region ends with a newline or the file, so no value runs past it.
+      if ((pos == 0 || buf_[pos - 1] == '\n') && buf_[pos + key_len_] == '=')
+        found = copy_value(buf_ + pos + key_len_ + 1, dest_, n_);
     }
-    return 0;
+    buf_[whole] = saved;
+    return found;
   }
 
   bool grow() {

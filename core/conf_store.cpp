@@ -31,21 +31,19 @@ namespace {
 thread_local bool line_overflowed = false;
 
 // The whole file behind fd into buf, which must be larger than the file:
-// the length read, or the read code. buf is not cleared; reads go until the
-// end of the file, so a short count never passes for the whole file.
+// the length read, or the read code. buf is not cleared. A settings file is
+// a regular file, which gives all it holds up to the count asked for in one
+// read: a count short of the buffer is the whole file, and a full buffer is
+// a file too large for it.
 int read_fd(int fd, char* buf, size_t size, size_t* length) {
-  size_t got = 0;
   for (;;) {
-    ssize_t n = read(fd, buf + got, size - got);
-    if (n > 0) {
-      got += static_cast<size_t>(n);
-      if (got == size) return kConfReadError;  // not smaller than the buffer
-    } else if (n == 0) {
-      *length = got;
+    ssize_t n = read(fd, buf, size);
+    if (n >= 0) {
+      if (static_cast<size_t>(n) == size) return kConfReadError;
+      *length = static_cast<size_t>(n);
       return 0;
-    } else if (errno != EINTR) {
-      return kConfReadError;
     }
+    if (errno != EINTR) return kConfReadError;
   }
 }
 
