@@ -54,10 +54,12 @@ class RatioTable : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
       std::string name = run.benchmark_name();
-      for (const char* noise : {"/real_time", "/iterations:1", "/manual_time"}) {
+      for (const char* noise : {"/real_time", "/manual_time"}) {
         for (size_t at; (at = name.find(noise)) != std::string::npos;)
           name.erase(at, std::char_traits<char>::length(noise));
       }
+      if (size_t at = name.find("/iterations:"); at != std::string::npos)
+        name.erase(at, name.find_first_not_of("0123456789", at + 12) - at);
       bool floor = false;
       if (size_t at = name.find(kFloorMark); at != std::string::npos) {
         floor = true;
