@@ -6,32 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "testbed/result_table.hpp"
 #include "testbed/root.hpp"
 #include "zor_core.h"
 
 namespace {
 
-// The library's table as plain data; the buffer rows keep a fixed text.
-namespace table {
-struct Buffer {
-  const char* text;
-  constexpr const char* storage() const { return text; }
-};
-constexpr Buffer mavoErRoRmSg{"Insert Mavo error here."};
-constexpr Buffer RaCkNaMeErRoRmSg{""};
-struct Row {
-  int code;
-  const char* text;
-};
-constexpr Row rows[] = {
-#include "core/err_msgs_table.inc"
-};
-}  // namespace table
+namespace table = testbed::result_table;
 
 constexpr int kLastRowCode = table::rows[std::size(table::rows) - 1].code;
 constexpr int kUnknownCode = 0xCCE36;
@@ -103,80 +90,61 @@ size_t read_once(const std::string& host, char* buf, size_t size) {
   return len;
 }
 
-void BM_FindTagInFile(benchmark::State& state) {
-  Settings s;
-  char value[64];
+// Runs step once an iteration; a step that fails ends the benchmark.
+template <class Step>
+void each(benchmark::State& state, const char* failure, Step step) {
   for (auto _ : state) {
-    if (find_tag_in_file("/etc/wrexconf", "setting100", value, 63) <= 0) {
-      state.SkipWithError("key not found");
+    if (!step()) {
+      state.SkipWithError(failure);
       break;
     }
-    benchmark::DoNotOptimize(value);
   }
 }
 
-void BM_FindTagInFileFloor(benchmark::State& state) {
+// The floor of the readers: one read, and the keys found in the text.
+void read_and_find(benchmark::State& state, std::initializer_list<const char*> keys) {
   Settings s;
   char buf[CONF_FILE_SIZE];
-  for (auto _ : state) {
-    size_t len = read_once(s.host, buf, sizeof buf);
-    benchmark::DoNotOptimize(len);
-    const char* hit = std::strstr(buf, "\nsetting100=");
-    if (hit == nullptr) {
-      state.SkipWithError("key not found");
-      break;
+  each(state, "a key not found", [&] {
+    benchmark::DoNotOptimize(read_once(s.host, buf, sizeof buf));
+    for (const char* key : keys) {
+      const char* hit = std::strstr(buf, key);
+      benchmark::DoNotOptimize(hit);
+      if (hit == nullptr) return false;
     }
-    benchmark::DoNotOptimize(hit);
-  }
+    return true;
+  });
 }
+
+void BM_FindTagInFile(benchmark::State& state) {
+  Settings s;
+  char value[64];
+  each(state, "key not found", [&] {
+    benchmark::DoNotOptimize(value);
+    return find_tag_in_file("/etc/wrexconf", "setting100", value, 63) > 0;
+  });
+}
+
+void BM_FindTagInFileFloor(benchmark::State& state) { read_and_find(state, {"\nsetting100="}); }
 
 void BM_ReadConf(benchmark::State& state) {
   Settings s;
   char buf[CONF_FILE_SIZE];
-  for (auto _ : state) {
-    if (read_conf("/etc/wrexconf", buf, sizeof buf) != 0) {
-      state.SkipWithError("read failed");
-      break;
-    }
+  each(state, "read failed", [&] {
     benchmark::DoNotOptimize(buf);
-  }
+    return read_conf("/etc/wrexconf", buf, sizeof buf) == 0;
+  });
 }
 
-void BM_ReadConfFloor(benchmark::State& state) {
-  Settings s;
-  char buf[CONF_FILE_SIZE];
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(read_once(s.host, buf, sizeof buf));
-    benchmark::DoNotOptimize(buf);
-  }
-}
+void BM_ReadConfFloor(benchmark::State& state) { read_and_find(state, {}); }
 
 void BM_IsPassword(benchmark::State& state) {
   Settings s;
-  for (auto _ : state) {
-    if (is_password("Krel-Pass4") != 0) {
-      state.SkipWithError("password refused");
-      break;
-    }
-  }
+  each(state, "password refused", [] { return is_password("Krel-Pass4") == 0; });
 }
 
-// One read and the two settings found in it.
 void BM_IsPasswordFloor(benchmark::State& state) {
-  Settings s;
-  char buf[CONF_FILE_SIZE];
-  for (auto _ : state) {
-    size_t len = read_once(s.host, buf, sizeof buf);
-    benchmark::DoNotOptimize(len);
-    const char* min = std::strstr(buf, "\nminPasswordLength=");
-    const char* strict = std::strstr(buf, "\nstrictPasswordsEnabled=");
-    if (min == nullptr || strict == nullptr) {
-      state.SkipWithError("settings not found");
-      break;
-    }
-    benchmark::DoNotOptimize(min);
-    benchmark::DoNotOptimize(strict);
-  }
+  read_and_find(state, {"\nminPasswordLength=", "\nstrictPasswordsEnabled="});
 }
 
 }  // namespace
