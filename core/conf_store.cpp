@@ -21,6 +21,7 @@
 #include "core/fd.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 
@@ -77,11 +78,11 @@ int open_locked(const std::string& host, Fd& fd, struct stat& held) {
 
 // Writers of one settings file first take their turn on a lock of their own
 // that outlives the file: the file's lock is per inode, and every rename
-// would otherwise wake all its waiters onto a file already replaced.
-// Turns live in a folder of the caller's own that no one else may enter,
-// since a lock another user can open could be held by that user for ever;
-// without one the writer waits on the file's lock alone, as other programs
-// that lock the file do.
+// would otherwise wake all its waiters onto a file already replaced. A turn
+// is a file of the caller's own that no one else may open (another user's
+// lock could be held by that user for ever), in a folder of /ramdisk that
+// keeps its names; without one the writer waits on the file's lock alone,
+// as other programs that lock the file do.
 constexpr char kTurnFolder[] = "/ramdisk/.conf-turns";
 
 // The logical path with '%' and '/' escaped: two files never share a turn.
@@ -97,17 +98,10 @@ bool turn_name(const char* path, std::string& name) {
 void take_turn(const char* path, Fd& turn) {
   std::string name;
   if (!turn_name(path, name)) return;
-  const std::string dir = host_path(kTurnFolder);
-  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  Fd folder(open(dir.c_str(), flags));
-  if (folder.get() < 0 && errno == ENOENT && mkdir(dir.c_str(), 0700) == 0)
-    folder.reset(open(dir.c_str(), flags));
-  struct stat st;
-  if (folder.get() < 0 || fstat(folder.get(), &st) != 0 || st.st_uid != geteuid() ||
-      (st.st_mode & 077) != 0)
-    return;
-  turn.reset(openat(folder.get(), name.c_str(),
-                    O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  const std::string folder = host_path(kTurnFolder);
+  if (!make_shared_folder(folder)) return;
+  turn.reset(open_shared(folder + "/" + name, O_RDONLY | O_CREAT, 0600,
+                         SharedOwner::effective_user));
   if (turn.get() >= 0 && !lock_fd(turn.get(), LOCK_EX)) turn.reset();
 }
 

@@ -468,8 +468,8 @@ void two_writers(testbed::Root& root) {
 
 // A writer that waited for the lock on the file the first writer then
 // replaced must apply its change to the new file, not the old one. Writers
-// wait on the file itself when they have no turn to take: a turn folder that
-// others may enter is never used.
+// wait on the file itself when they have no turn to take: a turn folder in
+// which others may change names is never used.
 TEST_F(Store, WriterWaitingOnAReplacedFileKeepsTheFirstWritersChange) {
   root.mkdir("/ramdisk/.conf-turns");
   ASSERT_EQ(chmod(root.path("/ramdisk/.conf-turns").c_str(), 0777), 0);
@@ -485,9 +485,12 @@ TEST_F(Store, WaitingWritersQueueOnTheirTurnNotOnTheFile) {
   two_writers(root);
   EXPECT_TRUE(waiter_seen);
   EXPECT_FALSE(file_waiter_seen);
+  // No other user may change the folder's names or open the turn.
   struct stat st;
   ASSERT_EQ(stat(root.path("/ramdisk/.conf-turns").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(st.st_mode & 022, 0u);
+  ASSERT_EQ(stat(watched_path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // Files in the folder whose names start with `prefix`.
