@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "access/audit.hpp"
@@ -95,14 +96,32 @@ bool turn_name(const char* path, std::string& name) {
   return !name.empty() && name.size() <= NAME_MAX;
 }
 
+// The turn folder last found sound by this process: its parent keeps names
+// too, so no other user can replace it afterwards.
+std::mutex turn_folder_mutex;
+std::string turn_folder_checked;
+
+bool turn_folder_sound(const std::string& folder) {
+  std::lock_guard lock(turn_folder_mutex);
+  if (folder == turn_folder_checked) return true;
+  if (!make_shared_folder(folder)) return false;
+  turn_folder_checked = folder;
+  return true;
+}
+
 void take_turn(const char* path, Fd& turn) {
   std::string name;
   if (!turn_name(path, name)) return;
   const std::string folder = host_path(kTurnFolder);
-  if (!make_shared_folder(folder)) return;
+  if (!turn_folder_sound(folder)) return;
   turn.reset(open_shared(folder + "/" + name, O_RDONLY | O_CREAT, 0600,
                          SharedOwner::effective_user));
-  if (turn.get() >= 0 && !lock_fd(turn.get(), LOCK_EX)) turn.reset();
+  if (turn.get() < 0) {
+    std::lock_guard lock(turn_folder_mutex);
+    turn_folder_checked.clear();  // looked at afresh next time
+    return;
+  }
+  if (!lock_fd(turn.get(), LOCK_EX)) turn.reset();
 }
 
 enum class KeyLine { none, kept, replaced, removed };
