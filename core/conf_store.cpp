@@ -98,14 +98,18 @@ bool turn_name(const char* path, std::string& name) {
 
 // The turn folder last found sound by this process: its parent keeps names
 // too, so no other user can replace it afterwards.
+// (Made on first use: loading the library runs no constructor.)
 std::mutex turn_folder_mutex;
-std::string turn_folder_checked;
+std::string& turn_folder_checked() {
+  static std::string checked;
+  return checked;
+}
 
 bool turn_folder_sound(const std::string& folder) {
   std::lock_guard lock(turn_folder_mutex);
-  if (folder == turn_folder_checked) return true;
+  if (folder == turn_folder_checked()) return true;
   if (!make_shared_folder(folder)) return false;
-  turn_folder_checked = folder;
+  turn_folder_checked() = folder;
   return true;
 }
 
@@ -118,7 +122,7 @@ void take_turn(const char* path, Fd& turn) {
                          SharedOwner::effective_user));
   if (turn.get() < 0) {
     std::lock_guard lock(turn_folder_mutex);
-    turn_folder_checked.clear();  // looked at afresh next time
+    turn_folder_checked().clear();  // looked at afresh next time
     return;
   }
   if (!lock_fd(turn.get(), LOCK_EX)) turn.reset();
