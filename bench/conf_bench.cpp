@@ -1,8 +1,9 @@
 // One-key update of a 200-line settings file beside a floor of everything
 // the update must do, written out by hand: open, lock, stat checks, read,
-// exclusive create, write, mode, fsync, rename, folder fsync. And 8 writers
-// of one file at once: the settings file's exclusive locks taken per update
-// (1 when no writer wakes onto a file already replaced).
+// leftover removal, exclusive create, write, mode, fsync, rename, folder
+// fsync. And 8 writers of one file at once: the settings file's exclusive
+// locks taken per update (1 when no writer wakes onto a file already
+// replaced).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,7 +59,9 @@ bool replace_by_hand(const std::string& path, const std::string& tmp, const std:
   struct stat held, now;
   bool ok = flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && stat(path.c_str(), &now) == 0 &&
             held.st_ino == now.st_ino && read(fd, buf, sizeof buf) > 0;
-  int out = ok ? open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+  // A leftover of a killed writer is dropped first: the name is the lock holder's.
+  ok = ok && (unlink(tmp.c_str()) == 0 || errno == ENOENT);
+  int out = ok ? open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
   ok = out >= 0 && write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
        fchmod(out, held.st_mode & 07777) == 0 && fsync(out) == 0;
   if (out >= 0) close(out);
@@ -73,7 +77,7 @@ void BM_UpdateConfOneKeyFloor(benchmark::State& state) {
   testbed::Root root;
   const std::string texts[2] = {settings(kValues[0]), settings(kValues[1])};
   root.write("/etc/wrexconf", texts[1]);
-  const std::string path = root.path("/etc/wrexconf"), tmp = root.path("/etc/.wrexconf.tmp"),
+  const std::string path = root.path("/etc/wrexconf"), tmp = root.path("/etc/.wrexconf.new"),
                     folder = root.path("/etc");
   unsigned i = 0;
   for (auto _ : state) {
