@@ -17,6 +17,7 @@
 #include <new>
 #include <utility>
 
+#include "core/clock.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
@@ -103,8 +104,10 @@ void erase_marks(int& shown) {
 int wait_with_progress(int fd, int timeout_ms) {
   int elapsed = 0;
   int shown = 0;
+  const bool instant = clock_is_instant();
   for (;;) {
-    int r = wait_readable(fd, Deadline::after_ms(kProgressSliceMs));
+    int r = wait_readable(fd, Deadline::after_ms(instant ? 0 : kProgressSliceMs));
+    if (r == 0 && instant) pause_for(std::chrono::milliseconds(kProgressSliceMs));
     if (r < 0) return -1;
     if (r > 0) {
       erase_marks(shown);
@@ -195,14 +198,21 @@ int wait_readable(int fd, const Deadline& by) {
   }
 }
 
-ssize_t em_read_retry(int fd, void* buffer, size_t count, const Deadline& by) {
+ssize_t em_read_retry(int fd, void* buffer, size_t count, const Deadline& by, bool readable,
+                      size_t enough) {
   auto* out = static_cast<unsigned char*>(buffer);
+  if (enough == 0 || enough > count) enough = count;
   size_t done = 0;
   int idle = 0;
-  while (done < count) {
-    int ready = wait_readable(fd, by);
-    if (ready < 0) return -1;
-    if (ready == 0) break;
+  while (done < enough) {
+    // A poll only before a read that could block: not right after a wait
+    // that found data, which the read then takes without waiting.
+    if (!readable) {
+      int ready = wait_readable(fd, by);
+      if (ready < 0) return -1;
+      if (ready == 0) break;
+    }
+    readable = false;
     ssize_t n = read(fd, out + done, count - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
@@ -260,20 +270,27 @@ int em_recv_reply(EmChannel* channel, void* reply, int reply_length, int timeout
   int fd = channel->reply_fd;
   int ready = progress ? wait_with_progress(fd, timeout_ms) : wait_readable(fd, by);
   if (ready <= 0) return -1;
-  if (em_read_retry(fd, &channel->reply, kReplyHeaderSize, by) !=
-      static_cast<ssize_t>(kReplyHeaderSize))
-    return -1;
+  // Header and record staged together, so that a short record leaves the
+  // caller's buffer as it was. The first read, on data just found waiting,
+  // asks for both: a reply written whole comes in one read. The record is
+  // waited for only once the header has been checked.
+  const size_t want = static_cast<size_t>(reply_length);
+  const size_t total = kReplyHeaderSize + want;
+  std::unique_ptr<unsigned char[]> staged(new (std::nothrow) unsigned char[total]);
+  if (!staged) return -1;
+  ssize_t got = em_read_retry(fd, staged.get(), total, by, true, kReplyHeaderSize);
+  if (got < static_cast<ssize_t>(kReplyHeaderSize)) return -1;
+  std::memcpy(&channel->reply, staged.get(), kReplyHeaderSize);
   if (static_cast<int64_t>(channel->reply.length) - static_cast<int64_t>(kReplyHeaderSize) !=
       reply_length)
     return -6;
   if (checksum(&channel->reply, kReplyHeaderSize) != 0) return -1;
   if (reply_length == 0) return 0;
-  // Staged, so that a short record leaves the caller's buffer as it was.
-  std::unique_ptr<unsigned char[]> record(new (std::nothrow) unsigned char[reply_length]);
-  if (!record) return -1;
-  size_t want = static_cast<size_t>(reply_length);
-  if (em_read_retry(fd, record.get(), want, by) != static_cast<ssize_t>(want)) return -1;
-  std::memcpy(reply, record.get(), want);
+  const size_t have = static_cast<size_t>(got);
+  if (have < total &&
+      em_read_retry(fd, staged.get() + have, total - have, by) != static_cast<ssize_t>(total - have))
+    return -1;
+  std::memcpy(reply, staged.get() + kReplyHeaderSize, want);
   return reply_length;
 }
 

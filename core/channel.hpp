@@ -54,10 +54,13 @@ int remove_fifo(const std::string& logical);
 int wait_readable(int fd, const Deadline& by);
 
 // Reads exactly count bytes, polling before every read so that no read
-// blocks past the deadline; data already waiting is read even then. The
-// bytes read (short when time ran out or the reader kept finding nothing),
-// or -1 when the last read failed.
-ssize_t em_read_retry(int fd, void* buffer, size_t count, const Deadline& by);
+// blocks past the deadline; data already waiting is read even then. With
+// `readable` (fd was just found readable) the first read goes without a
+// poll. With `enough` (0: count) the reads stop once that many are in, each
+// asking for what is left of count. The bytes read (short when time ran out
+// or the reader kept finding nothing), or -1 when the last read failed.
+ssize_t em_read_retry(int fd, void* buffer, size_t count, const Deadline& by,
+                      bool readable = false, size_t enough = 0);
 
 // Writes the buffer with at most ten write calls, sleeping 10 us after a
 // call that wrote nothing or would block. The bytes written (short when the

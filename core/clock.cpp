@@ -46,6 +46,11 @@ void pause_for(std::chrono::milliseconds duration) {
   }
 }
 
+bool clock_is_instant() {
+  std::string host;
+  return instant_clock_path(host);
+}
+
 time_t clock_now() {
   time_t now = time(nullptr);
   std::string host;

@@ -15,4 +15,8 @@ inline void pause_seconds(unsigned seconds) { pause_for(std::chrono::seconds(sec
 // Seconds since the epoch on the same clock (advanced by instant pauses).
 time_t clock_now();
 
+// True when the clock is instant: a timed wait for a descriptor then looks
+// once and takes a wait that finds nothing as a pause of its length.
+bool clock_is_instant();
+
 }  // namespace zor

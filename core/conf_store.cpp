@@ -6,19 +6,23 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "access/audit.hpp"
 #include "core/fd.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 
@@ -28,26 +32,21 @@ namespace {
 
 thread_local bool line_overflowed = false;
 
-// The whole file behind fd into buf, which is cleared first; the file must
-// be smaller than the buffer and read in full.
-int read_fd(int fd, char* buf, size_t size, size_t* length = nullptr) {
-  std::memset(buf, 0, size);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<size_t>(st.st_size) >= size)
-    return kConfReadError;
-  size_t want = static_cast<size_t>(st.st_size), got = 0;
-  while (got < want) {
-    ssize_t n = pread(fd, buf + got, want - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
+// The whole file behind fd into buf, which must be larger than the file:
+// the length read, or the read code. buf is not cleared. A settings file is
+// a regular file, which gives all it holds up to the count asked for in one
+// read: a count short of the buffer is the whole file, and a full buffer is
+// a file too large for it.
+int read_fd(int fd, char* buf, size_t size, size_t* length) {
+  for (;;) {
+    ssize_t n = read(fd, buf, size);
+    if (n >= 0) {
+      if (static_cast<size_t>(n) == size) return kConfReadError;
+      *length = static_cast<size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return kConfReadError;
   }
-  if (got != want) {
-    std::memset(buf, 0, size);
-    return kConfReadError;
-  }
-  if (length != nullptr) *length = got;
-  return 0;
 }
 
 // The locked file in place: for callers that may write the file but not
@@ -76,6 +75,57 @@ int open_locked(const std::string& host, Fd& fd, struct stat& held) {
     if (fstat(fd.get(), &held) != 0 || stat(host.c_str(), &now) != 0) return -1;
     if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return 0;
   }
+}
+
+// Writers of one settings file first take their turn on a lock of their own
+// that outlives the file: the file's lock is per inode, and every rename
+// would otherwise wake all its waiters onto a file already replaced. A turn
+// is a file of the caller's own that no one else may open (another user's
+// lock could be held by that user for ever), in a folder of /ramdisk that
+// keeps its names; without one the writer waits on the file's lock alone,
+// as other programs that lock the file do.
+constexpr char kTurnFolder[] = "/ramdisk/.conf-turns";
+
+// The logical path with '%' and '/' escaped: two files never share a turn.
+bool turn_name(const char* path, std::string& name) {
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '%') name += "%25";
+    else if (*p == '/') name += "%2F";
+    else name += *p;
+  }
+  return !name.empty() && name.size() <= NAME_MAX;
+}
+
+// The turn folder last found sound by this process: its parent keeps names
+// too, so no other user can replace it afterwards.
+// (Made on first use: loading the library runs no constructor.)
+std::mutex turn_folder_mutex;
+std::string& turn_folder_checked() {
+  static std::string checked;
+  return checked;
+}
+
+bool turn_folder_sound(const std::string& folder) {
+  std::lock_guard lock(turn_folder_mutex);
+  if (folder == turn_folder_checked()) return true;
+  if (!make_shared_folder(folder)) return false;
+  turn_folder_checked() = folder;
+  return true;
+}
+
+void take_turn(const char* path, Fd& turn) {
+  std::string name;
+  if (!turn_name(path, name)) return;
+  const std::string folder = host_path(kTurnFolder);
+  if (!turn_folder_sound(folder)) return;
+  turn.reset(open_shared(folder + "/" + name, O_RDONLY | O_CREAT, 0600,
+                         SharedOwner::effective_user));
+  if (turn.get() < 0) {
+    std::lock_guard lock(turn_folder_mutex);
+    turn_folder_checked().clear();  // looked at afresh next time
+    return;
+  }
+  if (!lock_fd(turn.get(), LOCK_EX)) turn.reset();
 }
 
 enum class KeyLine { none, kept, replaced, removed };
@@ -244,6 +294,19 @@ int replace_file(const std::string& host, std::string_view data, const struct st
   return 0;
 }
 
+int read_settings(const char* path, char* buf, size_t size, size_t* length) {
+  size_t got = 0;
+  int rc = kConfReadError;
+  if (path != nullptr && buf != nullptr && size > 0) {
+    Fd fd(open(host_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() >= 0) rc = read_fd(fd.get(), buf, size, &got);
+  }
+  if (rc != 0) got = 0;
+  if (buf != nullptr && size > 0) buf[got] = '\0';
+  if (length != nullptr) *length = got;
+  return rc;
+}
+
 }  // namespace zor
 
 using zor::kConfReadError;
@@ -251,11 +314,11 @@ using zor::kConfWriteError;
 
 extern "C" int read_conf(const char* path, char* buf, size_t size) {
   if (buf == nullptr || size == 0) return -1;
-  std::memset(buf, 0, size);
-  if (path == nullptr) return kConfReadError;
-  zor::Fd fd(open(zor::host_path(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return kConfReadError;
-  return zor::read_fd(fd.get(), buf, size);
+  size_t length = 0;
+  int rc = zor::read_settings(path, buf, size, &length);
+  // Each byte is written once: the file's, then zeros to the end.
+  std::memset(buf + length, 0, size - length);
+  return rc;
 }
 
 extern "C" int write_conf(const char* path, const char* text, size_t length) {
@@ -272,6 +335,8 @@ extern "C" int update_conf(const char* path, char delimiter, int count, ConfUpda
   if (path == nullptr) return -1;
   std::string host = zor::host_path(path);
 
+  zor::Fd turn;
+  zor::take_turn(path, turn);
   zor::Fd fd;
   struct stat held;
   if (int rc = zor::open_locked(host, fd, held)) return rc;
@@ -307,6 +372,7 @@ extern "C" int update_conf(const char* path, char delimiter, int count, ConfUpda
   }
   if (result == 0 && entries[0].post_commit != nullptr) entries[0].post_commit();
   fd.reset();
+  turn.reset();
 
   if (result == 0) {
     for (int i = 0; i < count; ++i)

@@ -49,4 +49,9 @@ enum class TempName { unique, locked };
 int replace_file(const std::string& host, std::string_view data, const struct stat& like,
                  TempName naming = TempName::unique);
 
+// read_conf without clearing the rest of the buffer: the file's text and a
+// NUL (the whole buffer's worth only when the file is smaller than it), its
+// length in *length when given; 0, or kConfReadError with an empty text.
+int read_settings(const char* path, char* buf, size_t size, size_t* length = nullptr);
+
 }  // namespace zor

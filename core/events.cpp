@@ -33,8 +33,8 @@ constexpr size_t kNameSize = 32;
 constexpr size_t kRegisterPayloadSize = 68;
 // Once a record has begun, the rest must follow within this time: a daemon
 // that stops half-way cannot hold the listener, and above PIPE_BUF a record
-// may come in pieces.
-constexpr int kRecordRestMs = 5000;
+// may come in pieces, each written as soon as the listener has read the last.
+constexpr int kRecordRestMs = 2000;
 
 constexpr int kBladeInfoEvent = 272;
 constexpr int kBayChangedEvent = 4116;
@@ -78,7 +78,7 @@ int em_read_event(EmEventRegistration* reg) {
   int fd = reg->fd;
   if (fd < 0 || wait_readable(fd, Deadline::never()) <= 0) return -1;
   Deadline by = Deadline::after_ms(kRecordRestMs);
-  if (em_read_retry(fd, bytes, EM_EVENT_HEADER_SIZE, by) != EM_EVENT_HEADER_SIZE) {
+  if (em_read_retry(fd, bytes, EM_EVENT_HEADER_SIZE, by, true) != EM_EVENT_HEADER_SIZE) {
     std::memset(bytes, 0, EM_EVENT_HEADER_SIZE);
     return -1;
   }

@@ -48,6 +48,19 @@ std::string normalise(std::string_view path) {
   return out;
 }
 
+// True when normalise gives the path back unchanged: no empty, "." or ".."
+// part before its end (a final slash is kept either way).
+bool already_normal(std::string_view path) {
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    if (path[i] != '/') continue;
+    std::string_view rest = path.substr(i + 1);
+    if (rest[0] == '/' || rest == "." || rest.rfind("./", 0) == 0 || rest == ".." ||
+        rest.rfind("../", 0) == 0)
+      return false;
+  }
+  return true;
+}
+
 bool is_path_start(char before) {
   return std::strchr(" \t\n<>|;&(=", before) != nullptr;
 }
@@ -64,7 +77,21 @@ std::string root() {
 
 std::string host_path(std::string_view logical) {
   if (logical.empty() || logical.front() != '/') return std::string(logical);
-  return root() + normalise(logical);
+  // root() and the path in one string: every file call passes here, and
+  // most paths are already in their normal form.
+  const char* r = secure_getenv("ZOR_ROOT");
+  size_t n = r != nullptr ? std::strlen(r) : 0;
+  while (n > 1 && r[n - 1] == '/') --n;
+  std::string normal;
+  if (!already_normal(logical)) {
+    normal = normalise(logical);
+    logical = normal;
+  }
+  std::string out;
+  out.reserve(n + logical.size());
+  out.append(r != nullptr ? r : "", n);
+  out.append(logical);
+  return out;
 }
 
 std::optional<std::string> program_path(std::string_view logical) {

@@ -5,7 +5,10 @@
 
 #include <syslog.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
+#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,10 +33,46 @@ struct ErrRow {
 };
 
 // Row 0 is also the text of every code that no row holds.
-constinit const ErrRow err_msgs[] = {
+constexpr ErrRow err_msgs[] = {
 #include "core/err_msgs_table.inc"
 };
-static_assert(sizeof err_msgs / sizeof err_msgs[0] == 513);
+static_assert(std::size(err_msgs) == 513);
+
+// The table's codes in order, each with the first row that holds it, built
+// while compiling: a lookup is a binary search instead of a walk of the rows.
+struct CodeRow {
+  int32_t code;
+  uint16_t row;
+};
+
+constexpr auto sorted_code_rows() {
+  std::array<CodeRow, std::size(err_msgs)> all{};
+  for (size_t i = 0; i < all.size(); ++i) all[i] = {err_msgs[i].code, static_cast<uint16_t>(i)};
+  std::sort(all.begin(), all.end(), [](const CodeRow& a, const CodeRow& b) {
+    return a.code != b.code ? a.code < b.code : a.row < b.row;
+  });
+  return all;
+}
+
+constexpr size_t distinct_codes() {
+  auto all = sorted_code_rows();
+  return static_cast<size_t>(
+      std::unique(all.begin(), all.end(),
+                  [](const CodeRow& a, const CodeRow& b) { return a.code == b.code; }) -
+      all.begin());
+}
+
+constexpr auto make_code_index() {
+  auto all = sorted_code_rows();
+  std::array<CodeRow, distinct_codes()> index{};
+  // The first of each run of equal codes is its lowest row: the row that wins.
+  size_t n = 0;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (i == 0 || all[i].code != all[i - 1].code) index[n++] = all[i];
+  return index;
+}
+
+constexpr auto code_index = make_code_index();
 
 struct HelpRow {
   uint32_t category;
@@ -81,9 +120,10 @@ constexpr char kNoCorrectiveAction[] =
     "No known corrective actions are available for this problem";
 
 const ErrRow* find_row(int code) {
-  for (const ErrRow& row : err_msgs)
-    if (row.code == code) return &row;
-  return nullptr;
+  const CodeRow* at = std::lower_bound(
+      code_index.begin(), code_index.end(), code,
+      [](const CodeRow& entry, int wanted) { return entry.code < wanted; });
+  return at != code_index.end() && at->code == code ? &err_msgs[at->row] : nullptr;
 }
 
 // The texts of the two buffer rows are handed out as per-thread copies, so a

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
 
+#include "core/conf_store.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/scratch_file.hpp"
@@ -73,14 +73,6 @@ int ksz_in_fips(const char* host) {
   return key_size_at_least(host, 2048) ? 1 : 0;
 }
 
-// Reads a /etc/wrexconf value: 0, the read code, or -1 when the key is absent.
-int read_wrexconf(const char* key, char* value, size_t n) {
-  std::vector<char> text(CONF_FILE_SIZE);
-  int rc = read_conf(kWrexconf, text.data(), text.size());
-  if (rc != 0) return rc;
-  return dltem_find_tag(text.data(), key, value, n) > 0 ? 0 : -1;
-}
-
 }  // namespace
 
 std::optional<BayCounts> enclosure_bay_counts(BayCountNeeded needed) {
@@ -98,6 +90,31 @@ std::optional<BayCounts> enclosure_bay_counts(BayCountNeeded needed) {
   return unpack(packed);
 }
 
+WrexconfSettings::WrexconfSettings() : rc_(read_settings(kWrexconf, text_, sizeof text_)) {}
+
+int WrexconfSettings::value(const char* key, char* out, size_t n) const {
+  if (rc_ != 0) return rc_;
+  return dltem_find_tag(text_, key, out, n) > 0 ? 0 : -1;
+}
+
+int strict_passwords_enabled(const WrexconfSettings& settings, uint32_t* enabled) {
+  char value[16] = {};
+  int rc = settings.value("strictPasswordsEnabled", value, sizeof value - 1);
+  if (rc == -1) *enabled = 0;
+  if (rc != 0) return rc;
+  *enabled = std::strtol(value, nullptr, 10) != 0 ? 1 : 0;
+  return 0;
+}
+
+int min_password_length(const WrexconfSettings& settings, uint32_t* length) {
+  char value[16] = {};
+  int rc = settings.value("minPasswordLength", value, sizeof value - 1);
+  if (rc != 0) return rc;
+  long n = std::strtol(value, nullptr, 10);
+  *length = n < 3 ? 3 : static_cast<uint32_t>(n);
+  return 0;
+}
+
 }  // namespace zor
 
 using namespace zor;
@@ -106,22 +123,12 @@ extern "C" {
 
 int get_strict_passwords_enabled_no_auth(uint32_t* enabled) {
   if (enabled == nullptr) return -1;
-  char value[16] = {};
-  int rc = read_wrexconf("strictPasswordsEnabled", value, sizeof value - 1);
-  if (rc == -1) *enabled = 0;
-  if (rc != 0) return rc;
-  *enabled = std::strtol(value, nullptr, 10) != 0 ? 1 : 0;
-  return 0;
+  return strict_passwords_enabled(WrexconfSettings(), enabled);
 }
 
 int get_min_password_length_no_auth(uint32_t* length) {
   if (length == nullptr) return -1;
-  char value[16] = {};
-  int rc = read_wrexconf("minPasswordLength", value, sizeof value - 1);
-  if (rc != 0) return rc;
-  long n = std::strtol(value, nullptr, 10);
-  *length = n < 3 ? 3 : static_cast<uint32_t>(n);
-  return 0;
+  return min_password_length(WrexconfSettings(), length);
 }
 
 int is_bay_number(int number, int letter) {

@@ -2,8 +2,11 @@
 // the bay checks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "zor_core.h"
 
 namespace zor {
 
@@ -53,5 +56,21 @@ enum class BayCountNeeded { modules, blades, interconnects };
 // daemon's snapshot while the needed count is still 0; safe from several
 // threads at once. Nothing when the snapshot cannot be read.
 std::optional<BayCounts> enclosure_bay_counts(BayCountNeeded needed = BayCountNeeded::modules);
+
+// /etc/wrexconf read once, for checks that need several of its keys.
+class WrexconfSettings {
+ public:
+  WrexconfSettings();
+  // 0 and the value, the read code, or -1 when the key is absent.
+  int value(const char* key, char* out, size_t n) const;
+
+ private:
+  char text_[CONF_FILE_SIZE];
+  int rc_;
+};
+
+// The password settings as their _no_auth getters give them.
+int strict_passwords_enabled(const WrexconfSettings& settings, uint32_t* enabled);
+int min_password_length(const WrexconfSettings& settings, uint32_t* length);
 
 }  // namespace zor

@@ -152,16 +152,17 @@ int check_banner_text(const char* s) {
 }
 
 int is_password(const char* s) {
+  const WrexconfSettings settings;  // one read serves both settings
   uint32_t configured = 0;
   int min = 3;
-  if (get_min_password_length_no_auth(&configured) == 0 && configured > 3)
+  if (min_password_length(settings, &configured) == 0 && configured > 3)
     min = configured > INT_MAX ? INT_MAX : static_cast<int>(configured);
   int rc = is_valid_string_ex(s, min, 40, 1, nullptr, nullptr, nullptr);
   if (rc == kStringTooShort) return kPasswordTooShort;
   if (rc == kStringTooLong) return kPasswordTooLong;
   if (rc != 0) return rc;
   uint32_t strict = 0;
-  rc = get_strict_passwords_enabled_no_auth(&strict);
+  rc = strict_passwords_enabled(settings, &strict);
   // A setting that was never stored is off, its default; only an unreadable
   // settings file is a failure.
   if (rc == -1) strict = 0;

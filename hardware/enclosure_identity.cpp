@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -497,7 +498,7 @@ int get_dev_fru(int32_t kind, uint32_t bay, uint32_t a, uint32_t b, int32_t size
     struct stat st;
     if (fstat(file.fd(), &st) == 0 && st.st_size > size)
       return copy_to(file.host(), path) ? 0 : -1;
-    if (i + 1 < kFruPolls) sleep(1);
+    if (i + 1 < kFruPolls) pause_seconds(1);
   }
   return -1;
 }

@@ -6,6 +6,11 @@
 #ifndef WITH_STATIC
 #define WITH_STATIC
 #endif
+// The context as the generated C code has it (no C++ stream members), and
+// no <iostream>, whose stream set-up would run on every load of the library.
+#ifndef WITH_COMPAT
+#define WITH_COMPAT
+#endif
 #include <stdsoap2.h>
 
 extern "C" {

@@ -262,14 +262,20 @@ struct LogState {
 // The contexts the log is attached to. The runtime calls the slot setters
 // from inside soap_init, while the context's plugin list is not set up yet,
 // so a context's log state is found here and not through that list.
+// Made on first use: loading the library runs no constructor for it.
 std::mutex registry_lock;
-std::unordered_map<const struct soap *, LogState *> registry;
+std::unordered_map<const struct soap *, LogState *> &registry_map()
+{
+    static std::unordered_map<const struct soap *, LogState *> map;
+    return map;
+}
 
 LogState *state_of(struct soap *soap)
 {
     if (soap == nullptr)
         return nullptr;
     std::lock_guard<std::mutex> hold(registry_lock);
+    auto &registry = registry_map();
     auto it = registry.find(soap);
     return it == registry.end() ? nullptr : it->second;
 }
@@ -277,12 +283,13 @@ LogState *state_of(struct soap *soap)
 void attach(struct soap *soap, LogState *st)
 {
     std::lock_guard<std::mutex> hold(registry_lock);
-    registry[soap] = st;
+    registry_map()[soap] = st;
 }
 
 void detach(struct soap *soap, LogState *st)
 {
     std::lock_guard<std::mutex> hold(registry_lock);
+    auto &registry = registry_map();
     auto it = registry.find(soap);
     if (it != registry.end() && it->second == st)
         registry.erase(it);

@@ -330,7 +330,8 @@ TEST_P(Progress, MarksEachSecondWaited) {
             c.delay_ms < 0 ? Reply::no_reply() : Reply::zeros(0, 4).delayed(c.delay_ms));
   int out[2];
   ASSERT_EQ(pipe(out), 0);
-  auto start = Clock::now();
+  // Without a reply every slice is waited out: on the instant clock.
+  if (c.delay_ms < 0) root.instant_clock();
   int rc = testbed::in_child([&] {
     close(out[0]);
     dup2(out[1], STDOUT_FILENO);
@@ -339,7 +340,6 @@ TEST_P(Progress, MarksEachSecondWaited) {
     int r = em_get_ex_with_progress("/dev/upgrade_req", 369, nullptr, 0, buffer, 4, c.timeout_ms);
     return r & 0xFF;
   });
-  long took = ms_since(start);
   close(out[1]);
   std::string printed;
   char buf[256];
@@ -347,10 +347,7 @@ TEST_P(Progress, MarksEachSecondWaited) {
   close(out[0]);
   EXPECT_EQ(rc, c.result & 0xFF);
   EXPECT_EQ(printed, c.marks);
-  if (c.delay_ms < 0) {
-    EXPECT_GE(took, c.timeout_ms - 5);
-    EXPECT_LT(took, c.timeout_ms + 1000);
-  }
+  if (c.delay_ms < 0) EXPECT_EQ(root.pauses(), std::vector<long long>(c.timeout_ms / 1000, 1000));
   EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 

@@ -425,20 +425,26 @@ bool flock_waiter_present(ino_t ino) {
 
 int go_pipe[2];
 ino_t locked_inode;
+std::string watched_path;  // when set: wait for a waiter on this file instead
 bool waiter_seen = false;
+bool file_waiter_seen = false;
 int signal_other_writer_and_wait(const char* old_line, char* new_line, const void* value) {
   char go = 'g';
   if (write(go_pipe[1], &go, 1) != 1) return 0;
+  ino_t watched = locked_inode;
+  struct stat st;
+  if (!watched_path.empty() && stat(watched_path.c_str(), &st) == 0) watched = st.st_ino;
   for (int i = 0; i < 400 && !waiter_seen; ++i) {
-    waiter_seen = flock_waiter_present(locked_inode);
+    waiter_seen = flock_waiter_present(watched);
     if (!waiter_seen) usleep(5000);
   }
+  file_waiter_seen = flock_waiter_present(locked_inode);
   return do_change_string(old_line, new_line, value);
 }
 
-// A writer that waited for the lock on the file the first writer then
-// replaced must apply its change to the new file, not the old one.
-TEST_F(Store, WriterWaitingOnAReplacedFileKeepsTheFirstWritersChange) {
+// Runs the second writer (key b) in a child that starts once the first
+// writer (key a, in this process) holds the file, and checks both changes.
+void two_writers(testbed::Root& root) {
   root.write("/etc/wrexconf", "a=0\nb=0\n");
   struct stat st;
   ASSERT_EQ(stat(root.path("/etc/wrexconf").c_str(), &st), 0);
@@ -454,11 +460,37 @@ TEST_F(Store, WriterWaitingOnAReplacedFileKeepsTheFirstWritersChange) {
   }
   ConfUpdate e = entry("a", signal_other_writer_and_wait, "1");
   EXPECT_EQ(update_conf("/etc/wrexconf", '=', 1, &e), 0);
-  EXPECT_TRUE(waiter_seen);  // the second writer really waited on the old file
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(root.read("/etc/wrexconf"), "a=1\nb=2\n");
+}
+
+// A writer that waited for the lock on the file the first writer then
+// replaced must apply its change to the new file, not the old one. Writers
+// wait on the file itself when they have no turn to take: a turn folder in
+// which others may change names is never used.
+TEST_F(Store, WriterWaitingOnAReplacedFileKeepsTheFirstWritersChange) {
+  root.mkdir("/ramdisk/.conf-turns");
+  ASSERT_EQ(chmod(root.path("/ramdisk/.conf-turns").c_str(), 0777), 0);
+  two_writers(root);
+  EXPECT_TRUE(waiter_seen);  // the second writer really waited on the old file
+  EXPECT_TRUE(fs::is_empty(root.path("/ramdisk/.conf-turns")));
+}
+
+// Writers with a turn wait on it, not on the file that the rename replaces,
+// so a rename wakes no writer onto a dead file.
+TEST_F(Store, WaitingWritersQueueOnTheirTurnNotOnTheFile) {
+  watched_path = root.path("/ramdisk/.conf-turns/%2Fetc%2Fwrexconf");
+  two_writers(root);
+  EXPECT_TRUE(waiter_seen);
+  EXPECT_FALSE(file_waiter_seen);
+  // No other user may change the folder's names or open the turn.
+  struct stat st;
+  ASSERT_EQ(stat(root.path("/ramdisk/.conf-turns").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 022, 0u);
+  ASSERT_EQ(stat(watched_path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // Files in the folder whose names start with `prefix`.
@@ -535,7 +567,10 @@ TEST_F(Store, ReadAndWriteWholeFiles) {
   root.write("/etc/wrexconf", "a=1\n");
   std::memset(buf, 'X', sizeof buf);
   EXPECT_EQ(read_conf("/etc/wrexconf", buf, sizeof buf), 0);
-  EXPECT_STREQ(buf, "a=1\n");
+  EXPECT_EQ(std::string(buf, sizeof buf), "a=1\n" + std::string(12, '\0'));
+  root.write("/etc/wrexconf", std::string(15, 'y'));  // just smaller than the buffer
+  EXPECT_EQ(read_conf("/etc/wrexconf", buf, sizeof buf), 0);
+  EXPECT_EQ(std::string(buf, sizeof buf), std::string(15, 'y') + '\0');
 
   EXPECT_EQ(write_conf("/etc/absent", "a", 1), 0xCCC5A);
   EXPECT_FALSE(root.exists("/etc/absent"));  // never created
@@ -585,6 +620,44 @@ TEST_F(Store, FindTagInFileTakesTheFirstLineWithAValue) {
   EXPECT_EQ(find_tag_in_file("/etc/absent", "k", dest, 15), 0);
   EXPECT_EQ(find_tag_in_file_strtol("/etc/wrexconf", "n"), 16);
   EXPECT_EQ(find_tag_in_file_strtol("/etc/absent", "n"), 0);
+}
+
+// Files are read in pieces: lines that straddle a piece, lines longer than
+// one, and bytes a line-by-line reader would stop at.
+TEST_F(Store, FindTagInFileSeesEveryLineWhereverItFalls) {
+  const std::string filler = std::string(70, 'f') + "\n";
+  std::string many;
+  while (many.size() < 40000) many += filler;
+  const std::string huge(50000, 'h');
+  struct Case {
+    const char* name;
+    std::string text;
+    int result;
+    const char* value;
+  } cases[] = {
+      {"past the first pieces", many + "k=deep\n", 4, "deep"},
+      {"cut across a piece", std::string(16380, '#') + "\nk=across\n", 6, "across"},
+      {"after a line longer than a piece", huge + "\nk=after\n", 5, "after"},
+      {"at the end of a long line only", huge + "k=no\n", 0, "untouched"},
+      {"value of a long line", "k=" + huge + "\n", 15, "hhhhhhhhhhhhhhh"},
+      {"last line without newline", many + "k=cut", 0, ""},
+      {"last line closed by a quote", many + "k='q'", 1, "q"},
+      {"empty value then a later one", "k=\n" + many + "k=late\n", 4, "late"},
+      {"NUL inside the value", std::string("k=a\0b\nk=next\n", 14), 4, "next"},
+      {"key after a NUL on its line", std::string("x\0k=1\nk=2\n", 10), 1, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root.write("/etc/big", c.text);
+    char dest[16];
+    std::strcpy(dest, "untouched");
+    EXPECT_EQ(find_tag_in_file("/etc/big", "k", dest, 15), c.result);
+    EXPECT_STREQ(dest, c.value);
+  }
+  root.write("/etc/big", "a\nb=1\n");
+  char dest[16] = "untouched";
+  EXPECT_EQ(find_tag_in_file("/etc/big", "a\nb", dest, 15), 0);  // a key never spans lines
+  EXPECT_STREQ(dest, "untouched");
 }
 
 TEST(Tokens, ChunksKeyValuesAndRowTokens) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/message_buffer.hpp"
+#include "testbed/result_table.hpp"
 #include "testbed/root.hpp"
 #include "tests/core/stdout_capture.hpp"
 #include "zor_core.h"
@@ -18,23 +19,7 @@ using testing_support::capture_stdout;
 
 namespace {
 
-// The library's own table, read here as plain data: the buffer rows stand for
-// the buffers' initial texts.
-namespace table {
-struct Buffer {
-  const char* initial;
-  constexpr const char* storage() const { return initial; }
-};
-constexpr Buffer mavoErRoRmSg{"Insert Mavo error here."};
-constexpr Buffer RaCkNaMeErRoRmSg{""};
-struct Row {
-  int code;
-  const char* text;
-};
-const Row rows[] = {
-#include "core/err_msgs_table.inc"
-};
-}  // namespace table
+namespace table = testbed::result_table;
 
 constexpr const char* kUndocumented = "An un-documented error occurred.";
 

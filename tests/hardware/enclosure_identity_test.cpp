@@ -722,10 +722,10 @@ TEST_F(Identity, FruReadRefusalsAndTimeOut) {
   EXPECT_EQ(get_dev_fru(DEVICE_BLADE, 5, 0, 0, 0, ("/ramdisk/" + std::string(23, 'f')).c_str()),
             -1);
   EXPECT_TRUE(sent("/dev/enc_cmd", 401).empty());
-  // A daemon that writes nothing: -1 after the ten looks.
-  auto start = std::chrono::steady_clock::now();
+  // A daemon that writes nothing: -1 after the ten looks, a second apart.
+  root.instant_clock();
   EXPECT_EQ(get_dev_fru(DEVICE_ENCLOSURE, 0, 0, 0, 0, "/ramdisk/fru"), -1);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(root.pauses(), std::vector<long long>(9, 1000));
   EXPECT_EQ(sent("/dev/enc_cmd", 401).size(), 1u);
   EXPECT_FALSE(root.exists("/ramdisk/fru"));
   EXPECT_TRUE(leftovers(".dlt_get_fru_").empty());

@@ -44,7 +44,7 @@ TEST(DaemonCodes, EveryRowIsAnsweredAsTabled) {
     int length = static_cast<int>(payload.size());
     if (row.one_way()) {
       EXPECT_EQ(em_set(node.c_str(), row.code, payload.data(), length), 0);
-      EXPECT_EQ(em_get_ex(node.c_str(), row.code, payload.data(), length, nullptr, 0, 200), -1)
+      EXPECT_EQ(em_get_ex(node.c_str(), row.code, payload.data(), length, nullptr, 0, 100), -1)
           << "a one-way code is never answered";
     } else {
       std::vector<uint8_t> reply(row.reply_size() + 1, 0x5A);
