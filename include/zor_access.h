@@ -565,6 +565,45 @@ ZOR_EXPORT int eradicate_lgroup(gid_t gid);
 
 /* ---- end directory settings and groups ---- */
 
+/* ---- login banner ---- */
+
+#define BANNER_TEXT_MAX 1500
+
+/* The banner's state and text; the payload of event 4196. */
+typedef struct BannerSettings {
+    uint32_t enabled;                  /* 1 on, 0 off */
+    char text[BANNER_TEXT_MAX + 1];    /* NUL-terminated */
+    uint8_t reserved[3];
+} BannerSettings;
+
+#ifdef __cplusplus
+static_assert(sizeof(BannerSettings) == 1508, "banner settings are 1508 bytes");
+#endif
+
+/* 1 when bannerEnabled is 1 in /etc/wrexconf, else 0 (also unreadable). */
+ZOR_EXPORT int get_banner_state(void);
+/* Administrator on the active module. The state and /etc/banner.txt; -1 when
+ * the file cannot be examined or read or holds more than 1500 bytes (the
+ * record is then left as it was). */
+ZOR_EXPORT int get_login_banner_settings(BannerSettings *settings);
+/* Sets state (0 or 1) and text together; carriage returns are dropped. */
+ZOR_EXPORT int set_login_banner_settings(int on, const char *text);
+/* Replaces the text; events 4196 and 4193 when choice is non-zero, else 4193. */
+ZOR_EXPORT int set_banner_text(const char *text, int choice);
+/* Switches the banner on (1) or off (0); -1 for other values. */
+ZOR_EXPORT int set_banner_conf_state(int on);
+ZOR_EXPORT int clear_login_banner(void);
+/* The configuration partition and boot environment written: 0, or -1. */
+ZOR_EXPORT int commit_banner_changes(void);
+/* mask 1: event 4196 with the record; mask 2: event 4193 with its state word.
+ * The first failure. */
+ZOR_EXPORT int send_banner_events(int mask, const BannerSettings *settings);
+/* Drops every carriage return in place (freed bytes zeroed); a text left as
+ * a single line feed after dropping some becomes empty. */
+ZOR_EXPORT void strip_cr(char *text);
+
+/* ---- end login banner ---- */
+
 ZOR_END_DECLS
 
 #endif
