@@ -1215,6 +1215,39 @@ ZOR_EXPORT int build_bad_dimm_list(const void *record, size_t size, char *out);
 
 /* ---- end management-processor operations ---- */
 
+/* ---- rack name, PDU part number and auto-reset ---- */
+
+/* Operator with module rights on the active module. Stores rackName
+ * (1-32 letters, digits, '-', '_', not reserved; 0xCCC31 when it cannot be
+ * stored), sends command 5, then, unless the caller runs as uid 0 (a change
+ * that came from a linked enclosure), sets the name on every linked
+ * enclosure of the rack: 0xCCCC8 when any failed (its text names them), or
+ * the topology read's code. Progress goes to standard error. */
+ZOR_EXPORT int set_rack_name(const char *name);
+/* User level in any role; rackName, at most 33 characters. */
+ZOR_EXPORT int get_rack_name(char name[34]);
+
+/* The rack's unique id for the daemon (command 400). */
+typedef struct RackUidRecord {
+    uint32_t unused;
+    char id[32];  /* 0-17 letters or digits, NUL-terminated */
+} RackUidRecord;
+/* Operator with module rights on the active module; the channel's result. */
+ZOR_EXPORT int set_ruid(const RackUidRecord *record);
+
+/* Administrator with module rights on the active module; 0-17 letters,
+ * digits, '-' or '_'. */
+ZOR_EXPORT int set_pdu_part_number(const char *part);
+/* Operator with module rights on the active module: the number of
+ * characters copied (0 when absent), or the refusal code. */
+ZOR_EXPORT int get_pdu_part_number(char part[18]);
+/* Administrator on the active module. */
+ZOR_EXPORT int enable_autoResetServer(void);
+ZOR_EXPORT int disable_autoResetServer(void);
+ZOR_EXPORT int get_autoResetServer(uint32_t *on);
+
+/* ---- end rack name, PDU part number and auto-reset ---- */
+
 ZOR_END_DECLS
 
 #endif
