@@ -626,6 +626,48 @@ ZOR_EXPORT int commit_vyt_changes(void);
 
 /* ---- end usage reporting ---- */
 
+/* ---- file download ---- */
+
+/* Fetches the URL to the destination path within timeout_s seconds: 0,
+ * 0xCCC5C for a URL that cannot be downloaded from, 0xCCC4A when the file
+ * could not be downloaded, or -1 for a failed local move. */
+ZOR_EXPORT int download(const char *url, const char *destination, int timeout_s);
+
+/* ---- end file download ---- */
+
+/* ---- script variables ---- */
+
+#define VARIABLE_KEY_SIZE 33
+
+/* 1 when the caller may use the variables (Administrator with module
+ * rights on the active module), else authorize_user's refusal code. */
+ZOR_EXPORT int authorize_use_variables(void);
+/* 1-32 letters, digits, '_' or '-': 0, 0xCCDF0 too long, 0xCCDF1 otherwise. */
+ZOR_EXPORT int validate_key(const char *key);
+/* Printable characters and white space, no line beginning with '[' (it
+ * would read as a section header): 0, else 0xCCDF2. */
+ZOR_EXPORT int validate_value(const char *value);
+/* A new copy of the value (the caller frees it): 0; the key's code; -1 when
+ * absent; the read error of /etc/vars. */
+ZOR_EXPORT int get_variable(const char *key, char **value);
+/* Stores the value as the key's last section of /etc/vars, written once as
+ * a whole so the old text survives a failure; an empty value removes the
+ * variable. Committed to flash, event 4691. 0, the checks' codes, 0xCCDEF
+ * when the file would exceed 4096 bytes, 0xCCC59 without the file, 0xCCC5A
+ * when it cannot be written, -1 when an empty value finds no variable. */
+ZOR_EXPORT int set_variable(const char *key, const char *value);
+/* 0, -1 when absent, 0xCCC59 when the file cannot be read, 0xCCC5A when it
+ * cannot be written. */
+ZOR_EXPORT int remove_variable(const char *key);
+/* count key texts of VARIABLE_KEY_SIZE bytes, or NULL when there are none;
+ * *error receives 0 or the code (-1 without count). */
+ZOR_EXPORT char **get_variable_list(int *count, int *error);
+ZOR_EXPORT void free_variable_list(char **list, int count);
+/* The content of the URL (30 seconds) stored as the key's value. */
+ZOR_EXPORT int download_variable(const char *key, const char *url);
+
+/* ---- end script variables ---- */
+
 ZOR_END_DECLS
 
 #endif
