@@ -604,6 +604,43 @@ ZOR_EXPORT void strip_cr(char *text);
 
 /* ---- end login banner ---- */
 
+/* ---- single sign-on trust and uid map ---- */
+
+#define SSO_TRUST_DISABLED 0
+#define SSO_TRUST_NAME 1
+#define SSO_TRUST_CERTIFICATE 2
+#define SSO_TRUST_ALL 3
+#define UMAP_RECORD_SIZE 128
+#define UMAP_NO_UID 99
+
+/* Operator with module rights in any role: the stored mode (0-3) and 0, or
+ * 0xCCCB1 with mode -1 when it cannot be read. */
+ZOR_EXPORT int em_get_trust_mode(int32_t *mode);
+/* Administrator with module rights on the active module; only 0 and 2 can
+ * be set (0xCCCB2). Leaving mode 3 ends the single-sign-on sessions here
+ * and on the partner; event 4112 with the mode. */
+ZOR_EXPORT int em_set_trust_mode(int32_t mode);
+/* 0 when /etc/sso holds the entry name + ".tzo", else 0xCCC85. */
+ZOR_EXPORT int em_verify_SSO_zoname_trusted(const char *name);
+/* Administrator with module rights on the active module. -1 for an empty
+ * name, one over 114 characters or one holding '/'; 0xCCC84 when a stored
+ * name begins with it; 0xCCC87 with five stored; 0xCCCC5 when the file
+ * cannot be made; event 4208. */
+ZOR_EXPORT int em_add_to_zoname_trusted_list(const char *name);
+/* 0xCCCC4 when the name holds '/' or is not stored; event 4209. */
+ZOR_EXPORT int em_remove_from_zoname_trusted_list(const char *name);
+/* The uid (4000-4999) of the name's record in /ramdisk/umap, a record made
+ * when it has none; 99 when the map cannot be used, is full or the name is
+ * longer than a record. */
+ZOR_EXPORT uid_t umap_getuid(const char *name);
+/* The name of a uid's record in a process-wide buffer, or NULL. */
+ZOR_EXPORT const char *umap_getname(uid_t uid);
+/* Frees the record of the name (or, without a match, of the uid): 0 done or
+ * nothing to do, 1 map cannot be opened, 2 read error, 3 write error. */
+ZOR_EXPORT int umap_delete(uid_t uid, const char *name);
+
+/* ---- end single sign-on trust and uid map ---- */
+
 ZOR_END_DECLS
 
 #endif
