@@ -96,6 +96,12 @@ std::string caller_name() {
 
 int store_setting(const char* key, const std::string& value, conf_post_commit_cb post_commit,
                   int priority, const std::string* audit, bool* changed) {
+  return store_setting_in(kWrexconf, key, value, post_commit, priority, audit, changed);
+}
+
+int store_setting_in(const char* path, const char* key, const std::string& value,
+                     conf_post_commit_cb post_commit, int priority, const std::string* audit,
+                     bool* changed) {
   Setting setting{key, value.c_str(), false};
   ConfUpdate entry;
   std::memset(&entry, 0, sizeof entry);
@@ -105,7 +111,7 @@ int store_setting(const char* key, const std::string& value, conf_post_commit_cb
   entry.value = &setting;
   entry.post_commit = post_commit;
   if (audit != nullptr && taglog(&entry, priority, "%s", audit->c_str()) != 0) return -1;
-  int rc = update_conf(kWrexconf, '=', 1, &entry);
+  int rc = update_conf(path, '=', 1, &entry);
   if (changed != nullptr) *changed = rc == 0 && entry.changed != 0;
   return rc;
 }

@@ -50,6 +50,10 @@ std::string caller_name();
 // post_commit runs once it did. changed receives whether it did.
 int store_setting(const char* key, const std::string& value, conf_post_commit_cb post_commit,
                   int priority = 0, const std::string* audit = nullptr, bool* changed = nullptr);
+// The same in another "=" settings file (logical path).
+int store_setting_in(const char* path, const char* key, const std::string& value,
+                     conf_post_commit_cb post_commit, int priority = 0,
+                     const std::string* audit = nullptr, bool* changed = nullptr);
 
 // The acting-user line: "<sentence> by <user>." at priority 2 through the
 // audit logger, unless real, effective and saved uids are all 0; the name

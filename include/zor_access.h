@@ -416,11 +416,54 @@ ZOR_EXPORT void sort_users(UserList *list);
 
 /* ---- user certificates ---- */
 
+/* The two-factor configuration: each flag 1 on or 0 off. */
+typedef struct TfaConf {
+    uint8_t twoFactor;      /* twofactor in /etc/netconf */
+    uint8_t crl;            /* crl in /etc/netconf: the revocation check */
+    uint8_t subjectAltName; /* subjectAltName in /etc/ldapconf: owner from the SAN (1) or subject */
+} TfaConf;
+
+#define USER_CERT_TEXT_SIZE 192
+#define CLIENT_CERT_SIZE 8192
+
+/* authorize_user for an Administrator with module rights on the active module. */
+ZOR_EXPORT int authorize_twofactor(void);
+/* Applies the whole configuration; a change of the two-factor flag
+ * restarts both modules, turning it on switches Telnet and SSH off. */
+ZOR_EXPORT int enable_two_factor_authentication(const TfaConf *conf);
+/* Single flags: no restart, no protocol change; 0xCCD0B when unchanged. */
+ZOR_EXPORT int disable_tfa(void);
+ZOR_EXPORT int disable_crl(void);
+ZOR_EXPORT int set_certificate_owner_field(int san);
+/* 0, or -1 when a key is missing. */
+ZOR_EXPORT int get_tfa_conf(TfaConf *conf);
+/* The ".crt" entries of the folder (logical path); -1 when unreadable. */
+ZOR_EXPORT int get_num_CA_certs(const char *folder);
+
 /* Removes the account's certificate mapping (kind 0 both, 1 SHA-1, 2
  * SHA-256); re-files its SHA-1 mapping under a new level. 0xCCD09 when the
  * account has none. */
 ZOR_EXPORT int delete_user_certificate(const char *name, int kind);
 ZOR_EXPORT int set_user_fingerprint_file_ownership(const char *name, PrivilegeLevel level);
+/* The account's SHA-1 fingerprint as pairs of digits parted by ':'. */
+ZOR_EXPORT int get_user_certificate_info(const char *name, char text[USER_CERT_TEXT_SIZE]);
+/* The first mapping file (in name order) of the uid and kind (0 any, 1
+ * SHA-1, 2 SHA-256): 0, or 0xCCD09. */
+ZOR_EXPORT int get_user_cert_fingerprint_file_by_uid(uid_t uid, char *name, size_t size, int kind);
+/* The text without ':' (at most size characters read, the copy always
+ * terminated); -1 for missing arguments or a size below 1. */
+ZOR_EXPORT int trim_fingerprint(const char *text, char *out, size_t size);
+/* SSL_CLIENT_CERT (at most 8191 characters); -1 when it is not set. */
+ZOR_EXPORT int get_current_user_certificate(char buffer[CLIENT_CERT_SIZE]);
+/* Removes every 64-digit mapping: 0 when one went, else -1. */
+ZOR_EXPORT int remove_subject_hash_fingerprints(void);
+/* Restarts the web server from a detached child after 10 seconds, the
+ * sessions of uid 3 and above ended first; 0, or 0xCCC10. */
+ZOR_EXPORT int restart_apache(void);
+struct dirent;
+ZOR_EXPORT int ca_filter(const struct dirent *entry);
+ZOR_EXPORT int user_filter(const struct dirent *entry);
+ZOR_EXPORT int filter(const struct dirent *entry);
 
 /* ---- end user certificates ---- */
 
