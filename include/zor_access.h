@@ -684,6 +684,39 @@ ZOR_EXPORT int umap_delete(uid_t uid, const char *name);
 
 /* ---- end single sign-on trust and uid map ---- */
 
+/* ---- SSH keys ---- */
+
+/* Kinds of generate_new_keys. */
+#define NEW_KEYS_ALL 0
+#define NEW_KEYS_SSH 1
+#define NEW_KEYS_WEB 2
+
+/* User level with module rights, standby or active: the host key's
+ * fingerprint without its line end; -1 for no buffer or size below 2;
+ * 0xCCC51 when it cannot be read. */
+ZOR_EXPORT int get_ssh_fingerprint(char *buffer, size_t size);
+/* The built-in Administrator alone (else 0xCCC08). The authorized keys (at
+ * most size - 1 bytes); 0xCCC52 unreadable, 0xCCCA8 none installed. */
+ZOR_EXPORT int get_sshkey(char *buffer, size_t size);
+/* Checks the key text and has the firmware tool install it; event 4153. */
+ZOR_EXPORT int add_sshkey(const char *keys);
+/* Empties the authorized keys; 0xCCCAE when already empty, 0xCCCAF when it
+ * fails; event 4160. */
+ZOR_EXPORT int clear_sshkey(void);
+/* Administrator with module rights, standby or active: new keys of the kind
+ * with the size (0: the tool's default) and hash number, then event 4871 and
+ * a restart of this module; -1 for a bad kind or hash or a failed tool. */
+ZOR_EXPORT int generate_new_keys(int kind, int size, int hash);
+/* 0 for 1024 or 2048, else 0xCCDB0. */
+ZOR_EXPORT int is_valid_key_strength(int size);
+/* 0 for SHA1, SHA-224, SHA-256, SHA-384 or SHA-512 in any case, possibly
+ * followed by more text; else 0xCCDB7. */
+ZOR_EXPORT int is_valid_hash_algorithm(const char *text);
+/* 1 to 5 for those, 0 for none or another text. */
+ZOR_EXPORT int convert_hash_string_to_enum(const char *text);
+
+/* ---- end SSH keys ---- */
+
 ZOR_END_DECLS
 
 #endif
