@@ -1248,6 +1248,113 @@ ZOR_EXPORT int get_autoResetServer(uint32_t *on);
 
 /* ---- end rack name, PDU part number and auto-reset ---- */
 
+/* ---- front display, KVM and configuration propagation ---- */
+
+#define LCD_PIN_MAX 6          /* what the display status record carries */
+#define LCD_NOTES_SIZE 223
+#define LCD_PIN_SIZE 8
+
+/* Request 96; the payload of events 4144 and 4146. */
+typedef struct LcdStatusRecord {
+    uint8_t reserved0[33];
+    uint8_t buttonsLocked;     /* 33 */
+    uint8_t reserved34;
+    char pin[6];               /* 35, not terminated */
+    uint8_t reserved41[3];
+    uint32_t newPinRequired;   /* 44 */
+} LcdStatusRecord;
+
+/* Request 97. */
+typedef struct LcdInfoRecord {
+    uint8_t data[152];
+} LcdInfoRecord;
+
+/* Event 4147. */
+typedef struct LcdChatRequest {
+    uint32_t type;             /* 2 with choices or input, else 1 */
+    char title[32];
+    char text[160];
+    char choices[160];
+    uint32_t input;
+} LcdChatRequest;
+
+/* Event 4149. */
+typedef struct LcdChatAnswer {
+    uint32_t value;
+    char first[32];
+    char second[160];
+    char third[32];
+} LcdChatAnswer;
+
+/* Event 275. */
+typedef struct LcdButtonRecord {
+    uint8_t action;
+    uint8_t privilegeMask;
+    uint8_t state;
+    uint8_t reserved3;
+    uint32_t word4;
+    uint32_t word8;
+    uint32_t word12;
+    uint32_t word16;
+} LcdButtonRecord;
+
+/* The UDP message to linked enclosures. */
+typedef struct ConfigPropagationMessage {
+    uint8_t a;
+    uint8_t b;
+    uint8_t c;
+    uint8_t zero3;
+    uint32_t d;                /* big-endian */
+    char text1[16];            /* not terminated at 16 characters */
+    uint8_t zero24;
+    char text2[6];
+    uint8_t zero31;
+} ConfigPropagationMessage;
+
+#ifdef __cplusplus
+static_assert(sizeof(LcdStatusRecord) == 48, "display status is 48 bytes");
+static_assert(offsetof(LcdStatusRecord, pin) == 35, "PIN at 35");
+static_assert(sizeof(LcdChatRequest) == 360, "chat request is 360 bytes");
+static_assert(sizeof(LcdChatAnswer) == 228, "chat answer is 228 bytes");
+static_assert(sizeof(LcdButtonRecord) == 20, "button record is 20 bytes");
+static_assert(sizeof(ConfigPropagationMessage) == 32, "propagation message is 32 bytes");
+#endif
+
+ZOR_EXPORT int get_lcd_info(LcdInfoRecord *info);
+ZOR_EXPORT int get_lcd_status(LcdStatusRecord *status);
+/* The PIN, for an Administrator or root (the display program) alone. */
+ZOR_EXPORT int get_lcdpin(char pin[LCD_PIN_SIZE]);
+ZOR_EXPORT int lcdpin_enabled(uint32_t *enabled);
+/* 0-6 letters or digits (what the display carries); empty removes the PIN
+ * (0xCCDB2 in FIPS modes). */
+ZOR_EXPORT int set_lcdpin(const char *pin);
+ZOR_EXPORT int get_lcd_force_new_pin_code(uint8_t *force);
+ZOR_EXPORT int get_usernotes(char notes[LCD_NOTES_SIZE]);
+ZOR_EXPORT int get_lcd_user_notes(char notes[LCD_NOTES_SIZE]);
+/* NULL stores the default notes; quotes of any kind: 0xCCC70. */
+ZOR_EXPORT int set_lcd_user_notes(const char *text);
+ZOR_EXPORT int reset_lcd_user_notes(void);
+ZOR_EXPORT int get_lcd_button_lock(uint8_t *lock);
+ZOR_EXPORT int set_lcd_button_lock(uint32_t lock);
+ZOR_EXPORT int commit_lcd_user_bitmap_change(void);
+ZOR_EXPORT int reset_lcd_user_bitmap(void);
+ZOR_EXPORT int do_lcd_screen_chat(const char *title, const char *text, const char *choices,
+                                  uint32_t input);
+ZOR_EXPORT int do_lcd_screen_chat_withdraw(void);
+ZOR_EXPORT int do_lcd_screen_chat_answer(uint32_t value, const char *first, const char *second,
+                                         const char *third);
+ZOR_EXPORT int do_button_press(int32_t action, uint32_t button);
+ZOR_EXPORT int IsKvmCapable(void);
+ZOR_EXPORT int switch_kvm_mode(int32_t on, uint32_t bay);
+ZOR_EXPORT int set_lcd_register(int32_t a, int32_t b, int32_t value, int32_t d);
+ZOR_EXPORT int set_lcd_kvmstate(uint32_t a, int32_t b);
+/* Broadcasts the message on the linked-enclosure interface elinkbr to port
+ * 49153: 0, or -1 when no socket can be bound there or the send fails. */
+ZOR_EXPORT int propagate_configuration(int32_t a, int32_t b, int32_t c, uint32_t d,
+                                       const char *text1, const char *text2);
+
+/* ---- end front display, KVM and configuration propagation ---- */
+
 ZOR_END_DECLS
 
 #endif
