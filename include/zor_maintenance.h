@@ -668,6 +668,59 @@ ZOR_EXPORT int download_variable(const char *key, const char *url);
 
 /* ---- end script variables ---- */
 
+/* ---- sub-component upgrade ---- */
+
+#define UPGRADE_MAX_RECORDS 40
+
+typedef struct UpShowRecord {
+    char device[16];
+    char name[64];
+    char location[4];
+    char version[8];
+    char newVersion[8];
+} UpShowRecord;
+
+typedef struct UpShowList {
+    uint32_t count;
+    UpShowRecord records[UPGRADE_MAX_RECORDS];
+} UpShowList;
+
+typedef struct UpGoRecord {
+    char device[16];
+    char name[64];
+    char location[4];
+    char newVersion[8];
+    char status[64];
+} UpGoRecord;
+
+typedef struct UpGoList {
+    uint32_t count;
+    UpGoRecord records[UPGRADE_MAX_RECORDS];
+} UpGoList;
+
+#ifdef __cplusplus
+static_assert(sizeof(UpShowList) == 4004, "show records are 4004 bytes");
+static_assert(sizeof(UpGoList) == 6244, "go records are 6244 bytes");
+#endif
+
+/* Directs the upgrade's texts into the buffer (cleared; kept terminated,
+ * what does not fit dropped) until called again; NULL: standard output. */
+ZOR_EXPORT void setUpgradeOut(char *buffer, size_t size);
+/* At most 255 characters, into that buffer or onto standard output. */
+ZOR_EXPORT void UpPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+/* Administrator with module rights on the active module: command 3; 0 for a
+ * positive status, 0xCCCED otherwise, -1 when the request fails. */
+ZOR_EXPORT int upgradeCmdReserve(uint32_t deviceType);
+/* mode 1 show, 2 go (0xCCCFF otherwise); prints the table; 0xCCCF1 when no
+ * device was printed. */
+ZOR_EXPORT int upgradeSubComponents(int mode, uint32_t deviceType, int location, uint32_t kind,
+                                    int printHeader, const char *imageUrl,
+                                    const char *imageArg);
+ZOR_EXPORT int ParseUpShow(const char *text, UpShowList *records);
+ZOR_EXPORT int ParseUpGo(const char *text, UpGoList *records);
+
+/* ---- end sub-component upgrade ---- */
+
 ZOR_END_DECLS
 
 #endif

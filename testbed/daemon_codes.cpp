@@ -15,6 +15,7 @@ constexpr long ONE_WAY = DaemonCode::kOneWay;
 const std::vector<DaemonCode> kCodes = {
 #include "testbed/codes_bay.inc"
 #include "testbed/codes_enclosure.inc"
+#include "testbed/codes_upgrade.inc"
 };
 #undef DAEMON_CODE
 
