@@ -721,6 +721,52 @@ ZOR_EXPORT int ParseUpGo(const char *text, UpGoList *records);
 
 /* ---- end sub-component upgrade ---- */
 
+/* ---- language packs ---- */
+
+#define LANGUAGE_CODE_SIZE 16
+
+typedef struct LanguagePackInfo {
+    char packName[64];
+    char version[24];        /* "%d.%02d" */
+    char buildTime[32];      /* "%b %d %Y" */
+    char languageName[32];
+    char localizedName[128];
+    char code[LANGUAGE_CODE_SIZE];
+} LanguagePackInfo;
+
+/* The built-in English entry first, then one per installed pack; the
+ * payload of events 4689 and 4690. */
+typedef struct LanguageList {
+    uint32_t count;
+    LanguagePackInfo entries[];
+} LanguageList;
+
+#ifdef __cplusplus
+static_assert(sizeof(LanguagePackInfo) == 296, "language entry is 296 bytes");
+#endif
+
+/* Operator with module rights on the active module (root passes). */
+ZOR_EXPORT int add_language_pack(const char *url);
+ZOR_EXPORT int install_language_pack(const char *path);
+ZOR_EXPORT int remove_language_pack(const char *code, int event);
+/* The storage steps alone; authorized as above. */
+ZOR_EXPORT int clear_language_pack(const char *code);
+ZOR_EXPORT int install_language_to_storage(const char *path);
+/* Downloads into a new private staging file whose logical path lands in
+ * path (n bytes): 0, 0xCCC5C, or -1 when no file can be made. */
+ZOR_EXPORT int download_language_pack_image(const char *url, char *path, size_t n);
+/* A new list the caller frees; -1 for an unreadable folder, 2 without out. */
+ZOR_EXPORT int getLanguages(const char *folder, LanguageList **list);
+ZOR_EXPORT int getNumLanguagePacks(const char *folder);
+ZOR_EXPORT int readLanguagePacksInfo(const char *folder, LanguageList *list);
+ZOR_EXPORT int queryLanguagePack(const char *file, LanguagePackInfo *entry);
+ZOR_EXPORT int getLanguageName(const char *code, char *dst, size_t n);
+ZOR_EXPORT int getLanguageCode(const char *name, char *dst, size_t n);
+ZOR_EXPORT int throw_lang_events(int event);
+ZOR_EXPORT int delete_tempFile(const char *path);
+
+/* ---- end language packs ---- */
+
 ZOR_END_DECLS
 
 #endif
