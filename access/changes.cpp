@@ -32,6 +32,11 @@ std::string acting_user() {
   return name;
 }
 
+std::string acting_user_or_unknown() {
+  std::string user = acting_user();
+  return user.empty() ? "Unknown" : user;
+}
+
 int generate_name_event(int code, const char* name) {
   return generate_event(code, 0, name, static_cast<int>(std::strlen(name) + 1));
 }

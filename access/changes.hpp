@@ -25,6 +25,8 @@ inline int admin_gate(uint32_t roles = EM_ROLE_ACTIVE) {
 
 // The acting user's name as get_username gives it.
 std::string acting_user();
+// The same, "Unknown" when it cannot be had.
+std::string acting_user_or_unknown();
 
 // The first non-zero result: two failures never add up to another code or
 // to success.

@@ -131,8 +131,7 @@ void strip_cr(char* text) {
 int set_banner_conf_state(int on) {
   if (int rc = banner_gate()) return rc;
   if (on != 0 && on != 1) return -1;
-  std::string user = acting_user();
-  if (user.empty()) user = "Unknown";
+  const std::string user = acting_user_or_unknown();
   BannerSettings rec;
   if (int rc = read_settings(rec)) return rc;
   const bool stored_valid = check_banner_text(rec.text) == 0;

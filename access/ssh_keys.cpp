@@ -67,11 +67,6 @@ int genkeys(const std::vector<std::string>& args) {
   return rc;
 }
 
-std::string actor() {
-  std::string user = acting_user();
-  return user.empty() ? "Unknown" : user;
-}
-
 }  // namespace
 }  // namespace zor
 
@@ -131,7 +126,7 @@ int add_sshkey(const char* keys) {
   }
   if (genkeys({"-save_authkeys"}) != 0) return kCannotSaveKeys;
   unlink(staged.c_str());
-  krel_syslog(5, "Secure Shell authorized key file added by %s", actor().c_str());
+  krel_syslog(5, "Secure Shell authorized key file added by %s", acting_user_or_unknown().c_str());
   generate_event(EVENT_SSHKEYS_INSTALLED, 0, nullptr, 0);
   return 0;
 }
@@ -145,7 +140,7 @@ int clear_sshkey(void) {
   if (fd.get() < 0) return kClearFailed;
   fd.reset();
   if (genkeys({"-clear_authkeys"}) != 0) return kClearFailed;
-  krel_syslog(5, "Secure Shell authorized key file cleared by %s", actor().c_str());
+  krel_syslog(5, "Secure Shell authorized key file cleared by %s", acting_user_or_unknown().c_str());
   generate_event(EVENT_SSHKEYS_CLEARED, 0, nullptr, 0);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/conf_store.hpp"
@@ -114,6 +115,15 @@ int store_setting_in(const char* path, const char* key, const std::string& value
   int rc = update_conf(path, '=', 1, &entry);
   if (changed != nullptr) *changed = rc == 0 && entry.changed != 0;
   return rc;
+}
+
+std::string wrexconf_value(const char* key, size_t max, int& rc) {
+  auto text = std::make_unique<char[]>(CONF_FILE_SIZE);
+  rc = read_conf(kWrexconf, text.get(), CONF_FILE_SIZE);
+  if (rc != 0) return {};
+  std::string buf(max + 1, '\0');
+  int n = dltem_find_tag(text.get(), key, buf.data(), max);
+  return buf.substr(0, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 void log_acting_user(const char* format, ...) {

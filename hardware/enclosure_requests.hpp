@@ -55,6 +55,10 @@ int store_setting_in(const char* path, const char* key, const std::string& value
                      conf_post_commit_cb post_commit, int priority = 0,
                      const std::string* audit = nullptr, bool* changed = nullptr);
 
+// A value of /etc/wrexconf (at most max characters), empty when the key is
+// absent; rc receives the settings read's result.
+std::string wrexconf_value(const char* key, size_t max, int& rc);
+
 // The acting-user line: "<sentence> by <user>." at priority 2 through the
 // audit logger, unless real, effective and saved uids are all 0; the name
 // is "Unknown" when it cannot be had.

@@ -65,15 +65,6 @@ int read_status(LcdStatusRecord& out) {
   return staged_request(kEncReqNode, kReqStatus, nullptr, 0, &out, sizeof out);
 }
 
-std::string setting(const char* key, size_t max, int& rc) {
-  auto text = std::make_unique<char[]>(CONF_FILE_SIZE);
-  rc = read_conf(kWrexconf, text.get(), CONF_FILE_SIZE);
-  if (rc != 0) return {};
-  std::string buf(max + 1, '\0');
-  int n = dltem_find_tag(text.get(), key, buf.data(), max);
-  return buf.substr(0, n > 0 ? static_cast<size_t>(n) : 0);
-}
-
 // Keys written in one edit through the store's string rule (which quotes
 // the notes), each appended when missing.
 struct Entry {
@@ -183,7 +174,7 @@ int get_lcdpin(char pin[LCD_PIN_SIZE]) {
   if (int rc = display_gate(PRIVILEGE_ADMINISTRATOR)) return rc;
   if (pin == nullptr) return -1;
   int rc = 0;
-  std::string value = setting("lcdPin", LCD_PIN_SIZE - 1, rc);
+  std::string value = wrexconf_value("lcdPin", LCD_PIN_SIZE - 1, rc);
   if (rc == 0) put_field(pin, LCD_PIN_SIZE, value);
   return rc;
 }
@@ -192,7 +183,7 @@ int lcdpin_enabled(uint32_t* enabled) {
   if (int rc = display_gate(PRIVILEGE_USER)) return rc;
   if (enabled == nullptr) return -1;
   int rc = 0;
-  std::string value = setting("lcdPin", LCD_PIN_SIZE - 1, rc);
+  std::string value = wrexconf_value("lcdPin", LCD_PIN_SIZE - 1, rc);
   if (rc != 0) return rc;
   *enabled = value.empty() ? 0 : 1;
   return 0;
@@ -215,14 +206,14 @@ int set_lcdpin(const char* pin) {
   status.newPinRequired = 0;
   commit_enc_changes();
   int rc = 0;
-  setting("lcdPin", LCD_PIN_SIZE - 1, rc);
+  wrexconf_value("lcdPin", LCD_PIN_SIZE - 1, rc);
   if (rc == 0) generate_event(EVENT_LCDPIN, 0, &status, static_cast<int>(sizeof status));
   return 0;
 }
 
 int get_lcd_force_new_pin_code(uint8_t* force) {
   int rc = 0;
-  std::string value = setting("lcdForceNewPinCode", 2, rc);
+  std::string value = wrexconf_value("lcdForceNewPinCode", 2, rc);
   if (rc != 0) return -1;
   if (force != nullptr) *force = static_cast<uint8_t>(std::strtol(value.c_str(), nullptr, 10));
   return 0;
@@ -231,7 +222,7 @@ int get_lcd_force_new_pin_code(uint8_t* force) {
 int get_usernotes(char notes[LCD_NOTES_SIZE]) {
   if (notes == nullptr) return -1;
   int rc = 0;
-  std::string value = setting("lcdUserNotes", kNotesMax, rc);
+  std::string value = wrexconf_value("lcdUserNotes", kNotesMax, rc);
   if (rc == 0) put_field(notes, LCD_NOTES_SIZE, value);
   return rc;
 }
@@ -257,7 +248,7 @@ int reset_lcd_user_notes(void) { return set_lcd_user_notes(nullptr); }
 
 int get_lcd_button_lock(uint8_t* lock) {
   int rc = 0;
-  std::string value = setting("lcdButtonLock", 8, rc);
+  std::string value = wrexconf_value("lcdButtonLock", 8, rc);
   if (rc != 0) return kLockReadFailed;
   if (lock != nullptr) *lock = static_cast<uint8_t>(std::strtol(value.c_str(), nullptr, 10));
   return 0;

@@ -45,15 +45,6 @@ int admin_on_active(const UserBayAccess& requirement) {
   return authorize(requirement, PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE);
 }
 
-std::string wrexconf_value(const char* key, size_t max, int& rc) {
-  auto text = std::make_unique<char[]>(CONF_FILE_SIZE);
-  rc = read_conf(kWrexconf, text.get(), CONF_FILE_SIZE);
-  if (rc != 0) return {};
-  std::string buf(max + 1, '\0');
-  int n = dltem_find_tag(text.get(), key, buf.data(), max);
-  return buf.substr(0, n > 0 ? static_cast<size_t>(n) : 0);
-}
-
 // Steps after the local change: each linked enclosure in topology order,
 // reported on standard error; failures collected in the message.
 int set_on_linked_enclosures(const char* name) {

@@ -38,6 +38,10 @@ struct SshKeys : EnclosureTest {
     chown(root.path("/.ssh").c_str(), kBuiltIn, 0);
     root.instant_clock();
   }
+  static int read_keys() {
+    char buf[16];
+    return get_sshkey(buf, sizeof buf);
+  }
   static int as_administrator(int (*fn)(), int want) {
     return testbed::as_user(kBuiltIn, 0, [&] { return fn() == want ? 0 : 1; });
   }
@@ -98,22 +102,10 @@ TEST_F(SshKeys, InstallingAndClearing) {
   EXPECT_EQ(genkeys_args().back(), "-clear_authkeys");
   EXPECT_EQ(events().at(0).code, EVENT_SSHKEYS_CLEARED);
   EXPECT_EQ(as_administrator([] { return clear_sshkey(); }, kAlreadyClear), 0);
-  EXPECT_EQ(as_administrator(
-                [] {
-                  char buf[16];
-                  return get_sshkey(buf, sizeof buf);
-                },
-                kNoKey),
-            0);
+  EXPECT_EQ(as_administrator(read_keys, kNoKey), 0);
   unlink(root.path("/.ssh/authorized_keys2").c_str());
   EXPECT_EQ(as_administrator([] { return clear_sshkey(); }, kClearFailed), 0);
-  EXPECT_EQ(as_administrator(
-                [] {
-                  char buf[16];
-                  return get_sshkey(buf, sizeof buf);
-                },
-                kUnreadable),
-            0);
+  EXPECT_EQ(as_administrator(read_keys, kUnreadable), 0);
 }
 
 TEST_F(SshKeys, RefusedKeys) {

@@ -10,6 +10,7 @@
 
 #include "tests/hardware/enclosure_fixture.hpp"
 #include "tests/support/own_namespaces.hpp"
+#include "tests/support/sessions.hpp"
 #include "zor_access.h"
 
 namespace {
@@ -32,18 +33,8 @@ struct Sso : EnclosureTest {
     root.write("/proc/uptime", "5000.0 1.0\n");
     root.instant_clock();
   }
-  void session_of(const std::string& id, uid_t uid) {
-    std::string p = "/ramdisk/sessions/" + id;
-    root.write(p, "UIPAddress;192.0.2.1;", 0600);
-    chown(root.path(p).c_str(), uid, 2);
-  }
-  std::vector<std::string> sessions() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(root.path("/ramdisk/sessions")))
-      out.push_back(e.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  void session_of(const std::string& id, uid_t uid) const { tests::session_file(root, id, uid, 2); }
+  std::vector<std::string> sessions() const { return tests::session_names(root); }
   std::vector<int32_t> event_codes() {
     std::vector<int32_t> out;
     for (const auto& e : events()) out.push_back(e.code);

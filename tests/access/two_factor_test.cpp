@@ -15,6 +15,7 @@
 
 #include "tests/hardware/enclosure_fixture.hpp"
 #include "tests/support/own_namespaces.hpp"
+#include "tests/support/sessions.hpp"
 #include "zor_access.h"
 
 namespace {
@@ -52,18 +53,8 @@ struct TwoFactor : EnclosureTest {
     root.write(p, "");
     chown(root.path(p).c_str(), uid, level);
   }
-  void session_of(const std::string& id, uid_t uid) const {
-    std::string p = "/ramdisk/sessions/" + id;
-    root.write(p, "UIPAddress;192.0.2.1;", 0600);
-    chown(root.path(p).c_str(), uid, 0);
-  }
-  std::vector<std::string> sessions() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(root.path("/ramdisk/sessions")))
-      out.push_back(e.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  void session_of(const std::string& id, uid_t uid) const { tests::session_file(root, id, uid, 0); }
+  std::vector<std::string> sessions() const { return tests::session_names(root); }
   // Waits for a detached child's first run of the stand-in.
   bool ran(const char* name) const {
     for (int i = 0; i < 400; ++i) {

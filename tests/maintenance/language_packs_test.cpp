@@ -53,25 +53,22 @@ struct Languages : EnclosureTest {
       out.push_back(std::vector<std::string>(c.argv.begin() + 1, c.argv.end()));
     return out;
   }
-  LanguagePackInfo english() const {
+  static LanguagePackInfo entry(const char* pack, const char* version, const char* built,
+                                 const char* language, const char* localized, const char* code) {
     LanguagePackInfo e{};
-    std::strcpy(e.packName, "Embedded");
-    std::strcpy(e.version, "2.05");
-    std::strcpy(e.buildTime, "B12");
-    std::strcpy(e.languageName, "English");
-    std::strcpy(e.localizedName, "English");
-    std::strcpy(e.code, "en");
+    std::strcpy(e.packName, pack);
+    std::strcpy(e.version, version);
+    std::strcpy(e.buildTime, built);
+    std::strcpy(e.languageName, language);
+    std::strcpy(e.localizedName, localized);
+    std::strcpy(e.code, code);
     return e;
   }
-  LanguagePackInfo japanese() const {
-    LanguagePackInfo e{};
-    std::strcpy(e.packName, "Lab Japanese");
-    std::strcpy(e.version, "1.25");
-    std::strcpy(e.buildTime, "May 07 2013");
-    std::strcpy(e.languageName, "Japanese");
-    std::strcpy(e.localizedName, "Nihongo");
-    std::strcpy(e.code, "ja");
-    return e;
+  static LanguagePackInfo english() {
+    return entry("Embedded", "2.05", "B12", "English", "English", "en");
+  }
+  static LanguagePackInfo japanese() {
+    return entry("Lab Japanese", "1.25", "May 07 2013", "Japanese", "Nihongo", "ja");
   }
 };
 
