@@ -155,11 +155,6 @@ std::vector<uint8_t> list_bytes(const std::vector<LanguagePackInfo>& list) {
   return out;
 }
 
-bool active_module() {
-  ModuleStatusRecord st{};
-  return get_em_status(get_em_id(), &st) == 0 && st.role == EM_ROLE_ACTIVE;
-}
-
 int quiet(const std::vector<std::string>& argv) {
   int null_fd = open_null(O_WRONLY);
   int rc = run_program(argv, -1, null_fd, null_fd);

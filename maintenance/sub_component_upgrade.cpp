@@ -295,7 +295,7 @@ int upgradeSubComponents(int mode, uint32_t deviceType, int location, uint32_t k
       } else if (status == -8 && deviceType == 39) {
         uint32_t flags = 0;
         if (_require_flags(loc, 3, &flags) == 0) {
-          char label[8];
+          char label[16];
           if (loc <= 16) std::snprintf(label, sizeof label, "%d", loc);
           else std::snprintf(label, sizeof label, "%d%c", (loc - 17) % 16 + 1, loc > 32 ? 'B' : 'A');
           UpPrintf("BLADE %s: The operation cannot be performed on the requested device.\n", label);
