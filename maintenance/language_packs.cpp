@@ -19,6 +19,7 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
+#include "maintenance/staging.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_maintenance.h"
@@ -359,6 +360,7 @@ int download_language_pack_image(const char* url, char* path, size_t n) {
     unlink(host.c_str());
     return kBadUrl;
   }
+  stamp_with_uptime(host);
   return 0;
 }
 

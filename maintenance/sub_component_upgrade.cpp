@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/platform.hpp"
+#include "maintenance/staging.hpp"
 #include "maintenance/upgrade_output.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -113,14 +114,7 @@ int fetch_image(const char* url, uint32_t& size) {
   }
   chown(host.c_str(), getuid(), 1);
   chmod(host.c_str(), 0664);
-  double uptime = 0;
-  if (FILE* f = std::fopen(host_path("/proc/uptime").c_str(), "re")) {
-    if (std::fscanf(f, "%lf", &uptime) != 1) uptime = 0;
-    std::fclose(f);
-  }
-  const struct timespec times[2] = {{static_cast<time_t>(uptime), 0},
-                                    {static_cast<time_t>(uptime), 0}};
-  utimensat(AT_FDCWD, host.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  stamp_with_uptime(host);
   size = static_cast<uint32_t>(st.st_size);
   return 0;
 }
