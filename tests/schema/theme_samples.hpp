@@ -94,6 +94,14 @@ struct Operation {
 
 inline std::string ok(const char *op) { return el(std::string(op) + "Response", el("returnCodeOk", "done")); }
 
+// The shared system-log response of the log operations.
+inline std::string syslog_response(int bay_number, const char *log)
+{
+    return el("getSyslogResponse", el("syslog", el("bayNumber", std::to_string(bay_number)) +
+                                                    el("syslogStrlen", std::to_string(std::string(log).size())) +
+                                                    el("logContents", log)));
+}
+
 // ---- checks every theme's samples go through
 
 // A record, request or response sample and the members beside extraData
@@ -281,6 +289,34 @@ inline void expect_success_markers_default_to_empty_text(const std::vector<Opera
             std::string back = m.write([&](soap *s) { op.response_codec.write(s, tag.c_str(), r); });
             EXPECT_EQ(back, "<" + tag + "><vekr:returnCodeOk/></" + tag + ">") << op.op;
         }
+    }
+}
+
+// A record at its defaults, as its writer gives it.
+inline std::string written_default(const Codec &codec, const std::string &tag)
+{
+    SoapMemory m;
+    void *r = codec.make_default(m);
+    return m.write([&](soap *s) { codec.write(s, tag.c_str(), r); });
+}
+
+// An element read where another record or member is expected: what a strict
+// read gives, and what a lax read writes back.
+struct Misread {
+    const char *what;
+    std::string xml;
+    Codec codec;
+    int strict;
+    std::string lax;
+};
+
+inline void expect_misreads(const std::vector<Misread> &cases)
+{
+    for (const Misread &c : cases) {
+        EXPECT_EQ(round_trip(c.codec, SOAP_XML_STRICT, c.xml), c.strict) << c.what;
+        std::string written;
+        ASSERT_EQ(round_trip(c.codec, SOAP_IO_DEFAULT, c.xml, &written), SOAP_OK) << c.what;
+        EXPECT_EQ(written, c.lax) << c.what;
     }
 }
 
