@@ -41,22 +41,11 @@ inline const std::string blade_info =
     el("mmWidth", "56") + el("mmDepth", "-518") + el("deviceId", "1234") + el("productId", "5678") +
     extra("biosDate", "2026-05-05");
 
-inline std::string diagnostic_checks()
-{
-    std::string s;
-    for (const char *n : {"internalDataError", "managementProcessorError", "thermalWarning", "thermalDanger",
-                          "ioConfigurationError", "devicePowerRequestError", "insufficientCooling",
-                          "deviceLocationError", "deviceFailure", "deviceDegraded", "acFailure", "i2cBuses",
-                          "redundancy"})
-        s += el(n, std::string(n) == "thermalWarning" ? "ERROR" : "NO_ERROR");
-    return s;
-}
-
 inline const std::string blade_status =
     el("bayNumber", "3") + el("presence", "PRESENT") + el("operationalStatus", "OP_STATUS_OK") +
     el("thermal", "SENSOR_STATUS_WARM") + el("powered", "POWER_ON") + el("powerState", "PS_AUTOMATIC") +
     el("shutdown", "SHUTDOWN_OK") + el("uid", "UID_BLINK") + el("powerConsumed", "245") +
-    el("diagnosticChecks", diagnostic_checks()) +
+    el("diagnosticChecks", diagnostic_checks("thermalWarning")) +
     el("diagnosticChecksEx", R"(<vekr:diagnosticData vekr:name="deviceMissing">ERROR</vekr:diagnosticData>)") +
     extra("a", "1") + extra("b", "2");
 

@@ -15,18 +15,6 @@ namespace power {
 
 using namespace theme;
 
-// The thirteen diagnostic flags, one of them raised.
-inline std::string diagnostics(const char *raised)
-{
-    std::string s;
-    for (const char *n : {"internalDataError", "managementProcessorError", "thermalWarning", "thermalDanger",
-                          "ioConfigurationError", "devicePowerRequestError", "insufficientCooling",
-                          "deviceLocationError", "deviceFailure", "deviceDegraded", "acFailure", "i2cBuses",
-                          "redundancy"})
-        s += el(n, std::string(n) == raised ? "ERROR" : "NO_ERROR");
-    return s;
-}
-
 inline const std::string diagnostics_ex =
     R"(<vekr:diagnosticChecksEx><vekr:diagnosticData vekr:name="fuse">ERROR</vekr:diagnosticData>)"
     R"(<vekr:diagnosticData vekr:name="inlet">NO_ERROR</vekr:diagnosticData></vekr:diagnosticChecksEx>)";
@@ -35,12 +23,12 @@ inline const std::string diagnostics_ex =
 
 inline const std::string supply_status =
     el("bayNumber", "2") + el("presence", "PRESENT") + el("operationalStatus", "OP_STATUS_OK") +
-    el("inputStatus", "OP_STATUS_DEGRADED") + el("diagnosticChecks", diagnostics("acFailure")) +
+    el("inputStatus", "OP_STATUS_DEGRADED") + el("diagnosticChecks", diagnostic_checks("acFailure")) +
     diagnostics_ex + extra("inlet", "C19");
 inline const std::string supply_status2 = el("bayNumber", "255") + el("presence", "ABSENT") +
                                           el("operationalStatus", "OP_STATUS_UNKNOWN") +
                                           el("inputStatus", "OP_STATUS_UNKNOWN") +
-                                          el("diagnosticChecks", diagnostics("redundancy")) +
+                                          el("diagnosticChecks", diagnostic_checks("redundancy")) +
                                           el("diagnosticChecksEx", "");
 inline const std::string supply_info = el("bayNumber", "4") + el("presence", "PRESENT") +
                                        el("modelNumber", "Supply Model 4-2") + el("sparePartNumber", "SP-0042-01") +
@@ -148,7 +136,7 @@ inline std::string fan(int bay_number, const char *serial)
            el("partNumber", "PN-0405-01") + el("sparePartNumber", "SP-0405-01") + el("serialNumber", serial) +
            el("powerConsumed", "15") + el("fanSpeed", "9000") + el("maxFanSpeed", "18000") +
            el("lowLimitFanSpeed", "3000") + el("operationalStatus", "OP_STATUS_OK") +
-           el("diagnosticChecks", diagnostics("deviceDegraded")) + diagnostics_ex + extra("rotor", "2");
+           el("diagnosticChecks", diagnostic_checks("deviceDegraded")) + diagnostics_ex + extra("rotor", "2");
 }
 inline const std::string fan1 = fan(5, "ZR0405");
 inline const std::string fan_array = el("fanInfo", fan1) + el("fanInfo", fan(10, "ZR0410"));
@@ -187,7 +175,7 @@ inline const std::string ports = el("port", port_enabled1) + el("port", port_ena
 inline const std::string tray_status =
     el("bayNumber", "1") + el("operationalStatus", "OP_STATUS_OK") + el("presence", "PRESENT") +
     el("thermal", "SENSOR_STATUS_OK") + el("cpuFault", "false") + el("healthLed", "true") + el("uid", "UID_OFF") +
-    el("powered", "POWER_ON") + el("ports", ports) + el("diagnosticChecks", diagnostics("i2cBuses")) +
+    el("powered", "POWER_ON") + el("ports", ports) + el("diagnosticChecks", diagnostic_checks("i2cBuses")) +
     diagnostics_ex + extra("stack", "a");
 inline const std::string tray_info =
     el("bayNumber", "2") + el("interconnectTrayType", "INTERCONNECT_TRAY_TYPE_10GETH") +

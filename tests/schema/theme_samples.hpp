@@ -94,6 +94,18 @@ struct Operation {
 
 inline std::string ok(const char *op) { return el(std::string(op) + "Response", el("returnCodeOk", "done")); }
 
+// The thirteen diagnostic flags, one of them raised.
+inline std::string diagnostic_checks(const char *raised)
+{
+    std::string s;
+    for (const char *n : {"internalDataError", "managementProcessorError", "thermalWarning", "thermalDanger",
+                          "ioConfigurationError", "devicePowerRequestError", "insufficientCooling",
+                          "deviceLocationError", "deviceFailure", "deviceDegraded", "acFailure", "i2cBuses",
+                          "redundancy"})
+        s += el(n, std::string(n) == raised ? "ERROR" : "NO_ERROR");
+    return s;
+}
+
 // The shared system-log response of the log operations.
 inline std::string syslog_response(int bay_number, const char *log)
 {
@@ -164,7 +176,6 @@ inline int round_trip(const Codec &codec, soap_mode mode, const std::string &xml
     return SOAP_OK;
 }
 
-
 // The sample with its first occurrence of from replaced.
 inline std::string with(std::string xml, const std::string &from, const std::string &to)
 {
@@ -181,7 +192,6 @@ T *read_as(SoapMemory &m, const std::string &xml, T *(*in)(soap *, const char *,
     m.begin_read(xml);
     return in(m, root_tag(xml).c_str(), nullptr, "");
 }
-
 
 // The requests and responses of the operations, as records.
 inline void append_operations(std::vector<Record> &records, const std::vector<Operation> &operations)
