@@ -28,7 +28,8 @@ constexpr Codec codec(const char* tag) {
 
 #define CODEC(T) codec<T, soap_in_##T, soap_out_##T>
 
-// The shared core's records, then the blade theme's.
+// The shared core's records, then the blade theme's, then the power,
+// cooling and interconnect theme's.
 const Codec kCodecs[] = {
     CODEC(_vekr__bayArray)("vekr:bayArray"),
     CODEC(_vekr__enclosureBaysSelection)("vekr:enclosureBaysSelection"),
@@ -39,6 +40,10 @@ const Codec kCodecs[] = {
     CODEC(_vekr__bladeStatus)("vekr:bladeStatus"),
     CODEC(_vekr__bladeMpEv)("vekr:bladeMpEv"),
     CODEC(_vekr__bladeMezzInfoEx)("vekr:bladeMezzInfoEx"),
+    CODEC(_vekr__enclosurePowerRecords)("vekr:enclosurePowerRecords"),
+    CODEC(_vekr__enclosurePowerSummary)("vekr:enclosurePowerSummary"),
+    CODEC(_vekr__interconnectTrayPortMap)("vekr:interconnectTrayPortMap"),
+    CODEC(_vekr__powerCapConfigInfo)("vekr:powerCapConfigInfo"),
 };
 
 // The record read from xml written back, or false when it did not read.

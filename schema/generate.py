@@ -12,6 +12,8 @@ schema rebuilds nothing):
   vekr_defaults.c                  the scalar defaults as functions
   vekr_server.c, vekr_service.h,   the server skeleton and default
   vekr_service_ops.c               operation bodies (testbed only)
+  vekr.wsdl, vekr.xsd, wsse.xsd,   the service description, saying what
+  wsu.xsd, vekr_envelope.xsd       the wire carries
 
 The event payload union is declared from the *.choices tables into
 vekr_data.h, which the definition imports; the generator reads it from a
@@ -25,7 +27,10 @@ import subprocess
 import sys
 import tempfile
 
-GEN_FLAGS = ['-c', '-2', '-z2', '-L', '-x', '-w']
+GEN_FLAGS = ['-c', '-2', '-z2', '-L', '-x']
+# Types per chunk file of the generator (its smallest), the unit that
+# split_sources distributes.
+CHUNK_TYPES = 10
 
 
 def fail(msg):
@@ -294,8 +299,8 @@ def fix_records(text):
     text = STRICT_EMPTY.sub('', text)
     # A null attribute is left out, never written as attr="".
     text = re.sub(
-        r'soap_set_attr\(soap, ("[^"]+"), a->(\w+) \? soap_string2s\(soap, a->\2\) : "", 1\);',
-        r'if (a->\2)\n\t\tsoap_set_attr(soap, \1, soap_string2s(soap, a->\2), 1);', text)
+        r'soap_set_attr\(soap, ("[^"]+"), a->(\w+) \? (soap_\w+2s)\(soap, a->\2\) : "", 1\);',
+        r'if (a->\2)\n\t\tsoap_set_attr(soap, \1, \3(soap, a->\2), 1);', text)
     # A type without a case writes nothing.
     text = text.replace(
         'return soap_element_empty(soap, tag, 0, NULL); /* unknown type to serialize */',
@@ -308,6 +313,134 @@ def fix_records(text):
                         'if (soap_peek_element(soap) == SOAP_OK && soap_inliteral(soap, "-any", (char**)&a->__any))')
     # Floats in the module's format unless the caller chose another.
     text = re.sub(r'\breturn soap_outfloat\(', 'return zor_soap_outfloat(', text)
+    return text
+
+
+LIST_ITEM = re.compile(
+    r'(\t+)if \(soap->error == SOAP_TAG_MISMATCH && !soap_element_begin_in\(soap, "[^"]+", 1, NULL\)\)\n'
+    r'\t+\{\tif \(a->(\w+) == NULL\)')
+LOOP_HEAD = '\t\tfor (;;)\n\t\t{\tsoap->error = SOAP_TAG_MISMATCH;\n'
+READER = re.compile(r'SOAP_FMAC3 [^\n]* SOAP_FMAC4 soap_in_\w+\(struct soap \*soap, const char \*tag, [^\n]*\)\n\{\n')
+
+
+def fix_list_runs(text):
+    """A list is read from its first run of items only: once another
+    element follows the run, later items are elements that no member takes
+    (skipped, or refused in strict mode). 2.8 appends them. Each list gets a
+    state: 0 no item yet, 2 an item was just read, 1 the run goes on, 3 the
+    run is over."""
+    def fix(body):
+        lists = [m.group(2) for m in LIST_ITEM.finditer(body)]
+        if not lists:
+            return body
+        if body.count(LOOP_HEAD) != 1:
+            fail('a list reader has an unexpected member loop')
+        head_end = body.index('{\n') + 2
+        body = body[:head_end] + ''.join('\tint soap_run_%s = 0;\n' % m for m in lists) + body[head_end:]
+        body = body.replace(LOOP_HEAD, LOOP_HEAD + ''.join(
+            '\t\t\tif (soap_run_%s)\n\t\t\t\tsoap_run_%s = soap_run_%s == 2 ? 1 : 3;\n' % (m, m, m)
+            for m in lists))
+        for m in lists:
+            body = re.sub(r'(\t+)if \(soap->error == SOAP_TAG_MISMATCH && (!soap_element_begin_in\(soap, "[^"]+", 1, NULL\)\)\n'
+                          r'\t+\{\tif \(a->%s == NULL\))' % m,
+                          r'\1if (soap_run_%s != 3 && soap->error == SOAP_TAG_MISMATCH && \2' % m, body, count=1)
+            done = '\t\t\t\t\ta->%s = NULL;\n\t\t\t\t\tcontinue;\n' % m
+            if body.count(done) != 1:
+                fail('the list %s has an unexpected item reader' % m)
+            body = body.replace(done, '\t\t\t\t\ta->%s = NULL;\n\t\t\t\t\tsoap_run_%s = 2;\n\t\t\t\t\tcontinue;\n' % (m, m))
+        return body
+
+    out = []
+    pos = 0
+    for m in READER.finditer(text):
+        if m.start() < pos:
+            continue
+        end = function_span(text, m.start())
+        out.append(text[pos:m.start()])
+        out.append(fix(text[m.start():end]))
+        pos = end
+    out.append(text[pos:])
+    return ''.join(out)
+
+
+# ------------------------------------------------------ service description
+
+DESCRIPTION = ['vekr.wsdl', 'vekr.xsd', 'wsse.xsd', 'wsu.xsd']
+SCHEMA_FILES = {'vekr.xsd': 'vekr.xsd',
+                'http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd': 'wsse.xsd',
+                'http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd': 'wsu.xsd'}
+ENUM_VALUE = re.compile(r'<enumeration value="[^"]*"/><!-- (\w+) -->')
+BODY_IN = ('    <input>\n          <SOAP:body use="literal" parts="Body"/>\n    </input>')
+HEADER_IN = ('    <input>\n          <SOAP:header use="literal" message="tns:ServiceHeader" part="Security"/>\n'
+             '          <SOAP:body use="literal" parts="Body"/>\n    </input>')
+
+# A SOAP 1.2 envelope whose header entries and body element must be
+# elements the description declares, for validating whole messages.
+ENVELOPE_XSD = '''<?xml version="1.0" encoding="UTF-8"?>
+<!-- The SOAP 1.2 envelope as the interface's messages use it: the header
+     entries and the body's element are the elements the description
+     declares. -->
+<schema xmlns="http://www.w3.org/2001/XMLSchema" xmlns:env="http://www.w3.org/2003/05/soap-envelope"
+  targetNamespace="http://www.w3.org/2003/05/soap-envelope" elementFormDefault="qualified">
+  <import namespace="vekr.xsd" schemaLocation="vekr.xsd"/>
+  <import namespace="http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd" schemaLocation="wsse.xsd"/>
+  <element name="Envelope">
+    <complexType>
+      <sequence>
+        <element name="Header" minOccurs="0">
+          <complexType>
+            <sequence><any namespace="##other" processContents="strict" minOccurs="0" maxOccurs="unbounded"/></sequence>
+          </complexType>
+        </element>
+        <element name="Body">
+          <complexType>
+            <sequence><any namespace="##other" processContents="strict" minOccurs="0" maxOccurs="1"/></sequence>
+          </complexType>
+        </element>
+      </sequence>
+    </complexType>
+  </element>
+</schema>
+'''
+
+
+def fix_description(text, enums, standalone):
+    """The description says what the wire carries, as the serializers
+    write and read it: enumeration values by the enumerators' spellings,
+    bytes from 0 to 255, the security header on every request, and schemas
+    libxml2 compiles (no nillable beside a ref)."""
+    names = sorted(enums, key=len, reverse=True)
+
+    def value(m):
+        ident = m.group(1)
+        enum = next((e for e in names if ident.startswith(e + '__')), None)
+        if enum is None:
+            fail('enumeration value %s of no known enumeration' % ident)
+        return '<enumeration value="%s"/><!-- %s -->' % (wire_name(enum, ident), ident)
+    text = ENUM_VALUE.sub(value, text)
+    # An answer whose record is named apart travels under its operation's
+    # element, which the description declares beside the record's own.
+    for record, element in RESPONSE_ELEMENTS.items():
+        own, wire = schema_name(record).split(':', 1)[1], element.split(':', 1)[1]
+        declared = '<element name="%s" type="vekr:%s"/>' % (own, own)
+        text = text.replace(declared, declared + '\n    <element name="%s" type="vekr:%s"/>' % (wire, own))
+        text = text.replace('<part name="Body" element="vekr:%s"/><!-- vekr__%s::result -->'
+                            % (own, wire[:-len('Response')]),
+                            '<part name="Body" element="vekr:%s"/><!-- vekr__%s::result -->'
+                            % (wire, wire[:-len('Response')]))
+    text = text.replace('type="xsd:byte"', 'type="xsd:unsignedByte"')
+    text = re.sub(r'(<element ref="[^"]+"[^>]*?) nillable="true"', r'\1', text)
+    if standalone:
+        def located(m):
+            ns = m.group(1)
+            if ns not in SCHEMA_FILES:
+                return ''
+            return '<import namespace="%s" schemaLocation="%s"/>' % (ns, SCHEMA_FILES[ns])
+        text = re.sub(r'<import namespace="([^"]+)"/>', located, text)
+    else:
+        text = text.replace(BODY_IN, HEADER_IN)
+        text = text.replace('<SOAP:address location="http://localhost:80"/>',
+                            '<SOAP:address location="http://localhost:9910"/>')
     return text
 
 
@@ -547,14 +680,19 @@ def default_functions(soap_h):
 
 def split_sources(chunks, parts):
     """Distributes the generator's chunk files over a fixed number of
-    outputs, so that the build knows its sources before generating."""
-    total = sum(len(c) for c in chunks)
+    outputs, so that the build knows its sources before generating: the
+    largest chunk first, each to the output that holds the least so far,
+    so that every output carries a share and none is the build's long
+    pole. Each output keeps its chunks in the generator's order."""
+    load = [0] * parts
+    owner = {}
+    for i in sorted(range(len(chunks)), key=lambda i: (-len(chunks[i]), i)):
+        part = min(range(parts), key=lambda p: (load[p], p))
+        owner[i] = part
+        load[part] += len(chunks[i])
     out = [[] for _ in range(parts)]
-    acc = 0
-    for c in chunks:
-        idx = min(parts - 1, acc * parts // max(total, 1))
-        out[idx].append(c)
-        acc += len(c)
+    for i, c in enumerate(chunks):
+        out[owner[i]].append(c)
     return [''.join(o) if o else '#include "soapH.h"\n' for o in out]
 
 
@@ -617,8 +755,8 @@ def main():
         os.mkdir(union_dir)
         with open(os.path.join(union_dir, DATA_HEADER), 'w', encoding='utf-8') as f:
             f.write(data_header(choices))
-        run_generator(args.soapcpp2, definition, client_dir, '-C', ['-f100'], [union_dir])
-        run_generator(args.soapcpp2, definition, server_dir, '-S', [], [union_dir])
+        run_generator(args.soapcpp2, definition, client_dir, '-C', ['-f%d' % CHUNK_TYPES], [union_dir])
+        run_generator(args.soapcpp2, definition, server_dir, '-S', ['-w'], [union_dir])
 
         stub = read(os.path.join(client_dir, 'soapStub.h'))
         enums = enum_declarations(stub)
@@ -651,6 +789,7 @@ def main():
             text = fix_code_maps(text, enums)
             text = fix_enum_functions(text, enums)
             text = fix_records(text)
+            text = fix_list_runs(text)
             text = fix_data_reader(text)
             text = fix_dispatch(text, dispatch)
             chunks.append(text)
@@ -663,6 +802,10 @@ def main():
         if missing:
             fail('no type number for: %s' % ', '.join(sorted(missing)))
 
+        for name in DESCRIPTION:
+            text = normalise(read(os.path.join(client_dir, name)), definition)
+            write_if_changed(os.path.join(args.out, name), fix_description(text, enums, name != 'vekr.wsdl'))
+        write_if_changed(os.path.join(args.out, 'vekr_envelope.xsd'), ENVELOPE_XSD)
         write_if_changed(os.path.join(args.out, 'soapStub.h'), stub)
         write_if_changed(os.path.join(args.out, 'soapH.h'), soap_h)
         for i, text in enumerate(split_sources(chunks, args.parts)):

@@ -16,6 +16,7 @@
 #import "core_interface.h"
 #import "core_syslog.h"
 #import "blades_schema.h"
+#import "power_schema.h"
 #import "network_schema.h"
 
 /* The event payload union, declared by the build from the *.choices tables:

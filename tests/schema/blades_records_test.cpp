@@ -270,6 +270,11 @@ TEST(BladesRecords, CountsTravelBesideTheirLists)
     ASSERT_EQ(cna->__sizebladeCNAMezz, 1);
     EXPECT_EQ(cna->bladeCNAMezz[0].portCount, 4);
     EXPECT_EQ(cna->bladeCNAMezz[0].__sizebladeCNAPort, 2);
+    EXPECT_STREQ(cna->bladeCNAMezz[0].bladeCNAPort[1].b64_info, "BAUGBw==");
+    // Text that is no base64 is carried as it stands too.
+    cna = read_as(m, with(el("getBladeCNAInfo", cna_info), "BAUGBw==", "&amp;&lt;not base64"),
+                  soap_in__vekr__getBladeCNAInfo);
+    ASSERT_NE(cna, nullptr);
     EXPECT_STREQ(cna->bladeCNAMezz[0].bladeCNAPort[1].b64_info, "&<not base64");
 
     // A count of 0 or less, or a null pointer, writes no item.
@@ -289,6 +294,20 @@ TEST(BladesRecords, CountsTravelBesideTheirLists)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->__sizebladeStatus, 0);
     EXPECT_EQ(back->bladeStatus, nullptr);
+}
+
+TEST(BladesRecords, InterruptedInventoryKeepsItsFirstRun)
+{
+    // Processor items on both sides of another member: only the first run.
+    const std::string xml = el("bladeCpuInfoExArray", el("bladeType", "BLADE_TYPE_STORAGE") + cpu_ex1 +
+                                                          el("architecture", "9") + cpu_ex2 + cpu_ex1);
+    SoapMemory m;
+    auto *cpus = read_as(m, xml, soap_in__vekr__bladeCpuInfoExArray);
+    ASSERT_NE(cpus, nullptr);
+    ASSERT_EQ(cpus->__sizebladeCpuInfoEx, 1);
+    EXPECT_EQ(cpus->bladeCpuInfoEx[0].family, 179);
+    EXPECT_EQ(cpus->architecture, 9);
+    EXPECT_EQ(round_trip(BLADES_CODEC(_vekr__bladeCpuInfoExArray), SOAP_XML_STRICT, xml), SOAP_TAG_MISMATCH);
 }
 
 TEST(BladesRecords, IrregularNames)

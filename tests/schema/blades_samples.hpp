@@ -41,22 +41,11 @@ inline const std::string blade_info =
     el("mmWidth", "56") + el("mmDepth", "-518") + el("deviceId", "1234") + el("productId", "5678") +
     extra("biosDate", "2026-05-05");
 
-inline std::string diagnostic_checks()
-{
-    std::string s;
-    for (const char *n : {"internalDataError", "managementProcessorError", "thermalWarning", "thermalDanger",
-                          "ioConfigurationError", "devicePowerRequestError", "insufficientCooling",
-                          "deviceLocationError", "deviceFailure", "deviceDegraded", "acFailure", "i2cBuses",
-                          "redundancy"})
-        s += el(n, std::string(n) == "thermalWarning" ? "ERROR" : "NO_ERROR");
-    return s;
-}
-
 inline const std::string blade_status =
     el("bayNumber", "3") + el("presence", "PRESENT") + el("operationalStatus", "OP_STATUS_OK") +
     el("thermal", "SENSOR_STATUS_WARM") + el("powered", "POWER_ON") + el("powerState", "PS_AUTOMATIC") +
     el("shutdown", "SHUTDOWN_OK") + el("uid", "UID_BLINK") + el("powerConsumed", "245") +
-    el("diagnosticChecks", diagnostic_checks()) +
+    el("diagnosticChecks", diagnostic_checks("thermalWarning")) +
     el("diagnosticChecksEx", R"(<vekr:diagnosticData vekr:name="deviceMissing">ERROR</vekr:diagnosticData>)") +
     extra("a", "1") + extra("b", "2");
 
@@ -83,8 +72,8 @@ inline const std::string mp_info =
     el("ircUrl", "https://192.0.2.33/irc") + el("loginUrl", "https://192.0.2.33/login") +
     el("ircFullUrl", "https://192.0.2.33/ircfull") + el("remoteSerialUrl", "https://192.0.2.33/vsp") +
     extra("licence", "advanced");
-// evLength 5 beside twelve characters of text that is no base64: carried as is.
-inline const std::string mp_ev = el("evName", "BOOT_ORDER") + el("evLength", "5") + el("evValue", "not=base64&lt;");
+// evLength 5 beside sixteen characters of base64 (ten bytes): carried as is.
+inline const std::string mp_ev = el("evName", "BOOT_ORDER") + el("evLength", "5") + el("evValue", "Qk9PVF9PUkRFUg==");
 inline const std::string mp_credentials = el("username", "Kreltmp-admin-5f3a91c0") + el("password", "p4ss&amp;w0rd");
 
 // ---- boot order
@@ -205,7 +194,7 @@ inline const std::string clp_port_map_array = el("bladePortMap", clp_port_map) +
 // ---- CNA and FRU sizes: the hyphenated names
 
 inline const std::string cna_port1 = el("portNum", "1") + el("b64-info", "AAECAw==");
-inline const std::string cna_port2 = el("portNum", "2") + el("b64-info", "&amp;&lt;not base64");
+inline const std::string cna_port2 = el("portNum", "2") + el("b64-info", "BAUGBw==");
 inline const std::string cna_mezz =
     el("mezzNum", "1") + el("portCount", "4") + el("fruSize", "256") + el("bladeCNAPort", cna_port1) +
     el("bladeCNAPort", cna_port2);
@@ -224,14 +213,6 @@ inline const std::string signatures = el("krelStored", "-12") + el("bladeStored"
 
 // ---- operations: each request as the stub writes it for the arguments
 // the stub test passes, and a full response
-
-
-inline std::string syslog_response(int bay_number, const char *log)
-{
-    return el("getSyslogResponse", el("syslog", el("bayNumber", std::to_string(bay_number)) +
-                                                    el("syslogStrlen", std::to_string(std::string(log).size())) +
-                                                    el("logContents", log)));
-}
 
 
 #define BLADES_OP(op, request, response, ...)                                                                     \
@@ -354,7 +335,7 @@ inline const std::vector<Operation> &operations()
             BLADES_OP(clearBladeSignature, el("clearBladeSignature", bay(2)), ok("clearBladeSignature"), {},
                       {"returnCodeOk"}),
             BLADES_OP(getBladeEfiStateInfo, el("getBladeEfiStateInfo", bay(3)),
-                      el("getBladeEfiStateInfoResponse", el("blockData", "RUZJIHN0YXRl&amp;&lt;")), {},
+                      el("getBladeEfiStateInfoResponse", el("blockData", "RUZJIHN0YXRl")), {},
                       {"blockData"}),
             BLADES_OP(setBladeEfiStateInfo, el("setBladeEfiStateInfo", bay(4) + el("blockData", "RUZJ")),
                       ok("setBladeEfiStateInfo"), {"blockData"}, {"returnCodeOk"}),

@@ -68,7 +68,7 @@ const std::map<std::string, Call> &calls()
          CALL(_vekr__getBladeMpEvResponse, soap_call_vekr__getBladeMpEv(s, ep, "", 13, text("BOOT_ORDER"), r))},
         {"setBladeMpEv", CALL(_vekr__setBladeMpEvResponse,
                               soap_call_vekr__setBladeMpEv(s, ep, "", 14,
-                                                           {text("BOOT_ORDER"), 5, text("not=base64<")}, r))},
+                                                           {text("BOOT_ORDER"), 5, text("Qk9PVF9PUkRFUg==")}, r))},
         {"submitMpXvcl", CALL(_vekr__submitMpXvclResponse,
                               soap_call_vekr__submitMpXvcl(s, ep, "", {2, bays_1_3},
                                                            text("<XVCL VERSION=\"2.0\"></XVCL>"), 0, r))},

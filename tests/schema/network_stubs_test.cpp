@@ -267,10 +267,7 @@ const std::map<std::string, Call> &calls()
 void answer(SoapService &service)
 {
     answer_with_samples(service, stubbed());
-    service.on("isValidNtpServer", [](struct soap *, void *value) {
-        *static_cast<xsd__boolean *>(value) = xsd__boolean__true_;
-        return SOAP_OK;
-    });
+    answer_with_boolean(service, "isValidNtpServer", xsd__boolean__true_);
 }
 
 TEST(NetworkStubs, EveryStubSendsItsRequestAndReadsItsResponse)

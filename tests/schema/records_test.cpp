@@ -148,18 +148,45 @@ TEST(SchemaRecords, BayArray)
     EXPECT_EQ(m.get()->error, SOAP_TYPE);
 }
 
-TEST(SchemaRecords, InterruptedListIsCollectedByTheRuntimeInFull)
+TEST(SchemaRecords, InterruptedListKeepsItsFirstRun)
 {
-    // The 2.8 reader appends a second run of items after another member
-    // (a runtime difference: the interface keeps only the first run).
+    // Items after another member are elements no member takes: skipped
+    // outside strict mode, refused in it.
+    const std::string xml =
+        "<vekr:s><vekr:extraData vekr:name=\"a\">1</vekr:extraData><vekr:krelAccess>true</vekr:krelAccess>"
+        "<vekr:extraData vekr:name=\"b\">2</vekr:extraData><vekr:bladeBays/><vekr:interconnectTrayBays/></vekr:s>";
     SoapMemory m;
-    auto *r = read<_vekr__enclosureBaysSelection>(
-        m, "<vekr:s><vekr:extraData vekr:name=\"a\">1</vekr:extraData><vekr:krelAccess>true</vekr:krelAccess>"
-           "<vekr:extraData vekr:name=\"b\">2</vekr:extraData><vekr:bladeBays/><vekr:interconnectTrayBays/></vekr:s>",
-        soap_in__vekr__enclosureBaysSelection, "vekr:s");
+    auto *r = read<_vekr__enclosureBaysSelection>(m, xml, soap_in__vekr__enclosureBaysSelection, "vekr:s");
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->__sizeextraData, 2);
+    ASSERT_EQ(r->__sizeextraData, 1);
+    EXPECT_STREQ(r->extraData[0].name, "a");
     EXPECT_EQ(static_cast<int>(r->krelAccess), 1);
+    SoapMemory strict(SOAP_XML_STRICT);
+    EXPECT_EQ(read<_vekr__enclosureBaysSelection>(strict, xml, soap_in__vekr__enclosureBaysSelection, "vekr:s"),
+              nullptr);
+    EXPECT_EQ(strict.get()->error, SOAP_TAG_MISMATCH);
+
+    // An unknown element ends a run too; a list of one name inside a list
+    // record, and a run that never started, are not affected.
+    struct Case {
+        std::string xml;
+        int items; // in lax mode
+        int strict;
+    } cases[] = {
+        {"<vekr:b><vekr:bay>1</vekr:bay><vekr:bay>2</vekr:bay><vekr:x/><vekr:bay>3</vekr:bay></vekr:b>", 2,
+         SOAP_TAG_MISMATCH},
+        {"<vekr:b><vekr:bay>1</vekr:bay><vekr:bay>2</vekr:bay><vekr:bay>3</vekr:bay></vekr:b>", 3, SOAP_OK},
+        {"<vekr:b><vekr:bay>1</vekr:bay></vekr:b>", 1, SOAP_OK},
+    };
+    for (const Case &c : cases) {
+        SoapMemory lax;
+        auto *bays = read<_vekr__bayArray>(lax, c.xml, soap_in__vekr__bayArray, "vekr:b");
+        ASSERT_NE(bays, nullptr) << c.xml;
+        EXPECT_EQ(bays->__sizebay, c.items) << c.xml;
+        SoapMemory s(SOAP_XML_STRICT);
+        auto *sb = read<_vekr__bayArray>(s, c.xml, soap_in__vekr__bayArray, "vekr:b");
+        EXPECT_EQ(sb == nullptr ? s.get()->error : SOAP_OK, c.strict) << c.xml;
+    }
 }
 
 TEST(SchemaRecords, EnclosureBaysSelection)

@@ -94,6 +94,26 @@ struct Operation {
 
 inline std::string ok(const char *op) { return el(std::string(op) + "Response", el("returnCodeOk", "done")); }
 
+// The thirteen diagnostic flags, one of them raised.
+inline std::string diagnostic_checks(const char *raised)
+{
+    std::string s;
+    for (const char *n : {"internalDataError", "managementProcessorError", "thermalWarning", "thermalDanger",
+                          "ioConfigurationError", "devicePowerRequestError", "insufficientCooling",
+                          "deviceLocationError", "deviceFailure", "deviceDegraded", "acFailure", "i2cBuses",
+                          "redundancy"})
+        s += el(n, std::string(n) == raised ? "ERROR" : "NO_ERROR");
+    return s;
+}
+
+// The shared system-log response of the log operations.
+inline std::string syslog_response(int bay_number, const char *log)
+{
+    return el("getSyslogResponse", el("syslog", el("bayNumber", std::to_string(bay_number)) +
+                                                    el("syslogStrlen", std::to_string(std::string(log).size())) +
+                                                    el("logContents", log)));
+}
+
 // ---- checks every theme's samples go through
 
 // A record, request or response sample and the members beside extraData
@@ -156,7 +176,6 @@ inline int round_trip(const Codec &codec, soap_mode mode, const std::string &xml
     return SOAP_OK;
 }
 
-
 // The sample with its first occurrence of from replaced.
 inline std::string with(std::string xml, const std::string &from, const std::string &to)
 {
@@ -173,7 +192,6 @@ T *read_as(SoapMemory &m, const std::string &xml, T *(*in)(soap *, const char *,
     m.begin_read(xml);
     return in(m, root_tag(xml).c_str(), nullptr, "");
 }
-
 
 // The requests and responses of the operations, as records.
 inline void append_operations(std::vector<Record> &records, const std::vector<Operation> &operations)
@@ -281,6 +299,34 @@ inline void expect_success_markers_default_to_empty_text(const std::vector<Opera
             std::string back = m.write([&](soap *s) { op.response_codec.write(s, tag.c_str(), r); });
             EXPECT_EQ(back, "<" + tag + "><vekr:returnCodeOk/></" + tag + ">") << op.op;
         }
+    }
+}
+
+// A record at its defaults, as its writer gives it.
+inline std::string written_default(const Codec &codec, const std::string &tag)
+{
+    SoapMemory m;
+    void *r = codec.make_default(m);
+    return m.write([&](soap *s) { codec.write(s, tag.c_str(), r); });
+}
+
+// An element read where another record or member is expected: what a strict
+// read gives, and what a lax read writes back.
+struct Misread {
+    const char *what;
+    std::string xml;
+    Codec codec;
+    int strict;
+    std::string lax;
+};
+
+inline void expect_misreads(const std::vector<Misread> &cases)
+{
+    for (const Misread &c : cases) {
+        EXPECT_EQ(round_trip(c.codec, SOAP_XML_STRICT, c.xml), c.strict) << c.what;
+        std::string written;
+        ASSERT_EQ(round_trip(c.codec, SOAP_IO_DEFAULT, c.xml, &written), SOAP_OK) << c.what;
+        EXPECT_EQ(written, c.lax) << c.what;
     }
 }
 

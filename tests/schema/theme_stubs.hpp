@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "testbed/soap_service.hpp"
+#include "tests/schema/description_checks.hpp"
 #include "tests/schema/theme_samples.hpp"
 #include "tests/support/soap_client.hpp"
 
@@ -71,6 +72,16 @@ inline void answer_with_samples(SoapService &service, const std::vector<Operatio
     }
 }
 
+// An operation whose response is a simple value: the skeleton hands over
+// the place of the value instead of a response record.
+inline void answer_with_boolean(SoapService &service, const char *op, xsd__boolean value)
+{
+    service.on(op, [value](struct soap *, void *place) {
+        *static_cast<xsd__boolean *>(place) = value;
+        return SOAP_OK;
+    });
+}
+
 inline std::string written_back(const Operation &op, const void *response)
 {
     SoapMemory m;
@@ -100,7 +111,8 @@ inline void expect_every_stub_sends_and_reads(const Calls &calls, const std::vec
         answer_with_samples(service, operations);
     service.start();
     size_t sent = 0;
-    for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
+    // A message measured before it is sent (the length flag) is the same.
+    for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT, SOAP_IO_LENGTH}) {
         for (const Operation &op : operations) {
             Client client(mode);
             void *response = nullptr;
@@ -112,11 +124,15 @@ inline void expect_every_stub_sends_and_reads(const Calls &calls, const std::vec
     }
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), sent);
+    std::vector<std::string> envelopes;
     for (size_t i = 0; i < requests.size(); ++i) {
         const Operation &op = operations[i % operations.size()];
         EXPECT_EQ(requests[i].op, op.op);
         EXPECT_EQ(requests[i].body, op.request) << op.op;
+        envelopes.push_back(requests[i].raw);
     }
+    // What the stubs send is what the service description describes.
+    expect_envelopes_valid(envelopes);
 }
 
 // An element with content but no members: only the responses that hold
