@@ -626,6 +626,32 @@ ZOR_EXPORT int commit_vyt_changes(void);
 
 /* ---- end usage reporting ---- */
 
+/* ---- factory defaults ---- */
+
+/* Mode 0, refused with 0xCCDB3 on the active module in FIPS mode. */
+ZOR_EXPORT int restore_factory_defaults(void);
+/* Mode 1: the restore that ends a FIPS-mode change. */
+ZOR_EXPORT int restore_factory_defaults_for_fips(void);
+/* Restores this module's factory settings (mode 0 asked by a user, 1 for a
+ * FIPS change, 2 by the system, named "System"), from the active module the
+ * partner's first; Administrator with module rights, or root. The standby
+ * ends in the restart's result; otherwise the commit's status. 0xCCD3E in
+ * QN mode; 0xCCC10 when the configuration files could not be reset;
+ * 0xCCC8C in transition and 0xCCD7E before a role, with nothing reset. */
+ZOR_EXPORT int restore_factory_defaults_intl(int mode);
+/* Warns the logged-in users, disables logins and ends the sessions: the
+ * status of the last message sent. */
+ZOR_EXPORT int kill_sessions_and_keep_logins(void);
+
+/* ---- end factory defaults ---- */
+
+/* ---- enclosure firmware management ---- */
+
+/* Puts the firmware-management logs back to their factory state. */
+ZOR_EXPORT int factory_reset_firmware_mgmt_logs_noauth(void);
+
+/* ---- end enclosure firmware management ---- */
+
 ZOR_END_DECLS
 
 #endif
