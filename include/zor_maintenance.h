@@ -3,6 +3,7 @@
 #define ZOR_MAINTENANCE_H
 
 #include <stddef.h>
+#include <stdio.h>
 #include <stdint.h>
 
 #include "zor_core.h"
@@ -625,6 +626,46 @@ ZOR_EXPORT int update_cron_vyt(int fd);
 ZOR_EXPORT int commit_vyt_changes(void);
 
 /* ---- end usage reporting ---- */
+
+/* ---- file download and upload ---- */
+
+/* Fetches the URL (http, https, ftp, tftp; file:// of a file staged under
+ * /ramdisk, which is copied; usb:// of a file on the USB key) into the
+ * destination, killing the tool after timeout seconds (0 or less: no
+ * limit). 0; 0xCCC5C for a URL that cannot be fetched; 0xCCC4A when the
+ * transfer failed or its answer was empty, too large or a tool's error text
+ * (nothing is left behind then); -1 when a staged copy failed. */
+ZOR_EXPORT int download(const char *url, const char *destination, int timeout);
+/* At most max_bytes of the URL (or of a staged local file) into the
+ * destination: 0; -1 for an empty URL; 0xCCC5C (URL) or 0xCCC4A (local
+ * file) when nothing could be read or the data is an error page. */
+ZOR_EXPORT int download_partial(const char *url, const char *destination, int timeout,
+                                int max_bytes);
+/* A read stream of the URL's data (close it with safe_pclose), or NULL. */
+ZOR_EXPORT FILE *download_stream(const char *url, int timeout);
+/* 0x1200000: the largest module firmware image. */
+ZOR_EXPORT int max_file_size(void);
+/* Level 0 with module rights on the active module: installs the key file. */
+ZOR_EXPORT int download_sshkey(const char *url);
+/* Cuts a copy of a "tftp://host/file" URL in place: 0, or -1. */
+ZOR_EXPORT int extract_tftp_parameters(char *url, char **host, char **file);
+/* Sends the file: 0, or 0xCCCA3. */
+ZOR_EXPORT int upload_ftp(const char *url, const char *local_file);
+ZOR_EXPORT int upload_tftp(const char *url, const char *local_file);
+/* 0, 0xCCE1E or (usb://) 0xCCD2A. */
+ZOR_EXPORT int url_is_valid_for_upload(const char *url);
+
+/* ---- end file download and upload ---- */
+
+/* ---- USB key and DVD media ---- */
+
+/* 1 for a usb:// URL free of "..", " ~", '$', '`' and ';', else 0. */
+ZOR_EXPORT int check_usb_url(const char *url);
+/* The key file's path (after "file://" with the scheme flag): 0; -1 for
+ * missing arguments; 0xCCCA2 for an invalid USB URL. */
+ZOR_EXPORT int usb_to_file_url(char *dst, const char *url, size_t n, int scheme);
+
+/* ---- end USB key and DVD media ---- */
 
 /* ---- factory defaults ---- */
 
