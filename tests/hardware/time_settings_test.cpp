@@ -363,10 +363,6 @@ struct SetTime : TimeTest {
     root.stand_in("/usr/sbin/dateWrapper");
     root.write("/etc/netconf", "ntpPoll=3600\n");
   }
-  bool services_readable() {
-    NetworkInfo net;
-    return get_network_info_no_auth(&net) == 0;
-  }
 };
 
 TEST_F(SetTime, ServicesRecordFailureIsTheResult) {
@@ -379,7 +375,6 @@ TEST_F(SetTime, ServicesRecordFailureIsTheResult) {
 }
 
 TEST_F(SetTime, TextsAndTheWrapperStatuses) {
-  if (!services_readable()) GTEST_SKIP() << "the network services record has no reader yet";
   struct Case {
     const char* text;
     int status;  // of --check
@@ -417,6 +412,34 @@ TEST_F(SetTime, TextsAndTheWrapperStatuses) {
     }
   }
   EXPECT_EQ(set_enc_time(nullptr), 0xCCC24);
+}
+
+TEST_F(SetTime, TimeSetRuledAndAnnounced) {
+  root.write("/etc/localtime", tzif({}, {{3600, 0, "CET"}}));
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  auto lines = as_admin([] { return set_enc_time("2026-07-15T12:30:45"); }, 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Time changed by admin."}));
+  EXPECT_EQ(argvs("dateWrapper"), (std::vector<Argv>{{"--check", "071512302026"},
+                                                     {"--set", "071512302026"},
+                                                     {"--set", "071512302026"}}));
+  EXPECT_EQ(root.read("/etc/TZ"), "CET-1\n");
+  auto ev = events();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].code, 4101);
+  ASSERT_EQ(ev[0].payload.size(), sizeof(EncTimeRecord));
+  // A failed set stops there; NTP refuses before anything runs.
+  forget("dateWrapper");
+  root.script("dateWrapper", "", 0);
+  unlink(root.path("/etc/localtime").c_str());
+  EXPECT_EQ(set_enc_time("0715123026"), 0);
+  EXPECT_EQ(argvs("dateWrapper").size(), 2u);  // no zone file: no second set
+  root.write("/etc/netconf", "ntpFlag=1\n");
+  forget("dateWrapper");
+  EXPECT_EQ(set_enc_time("0715123026"), 0xCCCDC);
+  EXPECT_TRUE(root.calls("dateWrapper").empty());
+  unsetenv("TZ");
+  tzset();
 }
 
 // ---- FIPS mode ----
@@ -487,6 +510,11 @@ struct FipsChange : TimeTest {
     root.write("/usr/www/index.html", "<html>start</html>");
     module_status(EM_ROLE_ACTIVE, false);
   }
+  // Runs of the configuration program's factory reset.
+  long factory_resets() const {
+    auto runs = argvs("config");
+    return std::count(runs.begin(), runs.end(), Argv{"-factory"});
+  }
   std::string default_conf() const { return root.read("/etc/ssl/openssl.cnf.default"); }
   std::vector<int> codes() {
     std::vector<int> out;
@@ -506,7 +534,7 @@ TEST_F(FipsChange, OnEndsInTheFactoryRestoreAndTheWatchdog) {
   EXPECT_EQ(default_conf(),
             "# module configuration\nfips_mode=yes\nfips_debug=no\nleave_fips_mode_kat_fail=no\n");
   EXPECT_EQ(conf(), "baudRate=9600\nstrictPasswordsEnabled=1\nminPasswordLength=8\n");
-  EXPECT_EQ(argvs("config"), (std::vector<Argv>{{"-factory"}}));
+  EXPECT_EQ(factory_resets(), 1);
   EXPECT_EQ(argvs("killall"), (std::vector<Argv>{{"watchdog"}}));
   auto s = seconds();
   // 15 s after the event, 10 s of warning, 20 s for the VLANs, 200 s before
@@ -543,8 +571,8 @@ TEST_F(FipsChange, FailedRestorePutsModeAndPolicyBack) {
 TEST_F(FipsChange, LeavingAfterTestFailuresTriesTwentyOneTimes) {
   root.write("/etc/ssl/openssl.cnf", "# module configuration\nfips_mode=yes\nfips_debug=no\n");
   root.write("/dev/console", "");
+  root.write("/etc/qnmKrelMinFwVer.conf", "qnmKrelMinFwVer=4.20\n");
   root.script("config", "", 1);
-  daemon.on("/dev/enc_cmd", 107, testbed::Reply::header_only(0));
   EXPECT_EQ(set_fips_mode_off_fail_no_auth(), 0xCCC10);
   EXPECT_EQ(default_conf(),
             "# module configuration\nfips_mode=no\nfips_debug=no\nleave_fips_mode_kat_fail=yes\n");
@@ -560,7 +588,7 @@ TEST_F(FipsChange, LeavingAfterTestFailuresTriesTwentyOneTimes) {
   for (const auto& a : argvs("wall"))
     tries += a.back() == "Still trying to contact standby module to leave FIPS mode...";
   EXPECT_EQ(tries, 20u);
-  EXPECT_EQ(argvs("config").size(), 21u);
+  EXPECT_EQ(factory_resets(), 21);
   EXPECT_TRUE(root.calls("killall").empty());
   auto c = codes();
   EXPECT_NE(std::find(c.begin(), c.end(), 4167), c.end());

@@ -106,12 +106,17 @@ TEST_F(FactoryDefaults, ActiveWithoutPartnerResetsVlansWaitsAndRereadsTheEnviron
   module_status(EM_ROLE_ACTIVE, false);
   auto lines = as_admin([] { return restore_factory_defaults_intl(0); }, 0);
   EXPECT_TRUE(has(lines, "Factory defaults restored by admin")) << ::testing::PrintToString(lines);
-  EXPECT_EQ(argvs("config"), (std::vector<Argv>{{"-factory"}}));
+  // The factory VLAN configuration is saved before the files are reset.
+  auto config = argvs("config");
+  ASSERT_FALSE(config.empty());
+  EXPECT_EQ(config.back(), (Argv{"-factory"}));
+  EXPECT_EQ(std::count(config.begin(), config.end(), Argv{"-factory"}), 1);
   EXPECT_EQ(argvs("envput"), (std::vector<Argv>{{"-f"}}));
   EXPECT_EQ(argvs("envget"), (std::vector<Argv>{{"-a"}}));
   auto p = root.pauses();
-  ASSERT_GE(p.size(), 2u);
-  EXPECT_EQ(std::vector<long long>(p.begin(), p.begin() + 2), (std::vector<long long>{10000, 20000}));
+  auto warned = std::find(p.begin(), p.end(), 10000);
+  EXPECT_NE(warned, p.end());
+  EXPECT_NE(std::find(warned, p.end(), 20000), p.end());  // the VLANs settle after the warning
   wait_for_reboot();
   EXPECT_EQ(root.calls("reboot").size(), 1u);
 }
