@@ -106,17 +106,8 @@ struct TimeTest : EnclosureTest {
   void forget(const char* name) const {
     std::filesystem::remove_all(root.path("/.testbed/calls/" + std::string(name)));
   }
-  // Runs fn as the administrator through a program that runs as root (real
-  // uid the administrator's, effective uid 0); the log lines it left.
   std::vector<std::string> as_admin(const std::function<int()>& fn, int want) {
-    grant_to(kAdmin, grant(true));
-    testbed::SyslogReader log(root);
-    EXPECT_EQ(testbed::in_child([&] {
-                if (setresuid(kAdmin, 0, 0) != 0) return 97;
-                return fn() == want ? 0 : 1;
-              }),
-              0);
-    return log.messages();
+    return through_root_program(kAdmin, fn, want);
   }
 };
 
@@ -745,11 +736,7 @@ TEST_F(SerialSpeed, SpeedRefusals) {
 }
 
 TEST_F(TimeTest, LevelsAndRoles) {
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    uint32_t level;
-  } cases[] = {
+  const LevelCase cases[] = {
       {"get_enc_time", [] { EncTimeRecord r; return get_enc_time(&r); }, 2},
       {"set_enc_time", [] { return set_enc_time("0101101126"); }, 1},
       {"set_enc_timezone", [] { return set_enc_timezone("Nowhere"); }, 1},
@@ -758,19 +745,7 @@ TEST_F(TimeTest, LevelsAndRoles) {
       {"set_enc_usb", [] { return set_enc_usb(7); }, 1},
       {"set_fips_mode", [] { return set_fips_mode(7, nullptr); }, 0},
   };
-  const uid_t uids[] = {kAdmin, kOper, kUser};
-  for (const auto& c : cases) {
-    for (uint32_t level = 0; level <= 2; ++level) {
-      SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
-      grant_to(uids[level], grant(true));
-      int rc = testbed::as_user(uids[level], level, [&] {
-        int r = c.call();
-        if (level > c.level) return r == kInsufficient ? 0 : 1;
-        return r != kInsufficient ? 0 : 2;
-      });
-      EXPECT_EQ(rc, 0);
-    }
-  }
+  expect_levels(std::vector<LevelCase>(std::begin(cases), std::end(cases)));
 }
 
 }  // namespace

@@ -44,17 +44,8 @@ struct FactoryDefaults : EnclosureTest {
     for (const auto& e : events()) out.push_back(e.code);
     return out;
   }
-  // Runs fn as the administrator through a program that runs as root; the
-  // log lines it left.
   std::vector<std::string> as_admin(const std::function<int()>& fn, int want) {
-    grant_to(kAdmin, grant(true));
-    testbed::SyslogReader log(root);
-    EXPECT_EQ(testbed::in_child([&] {
-                if (setresuid(kAdmin, 0, 0) != 0) return 97;
-                return fn() == want ? 0 : 1;
-              }),
-              0);
-    return log.messages();
+    return through_root_program(kAdmin, fn, want);
   }
   static bool has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
