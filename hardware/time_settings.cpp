@@ -452,6 +452,9 @@ int set_enc_timezone_no_auth(const char* name, int32_t force) {
   }
   int stored = store_setting("TZ", name, commit_enc_changes);
   if (stored == 0) {
+    // A link at /etc/localtime (as hosts keep it) is replaced, never
+    // written through into the zone file it names.
+    unlink(host_path(kLocaltime).c_str());
     copy_file(zone_file.c_str(), kLocaltime);
     log_acting_user("Time zone changed");
     announce_time(now);

@@ -290,7 +290,13 @@ TEST_F(TimeTest, ZoneChangeStoredCopiedRuledAndAnnounced) {
   zone("America/St_Johns");
   setenv("TZ", "UTC0", 1);
   tzset();
+  zone("Europe/Berlin");
+  ASSERT_EQ(symlink(root.path("/usr/share/zoneinfo/Europe/Berlin").c_str(),
+                    root.path("/etc/localtime").c_str()),
+            0);
   auto lines = as_admin([] { return set_enc_timezone("America/St_Johns"); }, 0);
+  EXPECT_TRUE(root.read("/usr/share/zoneinfo/Europe/Berlin") ==
+              host_file("/usr/share/zoneinfo/Europe/Berlin"));  // not written through
   EXPECT_EQ(lines, (std::vector<std::string>{"Time zone changed by admin."}));
   EXPECT_EQ(conf(), "baudRate=9600\nTZ=America/St_Johns\n");
   EXPECT_TRUE(root.read("/etc/localtime") == host_file("/usr/share/zoneinfo/America/St_Johns"));
