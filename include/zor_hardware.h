@@ -100,6 +100,37 @@ ZOR_EXPORT int sendKillSignalToGetty(void);
 
 /* ---- end time, time zone, FIPS mode, USB mode and serial speed ---- */
 
+/* ---- module media devices and file search ---- */
+
+/* Media device array of a module: 8 entries of 64 bytes (u8 module bay at
+ * 0, device index at 1 (0: empty entry), device type at 2 (1 DVD drive, 2
+ * USB key), device presence at 24 and media presence at 25 (3 present),
+ * volume label text[32] at 27). */
+#define EM_MEDIA_DEVICES 8
+#define EM_MEDIA_DEVICE_ENTRY_SIZE 64
+#define EM_MEDIA_DEVICE_ARRAY_SIZE 512
+struct StringList;
+
+/* Request code on /dev/enc_req with the one-byte payload: the channel's
+ * result. */
+ZOR_EXPORT int media_request(uint8_t payload, int code, void *reply, int length);
+/* Level 2 on the active module; bay 1 or 2 (0xCCC1F); the other module's
+ * through the partner. 0, or 0xCCCEC when the array cannot be had (also for
+ * the other bay without a partner). */
+ZOR_EXPORT int get_krel_media_device_array(int bay, uint8_t *out);
+/* 1 when the module's DVD drive is present (and holds media), else 0. */
+ZOR_EXPORT int physical_dvd_is_present(int bay);
+ZOR_EXPORT int physical_dvd_is_present_with_media(int bay);
+/* Adds the paths of the files under dir whose names end with the suffix or
+ * begin with it less its last character (either case). Links are neither
+ * listed nor followed and 16 levels are searched at most; the process's
+ * directory is left alone. 0, or -1 for a folder that cannot be opened. */
+ZOR_EXPORT int FindFiles(struct StringList *list, const char *dir, const char *suffix);
+/* The first such file of dir itself. */
+ZOR_EXPORT int FindFilesInDirectory(struct StringList *list, const char *dir, const char *suffix);
+
+/* ---- end module media devices and file search ---- */
+
 /* ---- bay sets ---- */
 
 /* Device bays are numbered 1-16 (whole bay), 17-32 (side A of bay 1-16) and

@@ -659,11 +659,63 @@ ZOR_EXPORT int url_is_valid_for_upload(const char *url);
 
 /* ---- USB key and DVD media ---- */
 
+/* Firmware images on the USB key: usb:// URL and version. */
+typedef struct UsbFwImage {
+    char *url;
+    uint32_t version;
+} UsbFwImage;
+typedef struct UsbFwImageList {
+    int32_t count;
+    UsbFwImage **images;
+} UsbFwImageList;
+/* ISO images, binary images or configuration scripts: usb:// URLs. */
+typedef struct UsbImageList {
+    int32_t count;
+    char **urls;
+} UsbImageList;
+struct ModuleNetworkInfoRecord;
+
+/* 0 with the key's drive number (1 for the first USB device) when a USB key
+ * with media is on the module; 0xCCC8B on a module that is not active;
+ * 0xCCD26 without a key. */
+ZOR_EXPORT int check_usb_media_presence(int bay, int *drive);
 /* 1 for a usb:// URL free of "..", " ~", '$', '`' and ';', else 0. */
 ZOR_EXPORT int check_usb_url(const char *url);
 /* The key file's path (after "file://" with the scheme flag): 0; -1 for
  * missing arguments; 0xCCCA2 for an invalid USB URL. */
 ZOR_EXPORT int usb_to_file_url(char *dst, const char *url, size_t n, int scheme);
+/* Level 1 with module rights on the active module: 0, or the code. */
+ZOR_EXPORT int authorize_usb_media_commands(void);
+/* The lists (empty without a key or a match): 0; -1 without list; the
+ * codes of the Part when a list cannot be built. */
+ZOR_EXPORT int get_usb_media_data_firmware_images(UsbFwImageList *list);
+ZOR_EXPORT int get_usb_media_data_generic_images(UsbImageList *list, int kind);
+ZOR_EXPORT int get_usb_media_data_iso_images(UsbImageList *list);
+ZOR_EXPORT int get_usb_media_data_bin_images(UsbImageList *list);
+ZOR_EXPORT int get_usb_media_data_config_scripts(UsbImageList *list);
+ZOR_EXPORT void free_fw_images(UsbFwImageList *list);
+ZOR_EXPORT void free_generic_images(UsbImageList *list);
+ZOR_EXPORT void free_iso_images(UsbImageList *list);
+ZOR_EXPORT void free_bin_images(UsbImageList *list);
+ZOR_EXPORT void free_config_scripts(UsbImageList *list);
+/* Version (major * 256 + minor) of a module firmware image: 0 or -1. */
+ZOR_EXPORT int get_fw_image_version(const char *path, uint32_t *version);
+/* "%x.%02x" of bits 8-15 and 0-7: 0, or -1 without dst. */
+ZOR_EXPORT int getStringVersion(uint32_t version, char *dst, size_t n);
+/* Writes a ".cfg" file to the key (0xCCD2A for another name, 0xCCD2C when
+ * it cannot be written) and raises event 4663. */
+ZOR_EXPORT int upload_config_usb(const char *url, const char *local_file);
+ZOR_EXPORT int upload_config_to_first_key(const char *name, const char *local_file);
+/* The module-internal address of the record (dst), or NULL with dst cleared. */
+ZOR_EXPORT const char *get_em_valid_ip_addr_internal(const struct ModuleNetworkInfoRecord *record,
+                                                    int ipv6_only, char *dst, size_t n);
+/* The http URL a blade fetches the medium by from this module: 0, 0xCCC20
+ * without an internal address, or the network record's code. */
+ZOR_EXPORT int compute_virtual_media_url(int bay, char *dst, const char *url, size_t n);
+/* Root only: mounts a disc of the module's optical drive read-only under
+ * /ramdisk/www/media/vlq/, or unmounts it. 0 or -1. */
+ZOR_EXPORT int vlq_mount_dvd(void);
+ZOR_EXPORT int vlq_unmount_dvd(void);
 
 /* ---- end USB key and DVD media ---- */
 
