@@ -561,7 +561,7 @@ int enc_reboot_no_auth(int32_t delay) {
     run_program({"/etc/genkeys", "-save_seed"}, -1, null_fd, -1);
     uint32_t seconds = static_cast<uint32_t>(delay);
     generate_event(kEventKrelReboot, 0, &seconds, sizeof seconds);
-    if (delay > 0) sleep(static_cast<unsigned>(delay));
+    if (delay > 0) pause_seconds(static_cast<unsigned>(delay));
     char program[] = "/sbin/reboot";
     char* argv[] = {program, nullptr};
     exec_child(program, argv);

@@ -30,6 +30,107 @@ ZOR_EXPORT int get_krel_baudrate_info(uint32_t *baud);
 
 /* ---- end security mode and console speed readers ---- */
 
+/* ---- time, time zone, FIPS mode, USB mode and serial speed ---- */
+
+/* Payload of event 4101 (time changed). 84 bytes. */
+typedef struct EncTimeRecord {
+    uint32_t time;       /* seconds since 1970 */
+    char dateTime[40];   /* local "%Y-%m-%dT%T" then "+hh:mm" / "-hh:mm", or "Z" at offset 0 */
+    char timeZone[40];   /* the stored TZ name */
+} EncTimeRecord;
+#ifdef __cplusplus
+static_assert(sizeof(EncTimeRecord) == 84, "time record is 84 bytes");
+#endif
+
+/* Level 2 in every role: the record of the current time. */
+ZOR_EXPORT int get_enc_time(EncTimeRecord *rec);
+/* The record of t in the local time zone (the TZ environment, else the
+ * host's zone): 0, or -1 without a record. */
+ZOR_EXPORT int build_xml_datetime(uint32_t t, EncTimeRecord *rec);
+/* Level 1 with module rights on the active module. "YYYY-MM-DDThh:mm:ss" or
+ * MMDDhhmm[[CC]YY]; refused while NTP is on (0xCCCDC); 0xCCC24 for a bad
+ * text, 0xCCCF9 for 29 February of a common year, 0xCCCD5 before the
+ * earliest date. The result of event 4101. */
+ZOR_EXPORT int set_enc_time(const char *text);
+/* The zone under /usr/share/zoneinfo/ (0xCCCB7 when it is not one): TZ of
+ * /etc/wrexconf, /etc/localtime and the rule in /etc/TZ. 0; the settings
+ * write's code when the name could not be stored; 0xCCC80 when /etc/TZ
+ * could not be written; -1 when /etc/localtime cannot be examined. */
+ZOR_EXPORT int set_enc_timezone(const char *name);
+ZOR_EXPORT int set_enc_timezone_no_auth(const char *name, int32_t force);
+/* Takes the zone's offset, daylight flag and abbreviation in force at *t
+ * (the last transition at or before it; before the first, the first
+ * standard-time type) and adds the offset to *t. 0, or -1 for a file that is
+ * no zone file. */
+ZOR_EXPORT int examine_tzfile(const char *path, uint32_t *t);
+/* The POSIX rule of the zone last examined ("GMT+0\n" before that). 0. */
+ZOR_EXPORT int generate_TZfile(char *out, uint32_t size);
+/* Writes the rule to the file when forced or changed (logging the change
+ * when not forced): 0, or -1 when the file could not be written. */
+ZOR_EXPORT int write_TZfile(const char *path, int32_t force);
+/* Level 2 with module rights in every role. */
+ZOR_EXPORT int get_encryption_mode(uint32_t *mode);
+/* key = "no" (index 0) or "yes" (1) in the file (NULL: /etc/ssl/openssl.cnf),
+ * committed to flash. The settings store's code; -1 for another index. */
+ZOR_EXPORT int em_update_fips_mode_conf(const char *path, int32_t index, const char *key);
+/* fips_mode (and fips_debug where mode 2 is involved) of
+ * /etc/ssl/openssl.cnf.default for the change; path is not used. */
+ZOR_EXPORT int em_update_fips_conf(const char *path, uint32_t old_mode, uint32_t new_mode);
+/* Changes the encryption mode (0 off, 1 on, 2 debug): modes 1 and 2 demand
+ * strict passwords of at least 8 and set the Administrator's password; the
+ * change ends in the factory-default restore and a restart. */
+ZOR_EXPORT int set_fips_mode(uint32_t mode, const char *password);
+ZOR_EXPORT int set_fips_mode_no_auth(uint32_t mode, const char *password);
+/* Leaves FIPS mode after failed known-answer tests, with the console told. */
+ZOR_EXPORT int set_fips_mode_off_fail_no_auth(void);
+/* usbMode of /etc/wrexconf (0 BOTH, 1 BACK, 2 FRONT; absent 0) and whether
+ * the module can switch it. Either pointer may be NULL. */
+ZOR_EXPORT int get_enc_usb(uint32_t *mode, uint32_t *capable);
+ZOR_EXPORT int get_enc_usb_no_auth(uint32_t *mode, uint32_t *capable);
+/* Stores the mode and restarts the module after 5 s; -1 above 2. */
+ZOR_EXPORT int set_enc_usb(uint32_t mode);
+ZOR_EXPORT int set_enc_usb_no_auth(uint32_t mode);
+/* The serial console speed, on the active module only (0xCCC8B on the
+ * standby); -1 when the stored or the new speed is invalid; level 0 (0xCCC08). */
+ZOR_EXPORT int set_krel_baudrate_info(uint32_t speed);
+ZOR_EXPORT int set_krel_baudrate_info_no_auth(int32_t speed);
+/* Ends the serial console's getty (checked to be one) so init restarts it:
+ * the kill's status, or -1 when no such getty runs. */
+ZOR_EXPORT int sendKillSignalToGetty(void);
+
+/* ---- end time, time zone, FIPS mode, USB mode and serial speed ---- */
+
+/* ---- module media devices and file search ---- */
+
+/* Media device array of a module: 8 entries of 64 bytes (u8 module bay at
+ * 0, device index at 1 (0: empty entry), device type at 2 (1 DVD drive, 2
+ * USB key), device presence at 24 and media presence at 25 (3 present),
+ * volume label text[32] at 27). */
+#define EM_MEDIA_DEVICES 8
+#define EM_MEDIA_DEVICE_ENTRY_SIZE 64
+#define EM_MEDIA_DEVICE_ARRAY_SIZE 512
+struct StringList;
+
+/* Request code on /dev/enc_req with the one-byte payload: the channel's
+ * result. */
+ZOR_EXPORT int media_request(uint8_t payload, int code, void *reply, int length);
+/* Level 2 on the active module; bay 1 or 2 (0xCCC1F); the other module's
+ * through the partner. 0, or 0xCCCEC when the array cannot be had (also for
+ * the other bay without a partner). */
+ZOR_EXPORT int get_krel_media_device_array(int bay, uint8_t *out);
+/* 1 when the module's DVD drive is present (and holds media), else 0. */
+ZOR_EXPORT int physical_dvd_is_present(int bay);
+ZOR_EXPORT int physical_dvd_is_present_with_media(int bay);
+/* Adds the paths of the files under dir whose names end with the suffix or
+ * begin with it less its last character (either case). Links are neither
+ * listed nor followed and 16 levels are searched at most; the process's
+ * directory is left alone. 0, or -1 for a folder that cannot be opened. */
+ZOR_EXPORT int FindFiles(struct StringList *list, const char *dir, const char *suffix);
+/* The first such file of dir itself. */
+ZOR_EXPORT int FindFilesInDirectory(struct StringList *list, const char *dir, const char *suffix);
+
+/* ---- end module media devices and file search ---- */
+
 /* ---- bay sets ---- */
 
 /* Device bays are numbered 1-16 (whole bay), 17-32 (side A of bay 1-16) and

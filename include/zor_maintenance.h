@@ -3,6 +3,7 @@
 #define ZOR_MAINTENANCE_H
 
 #include <stddef.h>
+#include <stdio.h>
 #include <stdint.h>
 
 #include "zor_core.h"
@@ -626,15 +627,6 @@ ZOR_EXPORT int commit_vyt_changes(void);
 
 /* ---- end usage reporting ---- */
 
-/* ---- file download ---- */
-
-/* Fetches the URL to the destination path within timeout_s seconds: 0,
- * 0xCCC5C for a URL that cannot be downloaded from, 0xCCC4A when the file
- * could not be downloaded, or -1 for a failed local move. */
-ZOR_EXPORT int download(const char *url, const char *destination, int timeout_s);
-
-/* ---- end file download ---- */
-
 /* ---- script variables ---- */
 
 #define VARIABLE_KEY_SIZE 33
@@ -766,6 +758,123 @@ ZOR_EXPORT int throw_lang_events(int event);
 ZOR_EXPORT int delete_tempFile(const char *path);
 
 /* ---- end language packs ---- */
+/* ---- file download and upload ---- */
+
+/* Fetches the URL (http, https, ftp, tftp; file:// of a file staged under
+ * /ramdisk, which is copied; usb:// of a file on the USB key) into the
+ * destination, killing the tool after timeout seconds (0 or less: no
+ * limit). 0; 0xCCC5C for a URL that cannot be fetched; 0xCCC4A when the
+ * transfer failed or its answer was empty, too large or a tool's error text
+ * (nothing is left behind then); -1 when a staged copy failed. */
+ZOR_EXPORT int download(const char *url, const char *destination, int timeout);
+/* At most max_bytes of the URL (or of a staged local file) into the
+ * destination: 0; -1 for an empty URL; 0xCCC5C (URL) or 0xCCC4A (local
+ * file) when nothing could be read or the data is an error page. */
+ZOR_EXPORT int download_partial(const char *url, const char *destination, int timeout,
+                                int max_bytes);
+/* A read stream of the URL's data (close it with safe_pclose), or NULL. */
+ZOR_EXPORT FILE *download_stream(const char *url, int timeout);
+/* 0x1200000: the largest module firmware image. */
+ZOR_EXPORT int max_file_size(void);
+/* Level 0 with module rights on the active module: installs the key file. */
+ZOR_EXPORT int download_sshkey(const char *url);
+/* Cuts a copy of a "tftp://host/file" URL in place: 0, or -1. */
+ZOR_EXPORT int extract_tftp_parameters(char *url, char **host, char **file);
+/* Sends the file: 0, or 0xCCCA3. */
+ZOR_EXPORT int upload_ftp(const char *url, const char *local_file);
+ZOR_EXPORT int upload_tftp(const char *url, const char *local_file);
+/* 0, 0xCCE1E or (usb://) 0xCCD2A. */
+ZOR_EXPORT int url_is_valid_for_upload(const char *url);
+
+/* ---- end file download and upload ---- */
+
+/* ---- USB key and DVD media ---- */
+
+/* Firmware images on the USB key: usb:// URL and version. */
+typedef struct UsbFwImage {
+    char *url;
+    uint32_t version;
+} UsbFwImage;
+typedef struct UsbFwImageList {
+    int32_t count;
+    UsbFwImage **images;
+} UsbFwImageList;
+/* ISO images, binary images or configuration scripts: usb:// URLs. */
+typedef struct UsbImageList {
+    int32_t count;
+    char **urls;
+} UsbImageList;
+struct ModuleNetworkInfoRecord;
+
+/* 0 with the key's drive number (1 for the first USB device) when a USB key
+ * with media is on the module; 0xCCC8B on a module that is not active;
+ * 0xCCD26 without a key. */
+ZOR_EXPORT int check_usb_media_presence(int bay, int *drive);
+/* 1 for a usb:// URL free of "..", " ~", '$', '`' and ';', else 0. */
+ZOR_EXPORT int check_usb_url(const char *url);
+/* The key file's path (after "file://" with the scheme flag): 0; -1 for
+ * missing arguments; 0xCCCA2 for an invalid USB URL. */
+ZOR_EXPORT int usb_to_file_url(char *dst, const char *url, size_t n, int scheme);
+/* Level 1 with module rights on the active module: 0, or the code. */
+ZOR_EXPORT int authorize_usb_media_commands(void);
+/* The lists (empty without a key or a match): 0; -1 without list; the
+ * codes of the Part when a list cannot be built. */
+ZOR_EXPORT int get_usb_media_data_firmware_images(UsbFwImageList *list);
+ZOR_EXPORT int get_usb_media_data_generic_images(UsbImageList *list, int kind);
+ZOR_EXPORT int get_usb_media_data_iso_images(UsbImageList *list);
+ZOR_EXPORT int get_usb_media_data_bin_images(UsbImageList *list);
+ZOR_EXPORT int get_usb_media_data_config_scripts(UsbImageList *list);
+ZOR_EXPORT void free_fw_images(UsbFwImageList *list);
+ZOR_EXPORT void free_generic_images(UsbImageList *list);
+ZOR_EXPORT void free_iso_images(UsbImageList *list);
+ZOR_EXPORT void free_bin_images(UsbImageList *list);
+ZOR_EXPORT void free_config_scripts(UsbImageList *list);
+/* Version (major * 256 + minor) of a module firmware image: 0 or -1. */
+ZOR_EXPORT int get_fw_image_version(const char *path, uint32_t *version);
+/* "%x.%02x" of bits 8-15 and 0-7: 0, or -1 without dst. */
+ZOR_EXPORT int getStringVersion(uint32_t version, char *dst, size_t n);
+/* Writes a ".cfg" file to the key (0xCCD2A for another name, 0xCCD2C when
+ * it cannot be written) and raises event 4663. */
+ZOR_EXPORT int upload_config_usb(const char *url, const char *local_file);
+ZOR_EXPORT int upload_config_to_first_key(const char *name, const char *local_file);
+/* The module-internal address of the record (dst), or NULL with dst cleared. */
+ZOR_EXPORT const char *get_em_valid_ip_addr_internal(const struct ModuleNetworkInfoRecord *record,
+                                                    int ipv6_only, char *dst, size_t n);
+/* The http URL a blade fetches the medium by from this module: 0, 0xCCC20
+ * without an internal address, or the network record's code. */
+ZOR_EXPORT int compute_virtual_media_url(int bay, char *dst, const char *url, size_t n);
+/* Root only: mounts a disc of the module's optical drive read-only under
+ * /ramdisk/www/media/vlq/, or unmounts it. 0 or -1. */
+ZOR_EXPORT int vlq_mount_dvd(void);
+ZOR_EXPORT int vlq_unmount_dvd(void);
+
+/* ---- end USB key and DVD media ---- */
+
+/* ---- factory defaults ---- */
+
+/* Mode 0, refused with 0xCCDB3 on the active module in FIPS mode. */
+ZOR_EXPORT int restore_factory_defaults(void);
+/* Mode 1: the restore that ends a FIPS-mode change. */
+ZOR_EXPORT int restore_factory_defaults_for_fips(void);
+/* Restores this module's factory settings (mode 0 asked by a user, 1 for a
+ * FIPS change, 2 by the system, named "System"), from the active module the
+ * partner's first; Administrator with module rights, or root. The standby
+ * ends in the restart's result; otherwise the commit's status. 0xCCD3E in
+ * QN mode; 0xCCC10 when the configuration files could not be reset;
+ * 0xCCC8C in transition and 0xCCD7E before a role, with nothing reset. */
+ZOR_EXPORT int restore_factory_defaults_intl(int mode);
+/* Warns the logged-in users, disables logins and ends the sessions: the
+ * status of the last message sent. */
+ZOR_EXPORT int kill_sessions_and_keep_logins(void);
+
+/* ---- end factory defaults ---- */
+
+/* ---- enclosure firmware management ---- */
+
+/* Puts the firmware-management logs back to their factory state. */
+ZOR_EXPORT int factory_reset_firmware_mgmt_logs_noauth(void);
+
+/* ---- end enclosure firmware management ---- */
 
 ZOR_END_DECLS
 

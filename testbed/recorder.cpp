@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
   std::string script = std::string(root) + "/.testbed/script/" + name;
   int delay = atoi(read_all(script + "/delay_ms").c_str());
   if (delay > 0) usleep(static_cast<useconds_t>(delay) * 1000);
+  // A tool that writes a file it is named: the scripted data goes to the
+  // argument after the scripted option.
+  std::string option = read_all(script + "/file_option");
+  for (int i = 1; !option.empty() && i + 1 < argc; ++i)
+    if (option == argv[i]) write_file(argv[i + 1], read_all(script + "/file_data"));
   write_all(1, read_all(script + "/stdout"));
   write_all(2, read_all(script + "/stderr"));
   return atoi(read_all(script + "/exit").c_str());

@@ -115,6 +115,13 @@ void Root::script(std::string_view name, std::string_view out, int exit_status,
   write(base + "/delay_ms", std::to_string(delay_ms));
 }
 
+void Root::script_file(std::string_view name, std::string_view option,
+                       std::string_view data) const {
+  std::string base = "/.testbed/script/" + std::string(name);
+  write(base + "/file_option", option);
+  write(base + "/file_data", data);
+}
+
 void Root::instant_clock() const { write("/.testbed/clock", "", 0644); }
 
 std::vector<long long> Root::pauses() const {

@@ -40,6 +40,9 @@ class Root {
   // What the stand-in named by its file name prints and exits with.
   void script(std::string_view name, std::string_view out, int exit_status = 0,
               std::string_view err = {}, int delay_ms = 0) const;
+  // What the stand-in writes to the file named after the option on its
+  // command line (as curl's --output or tftp's -l), beside its script.
+  void script_file(std::string_view name, std::string_view option, std::string_view data) const;
   // Every recorded run of the stand-in with this file name, oldest first.
   std::vector<Call> calls(std::string_view name) const;
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +179,45 @@ struct EnclosureTest : ::testing::Test {
   }
   void fail(const std::string& node, uint32_t code, int32_t status = 5) {
     daemon.on(node, code, testbed::Reply::with_status(status));
+  }
+
+  // An operation and the highest level that may run it.
+  struct LevelCase {
+    const char* what;
+    std::function<int()> call;
+    uint32_t level;
+  };
+  // Each operation run at levels 0 to 2 (with module rights): refused with
+  // 0xCCC08 exactly above its level.
+  void expect_levels(const std::vector<LevelCase>& cases) {
+    const uid_t uids[] = {kAdmin, kOper, kUser};
+    for (const auto& c : cases) {
+      for (uint32_t level = 0; level <= 2; ++level) {
+        SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
+        grant_to(uids[level], grant(true));
+        int rc = testbed::as_user(uids[level], level, [&] {
+          int r = c.call();
+          if (level > c.level) return r == kInsufficient ? 0 : 1;
+          return r != kInsufficient ? 0 : 2;
+        });
+        EXPECT_EQ(rc, 0);
+      }
+    }
+  }
+
+  // Runs fn as a user through a program that runs as root (real uid the
+  // user's, effective uid 0), as the module's setuid front ends do: the log
+  // lines it left. fn must give want.
+  std::vector<std::string> through_root_program(uid_t uid, const std::function<int()>& fn,
+                                                int want) {
+    grant_to(uid, grant(true));
+    testbed::SyslogReader log(root);
+    EXPECT_EQ(testbed::in_child([&] {
+                if (setresuid(uid, 0, 0) != 0) return 97;
+                return fn() == want ? 0 : 1;
+              }),
+              0);
+    return log.messages();
   }
 
   // The uid's /etc/bayconf line (see grant()), the only one in the file.

@@ -874,11 +874,7 @@ TEST_F(Identity, RebootChildIgnoresHangUp) {
 
 TEST_F(Identity, LevelsAndRoles) {
   const char* id = "0123456789abcdef";
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    uint32_t level;  // highest level allowed
-  } cases[] = {
+  const LevelCase cases[] = {
       {"get_enc_info", [] { EnclosureInfoRecord r; return get_enc_info(&r); }, 2},
       {"get_enc_names", [] { EnclosureNamesRecord r; return get_enc_names(&r); }, 2},
       {"set_enc_wizard_complete_status", [] { return set_enc_wizard_complete_status(1); }, 1},
@@ -899,19 +895,7 @@ TEST_F(Identity, LevelsAndRoles) {
     root.write(text_of(f.payload, 0, 32), "x", 0600);
     return testbed::Reply::no_reply();
   });
-  const uid_t uids[] = {kAdmin, kOper, kUser};
-  for (const auto& c : cases) {
-    for (uint32_t level = 0; level <= 2; ++level) {
-      SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
-      grant_to(uids[level], grant(true));
-      int rc = testbed::as_user(uids[level], level, [&] {
-        int r = c.call();
-        if (level > c.level) return r == kInsufficient ? 0 : 1;
-        return r != kInsufficient ? 0 : 2;
-      });
-      EXPECT_EQ(rc, 0);
-    }
-  }
+  expect_levels(std::vector<LevelCase>(std::begin(cases), std::end(cases)));
   // Without module rights the setters refuse even an Administrator.
   grant_to(kAdmin, grant(false));
   EXPECT_EQ(testbed::as_user(kAdmin, 0, [] { return set_enc_uid(1) == kInsufficient ? 0 : 1; }),
