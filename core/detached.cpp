@@ -40,12 +40,19 @@ int start_detached(const std::function<int()>& work, pid_t* pid, bool keep_stdio
   std::sort(keep.begin(), keep.end());
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  // The middle child closes the caller's descriptors before the grandchild
+  // exists, so the grandchild never holds the caller's locks, not even in
+  // the moment after the caller has been told it started.
+  std::vector<int> middle_keeps = keep;
+  middle_keeps.insert(std::upper_bound(middle_keeps.begin(), middle_keeps.end(), report[1]),
+                      report[1]);
   sigset_t old;
   signalblock(&old, SIGHUP, 0);
   fflush(nullptr);
   pid_t first = fork();
   if (first == 0) {
     close(report[0]);
+    close_all_but(middle_keeps);
     pid_t second = fork();
     if (second != 0) {
       // The middle child only hands on the grandchild's pid and goes, so
@@ -53,7 +60,7 @@ int start_detached(const std::function<int()>& work, pid_t* pid, bool keep_stdio
       write_all(report[1], &second, sizeof second);
       _exit(second > 0 ? 0 : 1);
     }
-    close_all_but(keep);
+    close(report[1]);
     signal(SIGHUP, SIG_IGN);
     setsid();
     signalrestore(&old);
