@@ -17,6 +17,7 @@
 #import "core_syslog.h"
 #import "blades_schema.h"
 #import "network_schema.h"
+#import "users_schema.h"
 
 /* The event payload union, declared by the build from the *.choices tables:
  * it follows every theme whose records are choices. */
