@@ -1,0 +1,208 @@
+// The users-and-security theme's client stubs against the partner service
+// stand-in: each request body exactly as sent, each response read back
+// exactly in lax and strict mode, answers without their members, answers
+// under another element (the certificate request's "ResponseEx" answer
+// among them), the six simple-value answers; the exported families; and the
+// passwords, challenge passwords and the session key kept out of the
+// traffic log.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "testbed/root.hpp"
+#include "testbed/soap_service.hpp"
+#include "tests/schema/theme_stubs.hpp"
+#include "tests/schema/users_samples.hpp"
+#include "tests/support/own_namespaces.hpp"
+#include "zor_schema.h"
+
+namespace {
+
+// Serves on a loopback interface it brings up: only in a network namespace
+// of its own.
+[[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
+
+using namespace users;
+using testbed::SoapMemory;
+
+#define CALL(R, ...) THEME_CALL(R, __VA_ARGS__)
+
+// A simple-value stub hands back one value; the call puts it into a response
+// record so that it is compared like every other answer. The value starts
+// as `before`, which the stub resets to the default once the request is out.
+template <typename R, typename V, typename Stub>
+Call simple(V *R::*member, V before, Stub stub)
+{
+    return [member, before, stub](struct soap *s, const char *ep, void **response) {
+        auto *r = static_cast<R *>(soap_malloc(s, sizeof(R)));
+        auto *value = static_cast<V *>(soap_malloc(s, sizeof(V)));
+        *value = before;
+        r->*member = value;
+        *response = r;
+        const int result = stub(s, ep, value);
+        if (*value == V{})
+            r->*member = nullptr; // the default and a missing value read the same
+        return result;
+    };
+}
+
+const std::map<std::string, Call> &calls()
+{
+    static _vekr__bayAccess blades[] = {{1, xsd__boolean__true_}, {16, xsd__boolean__false_}},
+                            trays[] = {{2, xsd__boolean__true_}};
+    static _vekr__enclosureBaysSelection bays_record = {xsd__boolean__true_, {2, blades}, {1, trays}, 0, nullptr};
+    static char *allowed[] = {text("192.0.2.10"), text("192.0.2.11")};
+    static _vekr__ipAddressArray allow_record = {2, allowed};
+    static char *contexts[] = {text("ou=ops,dc=example,dc=com"), text("cn=Users & Groups")};
+    static _vekr__ldapSearchContexts contexts_record = {2, contexts};
+    static _vekr__x509CertificateData cert_data_record = {
+        text("enc-zr01.example.com"), text("Example & Co"), text("Springfield"), text("Region 4"), text("ZZ"),
+        text("Ops"), text("Ada Example"), text("ops@example.com"), text("Example"), text("Ada"), text("AE"),
+        text("q1"), text("ch4llenge"), text("enc zr01")};
+    static _vekr__x509CertificateDataEx cert_data_ex_record = {
+        text("enc-zr02.example.com"), text("Example"), text("DNS:enc-zr02, IP:192.0.2.21"), text("Springfield"),
+        text("Region 4"), text("ZZ"), nullptr, nullptr, text("ops@example.com"), nullptr, nullptr, nullptr, nullptr,
+        text("ch4llenge2"), nullptr};
+    static const std::map<std::string, Call> table = {
+        {"getPasswordSettings", CALL(_vekr__getPasswordSettingsResponse, soap_call_vekr__getPasswordSettings(s, ep, "", r))},
+        {"setStrictPasswordsEnabled", CALL(_vekr__setStrictPasswordsEnabledResponse, soap_call_vekr__setStrictPasswordsEnabled(s, ep, "", xsd__boolean__true_, r))},
+        {"setMinimumPasswordLength", CALL(_vekr__setMinimumPasswordLengthResponse, soap_call_vekr__setMinimumPasswordLength(s, ep, "", 8, r))},
+        {"addUser", CALL(_vekr__addUserResponse, soap_call_vekr__addUser(s, ep, "", text("newuser"), text("Secr3t&pw"), r))},
+        {"removeUser", CALL(_vekr__removeUserResponse, soap_call_vekr__removeUser(s, ep, "", text("operator1"), r))},
+        {"enableUser", CALL(_vekr__enableUserResponse, soap_call_vekr__enableUser(s, ep, "", text("operator1"), r))},
+        {"disableUser", CALL(_vekr__disableUserResponse, soap_call_vekr__disableUser(s, ep, "", text("operator1"), r))},
+        {"isValidSession", CALL(_vekr__isValidSessionResponse, soap_call_vekr__isValidSession(s, ep, "", r))},
+        {"setUserContact", CALL(_vekr__setUserContactResponse, soap_call_vekr__setUserContact(s, ep, "", text("operator1"), text("Desk 4, ext. 12"), r))},
+        {"setUserFullname", CALL(_vekr__setUserFullnameResponse, soap_call_vekr__setUserFullname(s, ep, "", text("operator1"), text("Ada Example"), r))},
+        {"setUserPassword", CALL(_vekr__setUserPasswordResponse, soap_call_vekr__setUserPassword(s, ep, "", text("operator1"), text("N3w&pass"), r))},
+        {"addUserBayAccess", CALL(_vekr__addUserBayAccessResponse, soap_call_vekr__addUserBayAccess(s, ep, "", text("operator1"), bays_record, r))},
+        {"removeUserBayAccess", CALL(_vekr__removeUserBayAccessResponse, soap_call_vekr__removeUserBayAccess(s, ep, "", text("operator1"), bays_record, r))},
+        {"setUserBayAcl", CALL(_vekr__setUserBayAclResponse, soap_call_vekr__setUserBayAcl(s, ep, "", text("operator1"), _vekr__userAcl__OPERATOR, r))},
+        {"getUserInfo", CALL(_vekr__getUserInfoResponse, soap_call_vekr__getUserInfo(s, ep, "", text("operator1"), r))},
+        {"getCurrentUserInfo", CALL(_vekr__getCurrentUserInfoResponse, soap_call_vekr__getCurrentUserInfo(s, ep, "", r))},
+        {"getUsers", CALL(_vekr__getUsersResponse, soap_call_vekr__getUsers(s, ep, "", r))},
+        {"userLogOut", CALL(_vekr__userLogOutResponse, soap_call_vekr__userLogOut(s, ep, "", r))},
+        {"userLogIn", CALL(_vekr__userLogInResponse, soap_call_vekr__userLogIn(s, ep, "", text("Administrator"), text("l0gin&pw"), r))},
+        {"getKrelSessionArray", CALL(_vekr__getKrelSessionArrayResponse, soap_call_vekr__getKrelSessionArray(s, ep, "", 1, r))},
+        {"removeKrelSession", CALL(_vekr__removeKrelSessionResponse, soap_call_vekr__removeKrelSession(s, ep, "", 2, text("0123456789abcdef"), r))},
+        {"removeKrelSessionsAndProcesses", CALL(_vekr__removeKrelSessionsAndProcessesResponse, soap_call_vekr__removeKrelSessionsAndProcesses(s, ep, "", 500, 3999, 0, 0, allow_record, r))},
+        {"getKrelSessionTimeout", CALL(_vekr__getKrelSessionTimeoutResponse, soap_call_vekr__getKrelSessionTimeout(s, ep, "", r))},
+        {"setKrelSessionTimeout", CALL(_vekr__setKrelSessionTimeoutResponse, soap_call_vekr__setKrelSessionTimeout(s, ep, "", 30, r))},
+        {"testLdap", CALL(_vekr__testLdapResponse, soap_call_vekr__testLdap(s, ep, "", text("dirtester"), text("d1r&pw"), r))},
+        {"getLdapTestStatus", CALL(_vekr__getLdapTestStatusResponse, soap_call_vekr__getLdapTestStatus(s, ep, "", r))},
+        {"getLdapGroups", CALL(_vekr__getLdapGroupsResponse, soap_call_vekr__getLdapGroups(s, ep, "", r))},
+        {"enableLdapAuthentication", CALL(_vekr__enableLdapAuthenticationResponse, soap_call_vekr__enableLdapAuthentication(s, ep, "", xsd__boolean__true_, xsd__boolean__false_, r))},
+        {"setLdapInfo", CALL(_vekr__setLdapInfoResponse, soap_call_vekr__setLdapInfo(s, ep, "", text("ldap.example.com"), -1, text("ou=ops,dc=example,dc=com"), text("ou=lab,dc=example,dc=com"), text(""), xsd__boolean__true_, r))},
+        {"setLdapInfo2", CALL(_vekr__setLdapInfo2Response, soap_call_vekr__setLdapInfo2(s, ep, "", text("ldap.example.com"), 65535, xsd__boolean__false_, contexts_record, r))},
+        {"setLdapInfo3", CALL(_vekr__setLdapInfo3Response, soap_call_vekr__setLdapInfo3(s, ep, "", text("ldap.example.com"), 636, 3269, xsd__boolean__true_, contexts_record, r))},
+        {"setLdapInfoEx", CALL(_vekr__setLdapInfoExResponse, soap_call_vekr__setLdapInfoEx(s, ep, "", text("ldap.example.com"), 40000, text("ou=ops,dc=example,dc=com"), text(""), text(""), xsd__boolean__false_, r))},
+        {"getLdapInfo", CALL(_vekr__getLdapInfoResponse, soap_call_vekr__getLdapInfo(s, ep, "", r))},
+        {"addLdapGroup", CALL(_vekr__addLdapGroupResponse, soap_call_vekr__addLdapGroup(s, ep, "", text("Enclosure Admins"), r))},
+        {"removeLdapGroup", CALL(_vekr__removeLdapGroupResponse, soap_call_vekr__removeLdapGroup(s, ep, "", text("Enclosure Admins"), r))},
+        {"addLdapGroupBayAccess", CALL(_vekr__addLdapGroupBayAccessResponse, soap_call_vekr__addLdapGroupBayAccess(s, ep, "", text("Enclosure Admins"), bays_record, r))},
+        {"removeLdapGroupBayAccess", CALL(_vekr__removeLdapGroupBayAccessResponse, soap_call_vekr__removeLdapGroupBayAccess(s, ep, "", text("Enclosure Admins"), bays_record, r))},
+        {"setLdapGroupBayAcl", CALL(_vekr__setLdapGroupBayAclResponse, soap_call_vekr__setLdapGroupBayAcl(s, ep, "", text("Enclosure Admins"), _vekr__userAcl__ANONYMOUS, r))},
+        {"getLdapGroupInfo", CALL(_vekr__getLdapGroupInfoResponse, soap_call_vekr__getLdapGroupInfo(s, ep, "", text("Enclosure Admins"), r))},
+        {"setLdapGroupDescription", CALL(_vekr__setLdapGroupDescriptionResponse, soap_call_vekr__setLdapGroupDescription(s, ep, "", text("Enclosure Admins"), text("Full rights & all bays"), r))},
+        {"addLdapDirectoryServerCertificate", CALL(_vekr__addLdapDirectoryServerCertificateResponse, soap_call_vekr__addLdapDirectoryServerCertificate(s, ep, "", text("-----BEGIN CERTIFICATE-----ZR0001"), r))},
+        {"downloadLdapDirectoryServerCertificate", CALL(_vekr__downloadLdapDirectoryServerCertificateResponse, soap_call_vekr__downloadLdapDirectoryServerCertificate(s, ep, "", text("http://192.0.2.80/dir.pem"), r))},
+        {"removeLdapDirectoryServerCertificate", CALL(_vekr__removeLdapDirectoryServerCertificateResponse, soap_call_vekr__removeLdapDirectoryServerCertificate(s, ep, "", text("0A:1B:2C:3D"), r))},
+        {"getSslCertificateInfo", CALL(_vekr__getSslCertificateInfoResponse, soap_call_vekr__getSslCertificateInfo(s, ep, "", r))},
+        {"getSslCertificateInfoEx", CALL(_vekr__getSslCertificateInfoExResponse, soap_call_vekr__getSslCertificateInfoEx(s, ep, "", 2, r))},
+        {"createCertificateRequest", CALL(_vekr__createCertificateRequestResponse, soap_call_vekr__createCertificateRequest(s, ep, "", r))},
+        {"generateCsr", CALL(_vekr__generateCsrResponse, soap_call_vekr__generateCsr(s, ep, "", 1, &cert_data_record, r))},
+        {"generateCsrEx", CALL(_vekr__generateCsrResponseEx, soap_call_vekr__generateCsrEx(s, ep, "", 2, &cert_data_ex_record, r))},
+        {"createSelfSignedCertificate", CALL(_vekr__createSelfSignedCertificateResponse, soap_call_vekr__createSelfSignedCertificate(s, ep, "", r))},
+        {"generateSelfSignedCertificateEx", CALL(_vekr__generateSelfSignedCertificateExResponse, soap_call_vekr__generateSelfSignedCertificateEx(s, ep, "", 1, &cert_data_ex_record, r))},
+        {"generateSelfSignedCertificate", CALL(_vekr__generateSelfSignedCertificateResponse, soap_call_vekr__generateSelfSignedCertificate(s, ep, "", 2, &cert_data_record, r))},
+        {"downloadCertificate", CALL(_vekr__downloadCertificateResponse, soap_call_vekr__downloadCertificate(s, ep, "", text("https://192.0.2.80/web.pem"), r))},
+        {"downloadCertificateEx", CALL(_vekr__downloadCertificateExResponse, soap_call_vekr__downloadCertificateEx(s, ep, "", 2, text("https://192.0.2.80/web2.pem"), r))},
+        {"setCertificate", CALL(_vekr__setCertificateResponse, soap_call_vekr__setCertificate(s, ep, "", text("-----BEGIN CERTIFICATE-----ZR0002"), r))},
+        {"setCertificateEx", CALL(_vekr__setCertificateExResponse, soap_call_vekr__setCertificateEx(s, ep, "", 1, text("-----BEGIN CERTIFICATE-----ZR0003"), r))},
+        {"setSshKeys", CALL(_vekr__setSshKeysResponse, soap_call_vekr__setSshKeys(s, ep, "", text("ssh-ed25519 AAAAC3Nza-invented ops@example.com"), r))},
+        {"downloadSshKeysFile", CALL(_vekr__downloadSshKeysFileResponse, soap_call_vekr__downloadSshKeysFile(s, ep, "", text("http://192.0.2.80/keys.txt"), r))},
+        {"getSshKeys", CALL(_vekr__getSshKeysResponse, soap_call_vekr__getSshKeys(s, ep, "", r))},
+        {"getSshFingerprint", CALL(_vekr__getSshFingerprintResponse, soap_call_vekr__getSshFingerprint(s, ep, "", r))},
+        {"clearSshKeys", CALL(_vekr__clearSshKeysResponse, soap_call_vekr__clearSshKeys(s, ep, "", r))},
+        {"getLoginBannerSettings", CALL(_vekr__getLoginBannerSettingsResponse, soap_call_vekr__getLoginBannerSettings(s, ep, "", r))},
+        {"setLoginBannerSettings", CALL(_vekr__setLoginBannerSettingsResponse, soap_call_vekr__setLoginBannerSettings(s, ep, "", xsd__boolean__true_, text("Authorized use only & logged."), r))},
+        {"setDravoTrustMode", CALL(_vekr__setDravoTrustModeResponse, soap_call_vekr__setDravoTrustMode(s, ep, "", _vekr__dravoTrustMode__TRUST_BY_CERTIFICATE, r))},
+        {"getDravoInfo", CALL(_vekr__getDravoInfoResponse, soap_call_vekr__getDravoInfo(s, ep, "", r))},
+        {"downloadDravoCertificate", CALL(_vekr__downloadDravoCertificateResponse, soap_call_vekr__downloadDravoCertificate(s, ep, "", text("http://192.0.2.81/zo.pem"), r))},
+        {"addDravoCertificate", CALL(_vekr__addDravoCertificateResponse, soap_call_vekr__addDravoCertificate(s, ep, "", text("-----BEGIN CERTIFICATE-----ZR0004"), r))},
+        {"removeDravoCertificate", CALL(_vekr__removeDravoCertificateResponse, soap_call_vekr__removeDravoCertificate(s, ep, "", text("zo1.example.com"), r))},
+        {"addDravoZoName", CALL(_vekr__addDravoZoNameResponse, soap_call_vekr__addDravoZoName(s, ep, "", text("zo1.example.com"), r))},
+        {"removeDravoZoName", CALL(_vekr__removeDravoZoNameResponse, soap_call_vekr__removeDravoZoName(s, ep, "", text("zo2.example.com"), r))},
+        {"addCaCertificate", CALL(_vekr__addCaCertificateResponse, soap_call_vekr__addCaCertificate(s, ep, "", text("-----BEGIN CERTIFICATE-----ZR0005"), r))},
+        {"downloadCaCertificate", CALL(_vekr__downloadCaCertificateResponse, soap_call_vekr__downloadCaCertificate(s, ep, "", text("http://192.0.2.82/ca.pem"), r))},
+        {"removeCaCertificate", CALL(_vekr__removeCaCertificateResponse, soap_call_vekr__removeCaCertificate(s, ep, "", text("AA:BB:CC:DD"), r))},
+        {"setUserCertificate", CALL(_vekr__setUserCertificateResponse, soap_call_vekr__setUserCertificate(s, ep, "", text("operator1"), text("-----BEGIN CERTIFICATE-----ZR0006"), r))},
+        {"downloadUserCertificate", CALL(_vekr__downloadUserCertificateResponse, soap_call_vekr__downloadUserCertificate(s, ep, "", text("operator1"), text("http://192.0.2.82/user.pem"), r))},
+        {"enableTwoFactorAuthentication", CALL(_vekr__enableTwoFactorAuthenticationResponse, soap_call_vekr__enableTwoFactorAuthentication(s, ep, "", xsd__boolean__true_, xsd__boolean__false_, xsd__boolean__true_, r))},
+        {"getTwoFactorAuthenticationConf", CALL(_vekr__getTwoFactorAuthenticationConfResponse, soap_call_vekr__getTwoFactorAuthenticationConf(s, ep, "", r))},
+        {"getUserCertificateInfo", CALL(_vekr__getUserCertificateInfoResponse, soap_call_vekr__getUserCertificateInfo(s, ep, "", text("operator1"), r))},
+        {"removeUserCertificate", CALL(_vekr__removeUserCertificateResponse, soap_call_vekr__removeUserCertificate(s, ep, "", text("operator1"), r))},
+        {"getCaCertificatesInfo", CALL(_vekr__getCaCertificatesInfoResponse, soap_call_vekr__getCaCertificatesInfo(s, ep, "", r))},
+        {"userExists", simple(&vekr__userExistsResponse::userExists, xsd__boolean__true_,
+                              [](struct soap *s, const char *ep, xsd__boolean *v) {
+                                  return soap_call_vekr__userExists(s, ep, "", text("operator1"), v);
+                              })},
+        {"isMaxUsersReached", simple(&vekr__isMaxUsersReachedResponse::isMaxUsersReached, xsd__boolean__true_,
+                                     [](struct soap *s, const char *ep, xsd__boolean *v) {
+                                         return soap_call_vekr__isMaxUsersReached(s, ep, "", v);
+                                     })},
+        {"isKrelAccess", simple(&vekr__isKrelAccessResponse::isKrelAccess, xsd__boolean__true_,
+                                [](struct soap *s, const char *ep, xsd__boolean *v) {
+                                    return soap_call_vekr__isKrelAccess(s, ep, "", v);
+                                })},
+        {"getCurrentAccessLevel", simple(&vekr__getCurrentAccessLevelResponse::acl, _vekr__userAcl__ANONYMOUS,
+                                         [](struct soap *s, const char *ep, _vekr__userAcl *v) {
+                                             return soap_call_vekr__getCurrentAccessLevel(s, ep, "", v);
+                                         })},
+        {"ldapGroupExists", simple(&vekr__ldapGroupExistsResponse::ldapGroupExists, xsd__boolean__true_,
+                                   [](struct soap *s, const char *ep, xsd__boolean *v) {
+                                       return soap_call_vekr__ldapGroupExists(s, ep, "", text("Enclosure Admins"), v);
+                                   })},
+        {"isMaxLdapGroupsReached",
+         simple(&vekr__isMaxLdapGroupsReachedResponse::isMaxLdapGroupsReached, xsd__boolean__true_,
+                [](struct soap *s, const char *ep, xsd__boolean *v) {
+                    return soap_call_vekr__isMaxLdapGroupsReached(s, ep, "", v);
+                })},
+    };
+    return table;
+}
+
+// The service answers with the samples; the simple-value operations hand
+// their value back in place of a response record.
+void answer(SoapService &service)
+{
+    answer_with_samples(service, operations());
+    for (const char *op : {"userExists", "isMaxUsersReached", "isKrelAccess", "ldapGroupExists",
+                           "isMaxLdapGroupsReached"})
+        service.on(op, [](struct soap *, void *value) {
+            *static_cast<xsd__boolean *>(value) = xsd__boolean__true_;
+            return SOAP_OK;
+        });
+    service.on("getCurrentAccessLevel", [](struct soap *, void *value) {
+        *static_cast<_vekr__userAcl *>(value) = _vekr__userAcl__USER;
+        return SOAP_OK;
+    });
+}
+
+TEST(UsersStubs, EveryStubSendsItsRequestAndReadsItsResponse)
+{
+    EXPECT_EQ(calls().size(), 85u);
+    expect_every_stub_sends_and_reads(calls(), operations(), answer);
+}
+
+TEST(UsersStubs, AnswersWithoutTheirMembers)
+{
+    expect_answers_without_members_read_as_defaults(calls(), operations());
+}
+
+} // namespace
