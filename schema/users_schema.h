@@ -231,8 +231,9 @@ struct _vekr__userLogInResponse {
 };
 int vekr__userLogIn(xsd__string username 1, xsd__string password 1, struct _vekr__userLogInResponse *result);
 
+/* "__size" makes the result annotation name the count ("-size"). */
 struct _vekr__getKrelSessionArrayResponse {
-	int __sizekrelSession;
+	int __size;
 	struct _vekr__krelSession *krelSession;
 };
 int vekr__getKrelSessionArray(xsd__int bay 1, struct _vekr__getKrelSessionArrayResponse *result);
