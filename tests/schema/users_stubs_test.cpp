@@ -205,4 +205,135 @@ TEST(UsersStubs, AnswersWithoutTheirMembers)
     expect_answers_without_members_read_as_defaults(calls(), operations());
 }
 
+TEST(UsersStubs, AnswersUnderAnotherElementAreRefused)
+{
+    const std::vector<Refused> cases = {
+        // The certificate request's answer under the regular name.
+        {"generateCsrEx", el("generateCsrExResponse", el("certificateRequest", "CSR"))},
+        {"generateCsr", el("generateCsrResponseEx", el("certificateRequest", "CSR"))},
+        // One member name in the answers of related operations.
+        {"getLdapTestStatus", el("testLdapResponse", el("ldapTestResult", test_result))},
+        {"getUserInfo", el("getCurrentUserInfoResponse", current_user)},
+        {"userExists", el("ldapGroupExistsResponse", el("ldapGroupExists", "true"))},
+        {"getCurrentAccessLevel", el("getCurrentAccessLevel", el("acl", "USER"))},
+    };
+    expect_answers_refused(calls(), cases);
+}
+
+TEST(UsersStubs, SimpleValueAnswers)
+{
+    struct Case {
+        std::string body;
+        int result;
+        xsd__boolean value;
+    } cases[] = {
+        {el("userExistsResponse", el("userExists", "true")), SOAP_OK, xsd__boolean__true_},
+        {el("userExistsResponse", el("userExists", "false")), SOAP_OK, xsd__boolean__false_},
+        // Without its element: false, and success.
+        {el("userExistsResponse", ""), SOAP_OK, xsd__boolean__false_},
+        {"<vekr:userExistsResponse/>", SOAP_OK, xsd__boolean__false_},
+        // Not a boolean: the read fails after the reset.
+        {el("userExistsResponse", el("userExists", "maybe")), SOAP_TYPE, xsd__boolean__false_},
+    };
+    for (const Case &c : cases) {
+        SoapService service;
+        service.raw("userExists", SoapService::http(envelope(c.body)));
+        service.start();
+        Client client;
+        xsd__boolean value = xsd__boolean__true_;
+        EXPECT_EQ(soap_call_vekr__userExists(client, service.endpoint().c_str(), "", text("operator1"), &value),
+                  c.result)
+            << c.body;
+        EXPECT_EQ(value, c.value) << c.body;
+        ASSERT_EQ(service.requests().size(), 1u);
+        EXPECT_EQ(service.requests()[0].body, el("userExists", el("username", "operator1")));
+    }
+    // The access level: reset to 0, the level of the answer, or 0 without one.
+    for (const auto &[body, level] : {std::pair<std::string, _vekr__userAcl>{el("acl", "OPERATOR"),
+                                                                              _vekr__userAcl__OPERATOR},
+                                      {el("acl", "3"), _vekr__userAcl__ANONYMOUS},
+                                      {"", _vekr__userAcl__ADMINISTRATOR}}) {
+        SoapService service;
+        service.raw("getCurrentAccessLevel",
+                    SoapService::http(envelope(el("getCurrentAccessLevelResponse", body))));
+        service.start();
+        Client client;
+        _vekr__userAcl acl = _vekr__userAcl__USER;
+        EXPECT_EQ(soap_call_vekr__getCurrentAccessLevel(client, service.endpoint().c_str(), "", &acl), SOAP_OK);
+        EXPECT_EQ(acl, level) << body;
+    }
+    // A fault: the fault reader's result, and false.
+    SoapService service;
+    service.on("isMaxLdapGroupsReached", [](struct soap *soap, void *) {
+        return SoapService::fault(soap, "SOAP-ENV:Receiver", "no directory");
+    });
+    service.start();
+    Client client;
+    xsd__boolean value = xsd__boolean__true_;
+    EXPECT_EQ(soap_call_vekr__isMaxLdapGroupsReached(client, service.endpoint().c_str(), "", &value), SOAP_SVR_FAULT);
+    EXPECT_EQ(value, xsd__boolean__false_);
+    // No connection: the value keeps what the caller put there.
+    service.stop();
+    Client unreachable;
+    value = xsd__boolean__true_;
+    EXPECT_NE(soap_call_vekr__isKrelAccess(unreachable, service.endpoint().c_str(), "", &value), SOAP_OK);
+    EXPECT_EQ(value, xsd__boolean__true_);
+}
+
+TEST(UsersStubs, FaultInPlaceOfTheResponse)
+{
+    // A record by pointer in the request and the irregular answer; a list
+    // of records in the answer.
+    for (const Operation &op : operations())
+        if (std::string(op.op) == "generateCsrEx" || std::string(op.op) == "getKrelSessionArray")
+            expect_fault_in_place_of_the_response(calls(), op);
+}
+
+TEST(UsersStubs, FamiliesAndStubsAreExported)
+{
+    // The records held only by value have no pointer family.
+    expect_families_exported("users", 278, operations(), {},
+                             {"_vekr__bannerConfigInfo", "_vekr__passwordSettings", "_vekr__userInfoArray",
+                              "_vekr__ldapInfo", "_vekr__ldapGroupInfoArray", "_vekr__ldapTestResult",
+                              "_vekr__ldapTestStatusArray", "_vekr__ldapSearchContexts", "_vekr__certificates",
+                              "_vekr__zoNameList", "_vekr__dravoInfo", "_vekr__tfaSettings",
+                              "_vekr__userCertificateInfo", "_vekr__caCertsInfo", "vekr__userExistsResponse",
+                              "vekr__getCurrentAccessLevelResponse", "vekr__userLogIn", "vekr__generateCsrEx"});
+}
+
+// The passwords, the certificate requests' challenge passwords and the
+// session key travel in clear text; the traffic log holds none of them.
+TEST(UsersStubs, SecretsNeverReachTheTrafficLog)
+{
+    testbed::Root root;
+    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
+    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
+    SoapService service;
+    answer(service);
+    service.start();
+    for (const char *op :
+         {"addUser", "setUserPassword", "userLogIn", "testLdap", "generateCsr", "generateCsrEx", "getUserInfo"}) {
+        Client client;
+        soap_init_logs(client);
+        void *response = nullptr;
+        ASSERT_EQ(calls().at(op)(client, service.endpoint().c_str(), &response), SOAP_OK) << op;
+        soap_close_logfiles(client);
+    }
+    const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
+    const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
+    ASSERT_NE(sent.find("<vekr:userLogIn>"), std::string::npos) << "the log is on";
+    ASSERT_NE(received.find("<vekr:userLogInResponse>"), std::string::npos);
+    for (const std::string &log : {sent, received}) {
+        for (const char *secret : {"Secr3t&amp;pw", "N3w&amp;pass", "l0gin&amp;pw", "d1r&amp;pw", "ch4llenge",
+                                   "0123456789abcdef"})
+            EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
+    for (const char *masked :
+         {"<vekr:password>********</vekr:password>", "<vekr:challengePassword>********</vekr:challengePassword>"})
+        EXPECT_NE(sent.find(masked), std::string::npos) << masked;
+    EXPECT_NE(received.find("<vekr:krelSessionKey>********</vekr:krelSessionKey>"), std::string::npos);
+    EXPECT_NE(sent.find("<vekr:username>Administrator</vekr:username>"), std::string::npos) << "names stay";
+    EXPECT_NE(received.find("<vekr:fullname>Ada Example</vekr:fullname>"), std::string::npos);
+}
+
 } // namespace
