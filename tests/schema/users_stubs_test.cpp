@@ -6,15 +6,10 @@
 // passwords, challenge passwords and the session key kept out of the
 // traffic log.
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 
-#include "testbed/root.hpp"
 #include "testbed/soap_service.hpp"
 #include "tests/schema/theme_stubs.hpp"
 #include "tests/schema/users_samples.hpp"
@@ -305,22 +300,10 @@ TEST(UsersStubs, FamiliesAndStubsAreExported)
 // session key travel in clear text; the traffic log holds none of them.
 TEST(UsersStubs, SecretsNeverReachTheTrafficLog)
 {
-    testbed::Root root;
-    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
-    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
-    SoapService service;
-    answer(service);
-    service.start();
-    for (const char *op :
-         {"addUser", "setUserPassword", "userLogIn", "testLdap", "generateCsr", "generateCsrEx", "getUserInfo"}) {
-        Client client;
-        soap_init_logs(client);
-        void *response = nullptr;
-        ASSERT_EQ(calls().at(op)(client, service.endpoint().c_str(), &response), SOAP_OK) << op;
-        soap_close_logfiles(client);
-    }
-    const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
-    const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
+    const TrafficLog log = logged_calls(
+        calls(), {"addUser", "setUserPassword", "userLogIn", "testLdap", "generateCsr", "generateCsrEx", "getUserInfo"},
+        answer);
+    const std::string &sent = log.sent, &received = log.received;
     ASSERT_NE(sent.find("<vekr:userLogIn>"), std::string::npos) << "the log is on";
     ASSERT_NE(received.find("<vekr:userLogInResponse>"), std::string::npos);
     for (const std::string &log : {sent, received}) {
