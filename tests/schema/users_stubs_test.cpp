@@ -6,6 +6,7 @@
 // passwords, challenge passwords and the session key kept out of the
 // traffic log.
 #include <gtest/gtest.h>
+
 #include <cstring>
 #include <map>
 #include <string>
