@@ -259,6 +259,14 @@ TEST(UsersRecords, Defaults)
               }),
               el("removeKrelSessionsAndProcesses", el("uidStart", "0") + el("uidEnd", "0") + el("lgroupStart", "0") +
                                                        el("lgroupEnd", "0") + el("ipAllow", "")));
+    // A certificate request without its subject data leaves the element
+    // out; a strict reader refuses it.
+    vekr__generateCsrEx csr_request;
+    soap_default_vekr__generateCsrEx(m, &csr_request);
+    const std::string without_data = el("generateCsrEx", el("bayNumber", "0"));
+    EXPECT_EQ(m.write([&](soap *s) { soap_out_vekr__generateCsrEx(s, "vekr:generateCsrEx", -1, &csr_request, ""); }),
+              without_data);
+    EXPECT_EQ(round_trip(THEME_CODEC(vekr__generateCsrEx), SOAP_XML_STRICT, without_data), SOAP_OCCURS);
     // A request without members skips what it is given out of strict mode
     // and refuses it in strict mode.
     const std::string with_child = el("getSshKeys", el("all", "1"));
