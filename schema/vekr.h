@@ -18,6 +18,7 @@
 #import "blades_schema.h"
 #import "power_schema.h"
 #import "network_schema.h"
+#import "users_schema.h"
 
 /* The event payload union, declared by the build from the *.choices tables:
  * it follows every theme whose records are choices. */

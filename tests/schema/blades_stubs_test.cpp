@@ -201,33 +201,20 @@ TEST(BladesStubs, FamiliesAndStubsAreExported)
 
 TEST(BladesStubs, ProcessorPasswordsNeverReachTheTrafficLog)
 {
-    testbed::Root root;
-    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
-    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
-    SoapService service;
-    answer_with_samples(service, operations());
-    service.start();
     static xsd__byte bay1[] = {1};
-    for (const char *op : {"addBladeMpUser", "getBladeMpCredentials", "removeBladeMpCredentials"}) {
-        Client client;
-        soap_init_logs(client);
-        void *response = nullptr;
-        ASSERT_EQ(calls().at(op)(client, service.endpoint().c_str(), &response), SOAP_OK) << op;
-        soap_close_logfiles(client);
-    }
-    // A script that logs in to the processor carries its password too.
-    Client client;
-    soap_init_logs(client);
-    _vekr__submitMpXvclResponse xvcl;
-    ASSERT_EQ(soap_call_vekr__submitMpXvcl(
-                  client, service.endpoint().c_str(), "", {1, bay1},
-                  text(R"(<XVCL VERSION="2.0"><LOGIN USER_LOGIN="admin" PASSWORD="scr1pt-pw"></LOGIN></XVCL>)"), 512,
-                  &xvcl),
-              SOAP_OK);
-    soap_close_logfiles(client);
-
-    const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
-    const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
+    const TrafficLog log = logged_calls(
+        calls(), {"addBladeMpUser", "getBladeMpCredentials", "removeBladeMpCredentials"},
+        [](SoapService &service) { answer_with_samples(service, operations()); },
+        // A script that logs in to the processor carries its password too.
+        [](struct soap *client, const char *endpoint) {
+            _vekr__submitMpXvclResponse xvcl;
+            EXPECT_EQ(soap_call_vekr__submitMpXvcl(
+                          client, endpoint, "", {1, bay1},
+                          text(R"(<XVCL VERSION="2.0"><LOGIN USER_LOGIN="admin" PASSWORD="scr1pt-pw"></LOGIN></XVCL>)"),
+                          512, &xvcl),
+                      SOAP_OK);
+        });
+    const std::string &sent = log.sent, &received = log.received;
     ASSERT_NE(sent.find("<vekr:addBladeMpUser>"), std::string::npos) << "the log is on";
     ASSERT_NE(received.find("<vekr:getBladeMpCredentialsResponse>"), std::string::npos);
     for (const std::string &log : {sent, received}) {

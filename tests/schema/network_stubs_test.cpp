@@ -392,22 +392,11 @@ TEST(NetworkStubs, FamiliesAndStubsAreExported)
 // clear text; the traffic log holds none of them.
 TEST(NetworkStubs, SecretsNeverReachTheTrafficLog)
 {
-    testbed::Root root;
-    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
-    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
-    SoapService service;
-    answer(service);
-    service.start();
-    for (const char *op : {"getSnmpInfo", "setSnmpCommunity", "setSnmpReadCommunity", "addSnmpTrapReceiver",
-                           "removeSnmpTrapReceiverEx", "setFipsMode"}) {
-        Client client;
-        soap_init_logs(client);
-        void *response = nullptr;
-        ASSERT_EQ(calls().at(op)(client, service.endpoint().c_str(), &response), SOAP_OK) << op;
-        soap_close_logfiles(client);
-    }
-    const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
-    const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
+    const TrafficLog log = logged_calls(calls(),
+                                        {"getSnmpInfo", "setSnmpCommunity", "setSnmpReadCommunity",
+                                         "addSnmpTrapReceiver", "removeSnmpTrapReceiverEx", "setFipsMode"},
+                                        answer);
+    const std::string &sent = log.sent, &received = log.received;
     ASSERT_NE(sent.find("<vekr:setFipsMode>"), std::string::npos) << "the log is on";
     ASSERT_NE(received.find("<vekr:getSnmpInfoResponse>"), std::string::npos);
     for (const std::string &log : {sent, received}) {

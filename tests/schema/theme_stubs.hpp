@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -16,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "testbed/root.hpp"
 #include "testbed/soap_service.hpp"
 #include "tests/schema/description_checks.hpp"
 #include "tests/schema/theme_samples.hpp"
 #include "tests/support/soap_client.hpp"
+#include "zor_schema.h"
 
 namespace theme {
 
@@ -261,6 +264,39 @@ inline void expect_answers_refused(const Calls &calls, const std::vector<Refused
         void *response = nullptr;
         EXPECT_EQ(calls.at(c.op)(client, service.endpoint().c_str(), &response), SOAP_TAG_MISMATCH) << c.op;
     }
+}
+
+// What the traffic log holds after the given stubs were called against the
+// service, in a root of its own with the log switched on; `more` makes
+// further calls on a logging client.
+struct TrafficLog {
+    std::string sent, received;
+};
+
+inline TrafficLog logged_calls(const Calls &calls, const std::vector<const char *> &ops,
+                               const std::function<void(SoapService &)> &answer,
+                               const std::function<void(struct soap *, const char *endpoint)> &more = {})
+{
+    testbed::Root root;
+    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
+    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
+    SoapService service;
+    answer(service);
+    service.start();
+    auto logging = [&](const std::function<void(struct soap *)> &call) {
+        Client client;
+        soap_init_logs(client);
+        call(client);
+        soap_close_logfiles(client);
+    };
+    for (const char *op : ops)
+        logging([&](struct soap *client) {
+            void *response = nullptr;
+            EXPECT_EQ(calls.at(op)(client, service.endpoint().c_str(), &response), SOAP_OK) << op;
+        });
+    if (more)
+        logging([&](struct soap *client) { more(client, service.endpoint().c_str()); });
+    return {slurp(root.path("/ramdisk/www/SENT.log.0")), slurp(root.path("/ramdisk/www/RECV.log.0"))};
 }
 
 } // namespace theme
