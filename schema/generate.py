@@ -429,6 +429,9 @@ def fix_description(text, enums, standalone):
                             '<part name="Body" element="vekr:%s"/><!-- vekr__%s::result -->'
                             % (wire, wire[:-len('Response')]))
     text = text.replace('type="xsd:byte"', 'type="xsd:unsignedByte"')
+    # soapcpp2 reads "_x509C" in a type's reference as the escape _xHHHH and
+    # writes the character U+509C: the wire name keeps the five letters.
+    text = re.sub(r'vekr-([^\x00-\x7f])', lambda m: 'x%04X' % ord(m.group(1)), text)
     text = re.sub(r'(<element ref="[^"]+"[^>]*?) nillable="true"', r'\1', text)
     if standalone:
         def located(m):

@@ -21,6 +21,7 @@
 #include "tests/schema/description_checks.hpp"
 #include "tests/schema/power_samples.hpp"
 #include "tests/schema/theme_stubs.hpp"
+#include "tests/schema/users_samples.hpp"
 #include "tests/support/own_namespaces.hpp"
 
 namespace {
@@ -48,6 +49,15 @@ const std::vector<Theme> &themes()
         {&blades::operations(), {}},
         {&power::operations(), {}},
         {&network::stubbed(), [](SoapService &s) { theme::answer_with_boolean(s, "isValidNtpServer", xsd__boolean__true_); }},
+        {&users::operations(), [](SoapService &s) {
+             for (const char *op : {"userExists", "isMaxUsersReached", "isKrelAccess", "ldapGroupExists",
+                                    "isMaxLdapGroupsReached"})
+                 theme::answer_with_boolean(s, op, xsd__boolean__true_);
+             s.on("getCurrentAccessLevel", [](struct soap *, void *value) {
+                 *static_cast<_vekr__userAcl *>(value) = _vekr__userAcl__USER;
+                 return SOAP_OK;
+             });
+         }},
     };
     return all;
 }

@@ -63,7 +63,7 @@ inline const std::string cert1 =
     el("certificateVersion", "3") + el("issuerOrganization", "Example CA") + el("issuerOrganizationalUnit", "Lab") +
     el("issuerCommonName", "ca.example.com") + el("subjectOrganization", "Example &amp; Co") +
     el("subjectOrganizationalUnit", "Ops") + el("subjectCommonName", "enc-zr01.example.com") +
-    el("validFrom", "2026-01-01T00:00:00Z") + el("validTo", "not a date") + el("serialNumber", "0A1B") +
+    el("validFrom", "2026-01-01T00:00:00Z") + el("validTo", "2027-01-01T00:00:00Z") + el("serialNumber", "0A1B") +
     el("extensionCount", "4") + el("md5Fingerprint", "0A:1B:2C:3D") + el("sha1Fingerprint", "AA:BB:CC:DD") +
     extra("algorithm", "sha256WithRSAEncryption") + extra("keyStrength", "2048");
 inline const std::string cert2 =
