@@ -198,7 +198,7 @@ private:
         static const char *const secrets[] = {"krelSessionKey", "password",   "passwd",         "authPassword",
                                               "privPassword",   "challengePassword", "ersProxyPassword",
                                               "community",      "roCommunity", "rwCommunity",
-                                              "ro",             "rw"};
+                                              "ro",             "rw",             "lcdPin"};
         for (const char *s : secrets)
             if (local == s)
                 return true;

@@ -17,6 +17,7 @@
 #import "core_syslog.h"
 #import "blades_schema.h"
 #import "power_schema.h"
+#import "enclosure_schema.h"
 #import "network_schema.h"
 #import "users_schema.h"
 
