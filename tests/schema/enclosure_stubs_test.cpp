@@ -352,40 +352,15 @@ TEST(EnclosureStubs, EnumerationsOutsideTheirNamesTravelAsNumbers)
 // stubs of the variable operations; the generator's extras do not.
 TEST(EnclosureStubs, FamiliesAndStubsAreExported)
 {
-    void *lib = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
-    if (lib == nullptr)
-        lib = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW);
-    ASSERT_NE(lib, nullptr) << ::dlerror();
-    auto exported = [lib](const std::string &name) { return ::dlsym(lib, name.c_str()) != nullptr; };
-
-    std::ifstream numbers(std::string(ZOR_SOURCE_DIR) + "/schema/enclosure.numbers");
-    ASSERT_TRUE(numbers.good());
-    std::string line;
-    int types = 0, pointers = 0;
-    while (std::getline(numbers, line)) {
-        std::istringstream fields(line.substr(0, line.find('#')));
-        std::string name;
-        if (!(fields >> name))
-            continue;
-        ++types;
-        const bool pointer = name.rfind("PointerTo", 0) == 0;
-        pointers += pointer;
-        for (const char *f : {"serialize", "put", "out", "get", "in"})
-            EXPECT_TRUE(exported(std::string("soap_") + f + "_" + name)) << f << " " << name;
-        EXPECT_EQ(exported("soap_default_" + name), !pointer) << name;
-        EXPECT_FALSE(exported("soap_new_" + name)) << name;
-    }
-    EXPECT_EQ(types, 258);
-    EXPECT_EQ(pointers, 80);
+    const stub_checks::Exports exported;
+    const stub_checks::Counts counts = stub_checks::families_exported(exported, "enclosure.numbers");
+    EXPECT_EQ(counts.types, 258);
+    EXPECT_EQ(counts.pointers, 80);
     // Two pointer families the theme uses are numbered with the core: the
     // shared log answer's and the text lists' items'.
     for (const char *shared : {"PointerTo_vekr__getSyslogResponse", "PointerToxsd__string"})
         EXPECT_TRUE(exported(std::string("soap_in_") + shared)) << shared;
-    for (const Operation &op : operations()) {
-        EXPECT_TRUE(exported(std::string("soap_call_vekr__") + op.op)) << op.op;
-        EXPECT_FALSE(exported(std::string("soap_send_vekr__") + op.op)) << op.op;
-        EXPECT_FALSE(exported(std::string("soap_recv_vekr__") + op.op)) << op.op;
-    }
+    stub_checks::stubs_exported(exported, operations());
     for (const Operation &op : record_only_operations()) {
         EXPECT_FALSE(exported(std::string("soap_call_vekr__") + op.op)) << op.op;
         EXPECT_TRUE(exported(std::string("soap_in_vekr__") + op.op)) << op.op;
@@ -398,22 +373,12 @@ TEST(EnclosureStubs, FamiliesAndStubsAreExported)
                              "_vekr__lcdStatus", "_vekr__rackTopology", "_vekr__domainInfo", "vekr__getKrelInfo",
                              "vekr__setQnmIpv6UrlList", "_vekr__powerdelayBayArray"})
         EXPECT_FALSE(exported(std::string("soap_out_PointerTo") + none)) << none;
-    ::dlclose(lib);
-}
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 TEST(EnclosureStubs, DisplayPinNeverReachesTheTrafficLog)
 {
     testbed::Root root;
-    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
-    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
+    stub_checks::enable_traffic_log(root);
     SoapService service;
     stub_checks::answer_with_samples(service, operations());
     service.start();
@@ -424,8 +389,8 @@ TEST(EnclosureStubs, DisplayPinNeverReachesTheTrafficLog)
         ASSERT_EQ(calls().at(op)(client, service.endpoint().c_str(), &response), SOAP_OK) << op;
         soap_close_logfiles(client);
     }
-    const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
-    const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
+    const std::string sent = stub_checks::slurp(root.path("/ramdisk/www/SENT.log.0"));
+    const std::string received = stub_checks::slurp(root.path("/ramdisk/www/RECV.log.0"));
     ASSERT_NE(sent.find("<vekr:setLcdProtectionPin>"), std::string::npos) << "the log is on";
     EXPECT_EQ(sent.find("4711"), std::string::npos);
     EXPECT_NE(sent.find("<vekr:lcdPin>********</vekr:lcdPin>"), std::string::npos);

@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "tests/schema/enclosure_samples.hpp"
-#include "tests/schema/record_checks.hpp"
+#include "tests/schema/union_checks.hpp"
 
 namespace {
 
 using namespace enclosure;
-using record_checks::with;
 using testbed::SoapMemory;
 
-struct Choice {
-    int number;
-    std::string xml;
-    Codec codec;          // the record's own families, to compare with
-    std::string required; // a member whose absence fails a strict read
-};
+using union_checks::Choice;
 
 std::vector<Choice> choices()
 {
@@ -67,38 +61,10 @@ TEST(EnclosureUnion, ChoiceNumbers)
 
 TEST(EnclosureUnion, EachChoiceReadInPlaceAndWrittenBack)
 {
-    for (const Choice &c : choices()) {
-        for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
-            SoapMemory m(mode);
-            _vekr__data data;
-            int choice = -7;
-            m.begin_read(c.xml);
-            ASSERT_EQ(soap_in__vekr__data(m, &choice, &data), &data) << c.xml << " " << m.get()->error;
-            EXPECT_EQ(choice, c.number);
-            SoapMemory out;
-            EXPECT_EQ(out.write([&](soap *s) { soap_out__vekr__data(s, choice, &data); }), c.xml);
-            EXPECT_EQ(out.write([&](soap *s) { c.codec.write(s, root_tag(c.xml).c_str(), &data); }), c.xml);
-        }
-    }
+    union_checks::each_choice_read_in_place_and_written_back(choices());
 }
 
-TEST(EnclosureUnion, StrictReadOfTheRecordInside)
-{
-    for (const Choice &c : choices()) {
-        const std::string without = with(c.xml, c.required, "");
-        _vekr__data data;
-        int choice = -7;
-        SoapMemory strict(SOAP_XML_STRICT);
-        strict.begin_read(without);
-        EXPECT_EQ(soap_in__vekr__data(strict, &choice, &data), nullptr) << without;
-        EXPECT_EQ(choice, 0) << without;
-        EXPECT_EQ(strict.get()->error, SOAP_OCCURS) << without;
-        SoapMemory lax;
-        lax.begin_read(without);
-        EXPECT_EQ(soap_in__vekr__data(lax, &choice, &data), &data) << without;
-        EXPECT_EQ(choice, c.number);
-    }
-}
+TEST(EnclosureUnion, StrictReadOfTheRecordInside) { union_checks::strict_read_of_the_record_inside(choices()); }
 
 TEST(EnclosureUnion, PayloadNamesChooseTheRecord)
 {

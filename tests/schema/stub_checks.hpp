@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "testbed/root.hpp"
 #include "testbed/soap_service.hpp"
 #include "tests/schema/blades_samples.hpp"
 #include "tests/support/soap_client.hpp"
@@ -130,6 +136,83 @@ inline void answers_without_their_members(const std::map<std::string, Call> &cal
             EXPECT_EQ(written_back(op, response), written_back(op, op.response_codec.make_default(m))) << op.op;
         }
     }
+}
+
+// The library as the module's other programs load it.
+class Exports {
+public:
+    Exports()
+    {
+        lib_ = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
+        if (lib_ == nullptr)
+            lib_ = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW);
+        EXPECT_NE(lib_, nullptr) << ::dlerror();
+    }
+    ~Exports()
+    {
+        if (lib_)
+            ::dlclose(lib_);
+    }
+    Exports(const Exports &) = delete;
+    Exports &operator=(const Exports &) = delete;
+    bool operator()(const std::string &name) const { return lib_ && ::dlsym(lib_, name.c_str()) != nullptr; }
+
+private:
+    void *lib_;
+};
+
+struct Counts {
+    int types = 0, pointers = 0;
+};
+
+// Every type of a theme's numbers table has its whole family exported,
+// pointer types without a default; the generator's soap_new_ stays hidden.
+inline Counts families_exported(const Exports &exported, const std::string &numbers_table)
+{
+    Counts counts;
+    std::ifstream numbers(std::string(ZOR_SOURCE_DIR) + "/schema/" + numbers_table);
+    EXPECT_TRUE(numbers.good()) << numbers_table;
+    std::string line;
+    while (std::getline(numbers, line)) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        std::string name;
+        if (!(fields >> name))
+            continue;
+        ++counts.types;
+        const bool pointer = name.rfind("PointerTo", 0) == 0;
+        counts.pointers += pointer;
+        for (const char *f : {"serialize", "put", "out", "get", "in"})
+            EXPECT_TRUE(exported(std::string("soap_") + f + "_" + name)) << f << " " << name;
+        EXPECT_EQ(exported("soap_default_" + name), !pointer) << name;
+        EXPECT_FALSE(exported("soap_new_" + name)) << name;
+    }
+    return counts;
+}
+
+// Each operation's stub is exported, the generator's send and receive
+// halves are not.
+inline void stubs_exported(const Exports &exported, const std::vector<Operation> &operations)
+{
+    for (const Operation &op : operations) {
+        EXPECT_TRUE(exported(std::string("soap_call_vekr__") + op.op)) << op.op;
+        EXPECT_FALSE(exported(std::string("soap_send_vekr__") + op.op)) << op.op;
+        EXPECT_FALSE(exported(std::string("soap_recv_vekr__") + op.op)) << op.op;
+    }
+}
+
+// Switches the traffic log on inside the test's root.
+inline void enable_traffic_log(testbed::Root &root)
+{
+    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
+    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
+}
+
+inline std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 } // namespace stub_checks
