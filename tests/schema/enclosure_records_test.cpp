@@ -399,3 +399,53 @@ TEST(EnclosureRecords, TimesAsTextAndAsCalendarTime)
 }
 
 } // namespace
+
+TEST(EnclosureRecords, WholeSchemaDispatch)
+{
+    SoapMemory m;
+    struct Case {
+        std::string xml;
+        int type; // 0: no type of that name
+    } cases[] = {
+        {el("encLink2", enc_link2_bare), SOAP_TYPE__vekr__encLink2},
+        {el("powerdelaySettings", ""), SOAP_TYPE__vekr__powerdelaySettings},
+        {el("powerdelayBayArray", delay_bays), SOAP_TYPE__vekr__powerdelayBayArray},
+        {el("urlArray", urls), SOAP_TYPE__vekr__urlArray},
+        {el("timeZoneArray", ""), SOAP_TYPE__vekr__timeZoneArray},
+        {el("krelQnmMode", ""), SOAP_TYPE__vekr__krelQnmMode},
+        {el("lcdButtonEvent", ""), SOAP_TYPE__vekr__lcdButtonEvent},
+        {el("getKrelSyslog", bay(1)), SOAP_TYPE_vekr__getKrelSyslog},
+        {el("setPowerdelaySettingsResponse", ""), SOAP_TYPE__vekr__setPowerdelaySettingsResponse},
+        {el("getVariableList", ""), SOAP_TYPE_vekr__getVariableList},
+        {el("getVariableListResponse", ""), SOAP_TYPE__vekr__getVariableListResponse},
+        {R"(<x xsi:type="vekr:krelUpTime"></x>)", SOAP_TYPE__vekr__krelUpTime},
+        // Names that only members and items carry.
+        {el("enclosure", enc_link1), 0},
+        {el("qnmMode", ""), 0},
+        {el("bays", delay_bay1), 0},
+        {el("getKrelSyslogResponse", ""), 0},
+        {el("setPowerdelayServerSettingsResponse", ""), 0},
+    };
+    for (const Case &c : cases) {
+        m.begin_read(c.xml);
+        int type = -1;
+        void *read = soap_getelement(m, nullptr, &type);
+        EXPECT_EQ(read != nullptr, c.type != 0) << c.xml << " " << m.get()->error;
+        EXPECT_EQ(type, c.type) << c.xml;
+        if (c.type == 0)
+            EXPECT_EQ(m.get()->error, SOAP_TAG_MISMATCH) << c.xml;
+    }
+
+    // A record and a pointer to it, by number.
+    m.begin_read(el("encLink2", enc_link2_full));
+    int type = 0;
+    auto *link = static_cast<_vekr__encLink2 *>(soap_getelement(m, nullptr, &type));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(m.write([&](soap *s) { soap_putelement(s, link, "x", -1, SOAP_TYPE__vekr__encLink2); }),
+              el("encLink2", enc_link2_full));
+    // Through the pointer the caller's tag stands, with the type named.
+    EXPECT_EQ(m.write([&](soap *s) {
+        soap_putelement(s, &link, "vekr:enclosure", -1, SOAP_TYPE_PointerTo_vekr__encLink2);
+    }),
+              R"(<vekr:enclosure xsi:type="vekr:encLink2">)" + enc_link2_full + "</vekr:enclosure>");
+}
