@@ -9,10 +9,13 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testbed/root.hpp"
 #include "testbed/soap_service.hpp"
@@ -373,6 +376,63 @@ TEST(EnclosureStubs, FamiliesAndStubsAreExported)
                              "_vekr__lcdStatus", "_vekr__rackTopology", "_vekr__domainInfo", "vekr__getKrelInfo",
                              "vekr__setQnmIpv6UrlList", "_vekr__powerdelayBayArray"})
         EXPECT_FALSE(exported(std::string("soap_out_PointerTo") + none)) << none;
+}
+
+// Each pointer family reads the record its pointer names and writes it
+// back exactly, reached by name as the module's other programs reach it.
+TEST(EnclosureStubs, PointerFamiliesCarryTheirRecords)
+{
+    using In = void **(*)(struct soap *, const char *, void **, const char *);
+    using Out = int (*)(struct soap *, const char *, int, void *const *, const char *);
+    const stub_checks::Exports exported;
+    struct Sample {
+        std::string type; // the record the pointer points to
+        std::string xml;
+    };
+    std::vector<Sample> samples = {
+        {"_vekr__encLink", el("enclosure", enc_link1)},
+        {"_vekr__encLinkKrel", el("encLinkKrel", enc_link_krel2)},
+        {"_vekr__encLink2", el("enclosure", enc_link2_full)},
+        {"_vekr__powerdelayBay", el("bays", delay_bay1)},
+        {"_vekr__partition", el("partition", partition1)},
+        {"_vekr__domain", el("domain", domain1)},
+        {"_vekr__krelStatus", el("krelStatus", krel_status)},
+        {"_vekr__krelInfo", el("krelInfo", krel_info)},
+        {"_vekr__urlArray", el("urlList", urls)},
+    };
+    for (const auto *ops : {&operations(), &record_only_operations()})
+        for (const Operation &op : *ops)
+            samples.push_back({"_vekr__" + root_tag(op.response).substr(5), op.response});
+    std::set<std::string> families;
+    for (const Sample &sample : samples) {
+        if (sample.type == "_vekr__getSyslogResponse" || !families.insert(sample.type).second)
+            continue; // the core's, and one answer of two operations
+        In in = nullptr;
+        Out out = nullptr;
+        // dlsym hands back object pointers; the families are functions.
+        void *in_symbol = exported.symbol("soap_in_PointerTo" + sample.type),
+             *out_symbol = exported.symbol("soap_out_PointerTo" + sample.type);
+        ASSERT_TRUE(in_symbol && out_symbol) << sample.type;
+        std::memcpy(&in, &in_symbol, sizeof in);
+        std::memcpy(&out, &out_symbol, sizeof out);
+        for (soap_mode mode : {SOAP_IO_DEFAULT, SOAP_XML_STRICT}) {
+            SoapMemory m(mode);
+            m.begin_read(sample.xml);
+            const std::string tag = root_tag(sample.xml);
+            void **pointer = in(m, tag.c_str(), nullptr, "");
+            ASSERT_NE(pointer, nullptr) << sample.type << " " << m.get()->error;
+            ASSERT_NE(*pointer, nullptr) << sample.type;
+            SoapMemory back;
+            EXPECT_EQ(back.write([&](soap *s) { out(s, tag.c_str(), -1, pointer, ""); }), sample.xml) << sample.type;
+        }
+        // A null pointer writes nothing.
+        SoapMemory m;
+        void *null = nullptr;
+        EXPECT_EQ(m.write([&](soap *s) { out(s, "vekr:x", -1, &null, ""); }), "") << sample.type;
+    }
+    EXPECT_TRUE(exported("soap_in_PointerTo_vekr__getSyslogResponse"));
+    // Every pointer type of the theme's table.
+    EXPECT_EQ(families.size(), 80u);
 }
 
 TEST(EnclosureStubs, DisplayPinNeverReachesTheTrafficLog)

@@ -155,7 +155,8 @@ public:
     }
     Exports(const Exports &) = delete;
     Exports &operator=(const Exports &) = delete;
-    bool operator()(const std::string &name) const { return lib_ && ::dlsym(lib_, name.c_str()) != nullptr; }
+    bool operator()(const std::string &name) const { return symbol(name) != nullptr; }
+    void *symbol(const std::string &name) const { return lib_ ? ::dlsym(lib_, name.c_str()) : nullptr; }
 
 private:
     void *lib_;
