@@ -139,6 +139,13 @@ TEST(EnclosureRecords, IrregularNames)
             el("rackTopology", el("enclosures", el("enclosure", el("enclosureNumber", "3") + el("rackName", "Rack 7") +
                                                                    el("enclosureName", "Enc-C") +
                                                                    el("local", "false")))))},
+        // Records without an extension list take no "vekr:extraData".
+        {"the KVM record has no extension list", el("kvmInfo", kvm_info + extra("a", "1")),
+         ENCLOSURE_CODEC(_vekr__kvmInfo), SOAP_TAG_MISMATCH, el("kvmInfo", kvm_info)},
+        {"a power-delay list has no extension list", el("powerdelayBayArray", delay_bays + extra("a", "1")),
+         ENCLOSURE_CODEC(_vekr__powerdelayBayArray), SOAP_TAG_MISMATCH, el("powerdelayBayArray", delay_bays)},
+        {"the minimum-version record has no extension list", el("qnmMinFwVersionInfo", qnm_min_fw + extra("a", "1")),
+         ENCLOSURE_CODEC(_vekr__qnmMinFwVersionInfo), SOAP_TAG_MISMATCH, el("qnmMinFwVersionInfo", qnm_min_fw)},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(round_trip(c.codec, SOAP_XML_STRICT, c.xml), c.strict) << c.what;
