@@ -29,7 +29,11 @@ constexpr Codec codec(const char* tag) {
 #define CODEC(T) codec<T, soap_in_##T, soap_out_##T>
 
 // The shared core's records, then the blade theme's, then the power,
-// cooling and interconnect theme's.
+// cooling and interconnect theme's, then the enclosure and module theme's
+// that the peer client reads from partner answers (new themes append, so
+// that the seeds keep their records). Records holding a calendar time are
+// left out: the year 1 is written as "1-..." and read back as 1970, as the
+// interface has it.
 const Codec kCodecs[] = {
     CODEC(_vekr__bayArray)("vekr:bayArray"),
     CODEC(_vekr__enclosureBaysSelection)("vekr:enclosureBaysSelection"),
@@ -44,6 +48,16 @@ const Codec kCodecs[] = {
     CODEC(_vekr__enclosurePowerSummary)("vekr:enclosurePowerSummary"),
     CODEC(_vekr__interconnectTrayPortMap)("vekr:interconnectTrayPortMap"),
     CODEC(_vekr__powerCapConfigInfo)("vekr:powerCapConfigInfo"),
+    CODEC(_vekr__krelInfo)("vekr:krelInfo"),
+    CODEC(_vekr__krelStatus)("vekr:krelStatus"),
+    CODEC(_vekr__lcdStatus)("vekr:lcdStatus"),
+    CODEC(_vekr__krelSysInfo)("vekr:krelSysInfo"),
+    CODEC(_vekr__enclosureInfo)("vekr:enclosureInfo"),
+    CODEC(_vekr__powerdelaySettings)("vekr:powerdelaySettings"),
+    CODEC(_vekr__encLink2)("vekr:encLink2"),
+    CODEC(_vekr__rackTopology)("vekr:rackTopology"),
+    CODEC(_vekr__getQnmIpv6UrlListResponse)("vekr:getQnmIpv6UrlListResponse"),
+    CODEC(_vekr__domainInfo)("vekr:domainInfo"),
 };
 
 // The record read from xml written back, or false when it did not read.
