@@ -313,8 +313,9 @@ def fix_records(text):
                         'if (soap_peek_element(soap) == SOAP_OK && soap_inliteral(soap, "-any", (char**)&a->__any))')
     # Floats in the module's format unless the caller chose another.
     text = re.sub(r'\breturn soap_outfloat\(', 'return zor_soap_outfloat(', text)
-    # A response whose first member is a list names its count "-size".
-    text = re.sub(r'soap_element_result\(soap, "-size\w+"\)', 'soap_element_result(soap, "-size")', text)
+    # The script variables' list answer names its count "-size" as its
+    # result (other list answers name the count with the list).
+    text = text.replace('soap_element_result(soap, "-sizevariableKey");', 'soap_element_result(soap, "-size");')
     return text
 
 

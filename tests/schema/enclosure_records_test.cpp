@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "tests/schema/enclosure_samples.hpp"
-#include "tests/schema/record_checks.hpp"
 
 namespace {
 
 using namespace enclosure;
-using record_checks::Record;
-using record_checks::read_as;
-using record_checks::round_trip;
-using record_checks::with;
 using testbed::SoapMemory;
 
 std::vector<Record> records()
@@ -68,25 +63,21 @@ std::vector<Record> records()
     };
     // Requests and responses follow the same rules, those without a stub
     // too.
-    for (const auto *ops : {&operations(), &record_only_operations()}) {
-        for (const Operation &op : *ops) {
-            v.push_back({op.request, op.request_codec, op.optional_request});
-            v.push_back({op.response, op.response_codec, op.optional_response});
-        }
-    }
+    append_operations(v, operations());
+    append_operations(v, record_only_operations());
     return v;
 }
 
 TEST(EnclosureRecords, EverySampleReadAndWrittenBackExactly)
 {
-    record_checks::every_sample_read_and_written_back_exactly(records());
+    expect_read_and_written_back(records());
 }
 
-TEST(EnclosureRecords, EachMemberLeftOutInTurn) { record_checks::each_member_left_out_in_turn(records()); }
+TEST(EnclosureRecords, EachMemberLeftOutInTurn) { expect_members_left_out_in_turn(records()); }
 
 TEST(EnclosureRecords, MembersInReverseOrderAndUnknownMembers)
 {
-    record_checks::members_in_reverse_order_and_unknown_members(records());
+    expect_members_in_any_order_and_unknown_ones_skipped(records());
 }
 
 // Writes the codec's defaults under tag.
@@ -455,4 +446,28 @@ TEST(EnclosureRecords, WholeSchemaDispatch)
         soap_putelement(s, &link, "vekr:enclosure", -1, SOAP_TYPE_PointerTo_vekr__encLink2);
     }),
               R"(<vekr:enclosure xsi:type="vekr:encLink2">)" + enc_link2_full + "</vekr:enclosure>");
+}
+
+TEST(EnclosureRecords, ResultAnnotationsOfEncodedAnswers)
+{
+    // Only an encoded SOAP 1.2 message carries the annotation: the first
+    // member's name, a text's only when it is set, "-size" for the list
+    // answer even when it is empty.
+    SoapMemory m;
+    auto annotated = [&m](auto out, const auto *record) {
+        return m.write([&](soap *s) {
+            s->version = 2;
+            s->encodingStyle = "";
+            out(s, "vekr:r", -1, record, "");
+        });
+    };
+    const std::string result = "<SOAP-RPC:result>";
+    _vekr__getVariableListResponse keys{0, nullptr};
+    EXPECT_EQ(annotated(soap_out__vekr__getVariableListResponse, &keys),
+              "<vekr:r>" + result + "-size</SOAP-RPC:result></vekr:r>");
+    _vekr__getRackNameResponse rack{nullptr};
+    EXPECT_EQ(annotated(soap_out__vekr__getRackNameResponse, &rack), "<vekr:r></vekr:r>");
+    _vekr__getKrelIdResponse id{2};
+    EXPECT_EQ(annotated(soap_out__vekr__getKrelIdResponse, &id),
+              "<vekr:r>" + result + "vekr:krelId</SOAP-RPC:result>" + el("krelId", "2") + "</vekr:r>");
 }

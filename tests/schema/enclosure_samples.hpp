@@ -1,8 +1,7 @@
 // Sample messages of the enclosure and module theme in the exact form the
 // writers give them, shared by the record, union and stub tests: every
 // member set, lists of more than one item, nested records and the theme's
-// irregular names. The element helpers and the families behind one
-// interface are the blade theme's.
+// irregular names.
 #pragma once
 
 #include <initializer_list>
@@ -10,25 +9,20 @@
 #include <vector>
 
 #include "tests/schema/blades_samples.hpp"
+#include "tests/schema/theme_samples.hpp"
 
 namespace enclosure {
 
-using blades::bay;
-using blades::bays;
-using blades::Codec;
+using namespace theme;
+// The diagnostic flags and the shared log answer as the blade samples
+// build them.
 using blades::diagnostic_checks;
-using blades::el;
-using blades::empty;
-using blades::extra;
-using blades::ok;
-using blades::Operation;
-using blades::root_tag;
 using blades::syslog_response;
 
-#define ENCLOSURE_CODEC(T) BLADES_CODEC(T)
+#define ENCLOSURE_CODEC(T) THEME_CODEC(T)
 #define ENCLOSURE_OP(op, request, response, ...)                                                                  \
-    ::blades::Operation { #op, request, response, ENCLOSURE_CODEC(vekr__##op),                                   \
-                          ENCLOSURE_CODEC(_vekr__##op##Response), __VA_ARGS__ }
+    ::theme::Operation { #op, request, response, ENCLOSURE_CODEC(vekr__##op),                                    \
+                         ENCLOSURE_CODEC(_vekr__##op##Response), __VA_ARGS__ }
 
 inline const std::string diag_ex =
     el("diagnosticChecksEx", R"(<vekr:diagnosticData vekr:name="fruMissing">ERROR</vekr:diagnosticData>)");

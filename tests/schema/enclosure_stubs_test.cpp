@@ -20,7 +20,7 @@
 #include "testbed/root.hpp"
 #include "testbed/soap_service.hpp"
 #include "tests/schema/enclosure_samples.hpp"
-#include "tests/schema/stub_checks.hpp"
+#include "tests/schema/theme_stubs.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "tests/support/soap_client.hpp"
 #include "zor_schema.h"
@@ -32,151 +32,147 @@ namespace {
 [[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
 using namespace enclosure;
-using stub_checks::Call;
-using stub_checks::envelope;
-using stub_checks::text;
-using stub_checks::written_back;
 using testbed::SoapMemory;
 using testbed::SoapService;
 using Client = testsupport::SoapClient;
 
 const xsd__boolean yes = xsd__boolean__true_, no = xsd__boolean__false_;
 
-const std::map<std::string, Call> &calls()
+const Calls &calls()
 {
     static xsd__byte bays_1_2[] = {1, 2};
     static char *url_items[] = {text("http://[fd00::10]/qnm"), text(""), text("https://qnm.example/a?b=1&c")};
     static _vekr__urlArray url_list{3, url_items};
     static _vekr__extraData unit{text("s"), text("unit")};
     static _vekr__powerdelayBay delays[] = {{1, 30, 1, &unit}, {16, -1, 0, nullptr}};
-    static const std::map<std::string, Call> table = {
-        {"setRackName", CALL(_vekr__setRackNameResponse, soap_call_vekr__setRackName(s, ep, "", text("Rack 7"), r))},
-        {"getRackName", CALL(_vekr__getRackNameResponse, soap_call_vekr__getRackName(s, ep, "", r))},
-        {"getRackTopology", CALL(_vekr__getRackTopologyResponse, soap_call_vekr__getRackTopology(s, ep, "", r))},
-        {"getRackTopology2", CALL(_vekr__getRackTopology2Response, soap_call_vekr__getRackTopology2(s, ep, "", r))},
-        {"getEncLink2", CALL(_vekr__getEncLink2Response, soap_call_vekr__getEncLink2(s, ep, "", r))},
-        {"getDeviceFru", CALL(_vekr__getDeviceFruResponse,
+    static const Calls table = {
+        {"setRackName", THEME_CALL(_vekr__setRackNameResponse, soap_call_vekr__setRackName(s, ep, "", text("Rack 7"), r))},
+        {"getRackName", THEME_CALL(_vekr__getRackNameResponse, soap_call_vekr__getRackName(s, ep, "", r))},
+        {"getRackTopology", THEME_CALL(_vekr__getRackTopologyResponse, soap_call_vekr__getRackTopology(s, ep, "", r))},
+        {"getRackTopology2", THEME_CALL(_vekr__getRackTopology2Response, soap_call_vekr__getRackTopology2(s, ep, "", r))},
+        {"getEncLink2", THEME_CALL(_vekr__getEncLink2Response, soap_call_vekr__getEncLink2(s, ep, "", r))},
+        {"getDeviceFru", THEME_CALL(_vekr__getDeviceFruResponse,
                               soap_call_vekr__getDeviceFru(s, ep, "", _vekr__device__DEVICE_INTERPOSER, 0, 0, 0, 0, r))},
-        {"getEnclosureInfo", CALL(_vekr__getEnclosureInfoResponse, soap_call_vekr__getEnclosureInfo(s, ep, "", r))},
+        {"getEnclosureInfo", THEME_CALL(_vekr__getEnclosureInfoResponse, soap_call_vekr__getEnclosureInfo(s, ep, "", r))},
         {"getEnclosureStatus",
-         CALL(_vekr__getEnclosureStatusResponse, soap_call_vekr__getEnclosureStatus(s, ep, "", r))},
-        {"setEnclosureName", CALL(_vekr__setEnclosureNameResponse,
+         THEME_CALL(_vekr__getEnclosureStatusResponse, soap_call_vekr__getEnclosureStatus(s, ep, "", r))},
+        {"setEnclosureName", THEME_CALL(_vekr__setEnclosureNameResponse,
                                   soap_call_vekr__setEnclosureName(s, ep, "", text("Enc-A <new>"), r))},
-        {"setEnclosureAssetTag", CALL(_vekr__setEnclosureAssetTagResponse,
+        {"setEnclosureAssetTag", THEME_CALL(_vekr__setEnclosureAssetTagResponse,
                                       soap_call_vekr__setEnclosureAssetTag(s, ep, "", text("A-17"), r))},
-        {"setEnclosureTime", CALL(_vekr__setEnclosureTimeResponse,
+        {"setEnclosureTime", THEME_CALL(_vekr__setEnclosureTimeResponse,
                                   soap_call_vekr__setEnclosureTime(s, ep, "", text("not a time"), r))},
-        {"setEnclosureTimeZone", CALL(_vekr__setEnclosureTimeZoneResponse,
+        {"setEnclosureTimeZone", THEME_CALL(_vekr__setEnclosureTimeZoneResponse,
                                       soap_call_vekr__setEnclosureTimeZone(s, ep, "", text("Europe/Oslo"), r))},
-        {"setEnclosureUid", CALL(_vekr__setEnclosureUidResponse,
+        {"setEnclosureUid", THEME_CALL(_vekr__setEnclosureUidResponse,
                                  soap_call_vekr__setEnclosureUid(s, ep, "", _vekr__uidControl__UID_CMD_TOGGLE, r))},
         {"setSolutionsId",
-         CALL(_vekr__setSolutionsIdResponse, soap_call_vekr__setSolutionsId(s, ep, "", text("SOL-9"), r))},
-        {"setEnclosureUsbMode", CALL(_vekr__setEnclosureUsbModeResponse,
+         THEME_CALL(_vekr__setSolutionsIdResponse, soap_call_vekr__setSolutionsId(s, ep, "", text("SOL-9"), r))},
+        {"setEnclosureUsbMode", THEME_CALL(_vekr__setEnclosureUsbModeResponse,
                                      soap_call_vekr__setEnclosureUsbMode(s, ep, "", _vekr__usbMode__USB_DVD_ENABLED, r))},
-        {"getEnclosureTime", CALL(_vekr__getEnclosureTimeResponse, soap_call_vekr__getEnclosureTime(s, ep, "", r))},
-        {"getSolutionsId", CALL(_vekr__getSolutionsIdResponse, soap_call_vekr__getSolutionsId(s, ep, "", r))},
-        {"getTimeZones", CALL(_vekr__getTimeZonesResponse, soap_call_vekr__getTimeZones(s, ep, "", r))},
-        {"getKvmInfo", CALL(_vekr__getKvmInfoResponse, soap_call_vekr__getKvmInfo(s, ep, "", r))},
+        {"getEnclosureTime", THEME_CALL(_vekr__getEnclosureTimeResponse, soap_call_vekr__getEnclosureTime(s, ep, "", r))},
+        {"getSolutionsId", THEME_CALL(_vekr__getSolutionsIdResponse, soap_call_vekr__getSolutionsId(s, ep, "", r))},
+        {"getTimeZones", THEME_CALL(_vekr__getTimeZonesResponse, soap_call_vekr__getTimeZones(s, ep, "", r))},
+        {"getKvmInfo", THEME_CALL(_vekr__getKvmInfoResponse, soap_call_vekr__getKvmInfo(s, ep, "", r))},
         {"getPowerdelaySettings",
-         CALL(_vekr__getPowerdelaySettingsResponse, soap_call_vekr__getPowerdelaySettings(s, ep, "", r))},
-        {"getDomainInfo", CALL(_vekr__getDomainInfoResponse, soap_call_vekr__getDomainInfo(s, ep, "", r))},
-        {"vlqSetEnclosurePduType", CALL(_vekr__vlqSetEnclosurePduTypeResponse,
+         THEME_CALL(_vekr__getPowerdelaySettingsResponse, soap_call_vekr__getPowerdelaySettings(s, ep, "", r))},
+        {"getDomainInfo", THEME_CALL(_vekr__getDomainInfoResponse, soap_call_vekr__getDomainInfo(s, ep, "", r))},
+        {"vlqSetEnclosurePduType", THEME_CALL(_vekr__vlqSetEnclosurePduTypeResponse,
                                         soap_call_vekr__vlqSetEnclosurePduType(s, ep, "", -2, r))},
         {"setPowerdelayInterconnectSettings",
-         CALL(_vekr__setPowerdelaySettingsResponse,
+         THEME_CALL(_vekr__setPowerdelaySettingsResponse,
               soap_call_vekr__setPowerdelayInterconnectSettings(s, ep, "", {0, nullptr}, r))},
         {"setPowerdelayServerSettings",
-         CALL(_vekr__setPowerdelaySettingsResponse,
+         THEME_CALL(_vekr__setPowerdelaySettingsResponse,
               soap_call_vekr__setPowerdelayServerSettings(s, ep, "", {2, delays}, r))},
 
-        {"clearKrelSyslog", CALL(_vekr__clearKrelSyslogResponse, soap_call_vekr__clearKrelSyslog(s, ep, "", 2, r))},
-        {"getKrelInfo", CALL(_vekr__getKrelInfoResponse, soap_call_vekr__getKrelInfo(s, ep, "", 1, r))},
+        {"clearKrelSyslog", THEME_CALL(_vekr__clearKrelSyslogResponse, soap_call_vekr__clearKrelSyslog(s, ep, "", 2, r))},
+        {"getKrelInfo", THEME_CALL(_vekr__getKrelInfoResponse, soap_call_vekr__getKrelInfo(s, ep, "", 1, r))},
         {"getKrelInfoArray",
-         CALL(_vekr__getKrelInfoArrayResponse, soap_call_vekr__getKrelInfoArray(s, ep, "", {2, bays_1_2}, r))},
-        {"getKrelSysInfo", CALL(_vekr__getKrelSysInfoResponse, soap_call_vekr__getKrelSysInfo(s, ep, "", 2, r))},
-        {"getKrelStatus", CALL(_vekr__getKrelStatusResponse, soap_call_vekr__getKrelStatus(s, ep, "", 1, r))},
+         THEME_CALL(_vekr__getKrelInfoArrayResponse, soap_call_vekr__getKrelInfoArray(s, ep, "", {2, bays_1_2}, r))},
+        {"getKrelSysInfo", THEME_CALL(_vekr__getKrelSysInfoResponse, soap_call_vekr__getKrelSysInfo(s, ep, "", 2, r))},
+        {"getKrelStatus", THEME_CALL(_vekr__getKrelStatusResponse, soap_call_vekr__getKrelStatus(s, ep, "", 1, r))},
         {"getKrelStatusArray",
-         CALL(_vekr__getKrelStatusArrayResponse, soap_call_vekr__getKrelStatusArray(s, ep, "", {0, nullptr}, r))},
-        {"getKrelUpTime", CALL(_vekr__getKrelUpTimeResponse, soap_call_vekr__getKrelUpTime(s, ep, "", 2, r))},
-        {"getKrelSyslog", CALL(_vekr__getSyslogResponse, soap_call_vekr__getKrelSyslog(s, ep, "", 1, 8192, r))},
+         THEME_CALL(_vekr__getKrelStatusArrayResponse, soap_call_vekr__getKrelStatusArray(s, ep, "", {0, nullptr}, r))},
+        {"getKrelUpTime", THEME_CALL(_vekr__getKrelUpTimeResponse, soap_call_vekr__getKrelUpTime(s, ep, "", 2, r))},
+        {"getKrelSyslog", THEME_CALL(_vekr__getSyslogResponse, soap_call_vekr__getKrelSyslog(s, ep, "", 1, 8192, r))},
         {"getKrelSyslogExtended",
-         CALL(_vekr__getSyslogResponse, soap_call_vekr__getKrelSyslogExtended(s, ep, "", 2, r))},
-        {"getSyslogSettings", CALL(_vekr__getSyslogSettingsResponse, soap_call_vekr__getSyslogSettings(s, ep, "", r))},
-        {"setRemoteSyslogEnabled", CALL(_vekr__setRemoteSyslogEnabledResponse,
+         THEME_CALL(_vekr__getSyslogResponse, soap_call_vekr__getKrelSyslogExtended(s, ep, "", 2, r))},
+        {"getSyslogSettings", THEME_CALL(_vekr__getSyslogSettingsResponse, soap_call_vekr__getSyslogSettings(s, ep, "", r))},
+        {"setRemoteSyslogEnabled", THEME_CALL(_vekr__setRemoteSyslogEnabledResponse,
                                         soap_call_vekr__setRemoteSyslogEnabled(s, ep, "", yes, r))},
-        {"setRemoteSyslogServer", CALL(_vekr__setRemoteSyslogServerResponse,
+        {"setRemoteSyslogServer", THEME_CALL(_vekr__setRemoteSyslogServerResponse,
                                        soap_call_vekr__setRemoteSyslogServer(s, ep, "", text("fd00::53"), r))},
         {"setRemoteSyslogPort",
-         CALL(_vekr__setRemoteSyslogPortResponse, soap_call_vekr__setRemoteSyslogPort(s, ep, "", 65536, r))},
-        {"testRemoteSyslog", CALL(_vekr__testRemoteSyslogResponse, soap_call_vekr__testRemoteSyslog(s, ep, "", r))},
-        {"resetKrel", CALL(_vekr__resetKrelResponse, soap_call_vekr__resetKrel(s, ep, "", 2, 10, r))},
+         THEME_CALL(_vekr__setRemoteSyslogPortResponse, soap_call_vekr__setRemoteSyslogPort(s, ep, "", 65536, r))},
+        {"testRemoteSyslog", THEME_CALL(_vekr__testRemoteSyslogResponse, soap_call_vekr__testRemoteSyslog(s, ep, "", r))},
+        {"resetKrel", THEME_CALL(_vekr__resetKrelResponse, soap_call_vekr__resetKrel(s, ep, "", 2, 10, r))},
         {"setKrelUid",
-         CALL(_vekr__setKrelUidResponse, soap_call_vekr__setKrelUid(s, ep, "", 1, _vekr__uidControl__UID_CMD_OFF, r))},
+         THEME_CALL(_vekr__setKrelUidResponse, soap_call_vekr__setKrelUid(s, ep, "", 1, _vekr__uidControl__UID_CMD_OFF, r))},
         {"krelManualFailover",
-         CALL(_vekr__krelManualFailoverResponse, soap_call_vekr__krelManualFailover(s, ep, "", r))},
-        {"getKrelId", CALL(_vekr__getKrelIdResponse, soap_call_vekr__getKrelId(s, ep, "", r))},
+         THEME_CALL(_vekr__krelManualFailoverResponse, soap_call_vekr__krelManualFailover(s, ep, "", r))},
+        {"getKrelId", THEME_CALL(_vekr__getKrelIdResponse, soap_call_vekr__getKrelId(s, ep, "", r))},
         {"setKrelName",
-         CALL(_vekr__setKrelNameResponse, soap_call_vekr__setKrelName(s, ep, "", 1, text("KR-1 & spare"), r))},
-        {"setKrelUserDomainName", CALL(_vekr__setKrelUserDomainNameResponse,
+         THEME_CALL(_vekr__setKrelNameResponse, soap_call_vekr__setKrelName(s, ep, "", 1, text("KR-1 & spare"), r))},
+        {"setKrelUserDomainName", THEME_CALL(_vekr__setKrelUserDomainNameResponse,
                                        soap_call_vekr__setKrelUserDomainName(s, ep, "", 2, text("ops.example"), r))},
         {"setKrelOverrideDHCPDomainNameState",
-         CALL(_vekr__setKrelOverrideDHCPDomainNameStateResponse,
+         THEME_CALL(_vekr__setKrelOverrideDHCPDomainNameStateResponse,
               soap_call_vekr__setKrelOverrideDHCPDomainNameState(s, ep, "", 1, no, r))},
         {"setKrelUserDomainNameAndState",
-         CALL(_vekr__setKrelUserDomainNameAndStateResponse,
+         THEME_CALL(_vekr__setKrelUserDomainNameAndStateResponse,
               soap_call_vekr__setKrelUserDomainNameAndState(s, ep, "", 2, text("ops.example"), yes, r))},
-        {"setKrelQnmMode", CALL(_vekr__setKrelQnmModeResponse,
+        {"setKrelQnmMode", THEME_CALL(_vekr__setKrelQnmModeResponse,
                                 soap_call_vekr__setKrelQnmMode(s, ep, "", yes, text("https://qnm.example/"),
                                                                text("dom-1"), text("Domain One"), r))},
         {"setQnmIpv6UrlList",
-         CALL(_vekr__setQnmIpv6UrlListResponse, soap_call_vekr__setQnmIpv6UrlList(s, ep, "", &url_list, r))},
-        {"getQnmIpv6UrlList", CALL(_vekr__getQnmIpv6UrlListResponse, soap_call_vekr__getQnmIpv6UrlList(s, ep, "", r))},
-        {"getKrelQnmMode", CALL(_vekr__getKrelQnmModeResponse, soap_call_vekr__getKrelQnmMode(s, ep, "", r))},
-        {"setQnmKrelMinFwVersion", CALL(_vekr__setQnmKrelMinFwVersionResponse,
+         THEME_CALL(_vekr__setQnmIpv6UrlListResponse, soap_call_vekr__setQnmIpv6UrlList(s, ep, "", &url_list, r))},
+        {"getQnmIpv6UrlList", THEME_CALL(_vekr__getQnmIpv6UrlListResponse, soap_call_vekr__getQnmIpv6UrlList(s, ep, "", r))},
+        {"getKrelQnmMode", THEME_CALL(_vekr__getKrelQnmModeResponse, soap_call_vekr__getKrelQnmMode(s, ep, "", r))},
+        {"setQnmKrelMinFwVersion", THEME_CALL(_vekr__setQnmKrelMinFwVersionResponse,
                                         soap_call_vekr__setQnmKrelMinFwVersion(s, ep, "", text("4.30"), r))},
         {"getQnmKrelMinFwVersion",
-         CALL(_vekr__getQnmKrelMinFwVersionResponse, soap_call_vekr__getQnmKrelMinFwVersion(s, ep, "", r))},
-        {"clearKrelQnmMode", CALL(_vekr__clearKrelQnmModeResponse, soap_call_vekr__clearKrelQnmMode(s, ep, "", r))},
+         THEME_CALL(_vekr__getQnmKrelMinFwVersionResponse, soap_call_vekr__getQnmKrelMinFwVersion(s, ep, "", r))},
+        {"clearKrelQnmMode", THEME_CALL(_vekr__clearKrelQnmModeResponse, soap_call_vekr__clearKrelQnmMode(s, ep, "", r))},
 
         {"resetLcdUserNotesImage",
-         CALL(_vekr__resetLcdUserNotesImageResponse, soap_call_vekr__resetLcdUserNotesImage(s, ep, "", r))},
-        {"getLcdUserNotes", CALL(_vekr__getLcdUserNotesResponse, soap_call_vekr__getLcdUserNotes(s, ep, "", r))},
+         THEME_CALL(_vekr__resetLcdUserNotesImageResponse, soap_call_vekr__resetLcdUserNotesImage(s, ep, "", r))},
+        {"getLcdUserNotes", THEME_CALL(_vekr__getLcdUserNotesResponse, soap_call_vekr__getLcdUserNotes(s, ep, "", r))},
         {"setLcdUserNotes",
-         CALL(_vekr__setLcdUserNotesResponse,
+         THEME_CALL(_vekr__setLcdUserNotesResponse,
               soap_call_vekr__setLcdUserNotes(s, ep, "", text("Line 1 <ops>"), text("Line 2 <ops>"),
                                               text("Line 3 <ops>"), text(""), text("Line 5 <ops>"),
                                               text("Line 6 <ops>"), r))},
-        {"resetLcdUserNotes", CALL(_vekr__resetLcdUserNotesResponse, soap_call_vekr__resetLcdUserNotes(s, ep, "", r))},
+        {"resetLcdUserNotes", THEME_CALL(_vekr__resetLcdUserNotesResponse, soap_call_vekr__resetLcdUserNotes(s, ep, "", r))},
         {"pressLcdButton",
-         CALL(_vekr__pressLcdButtonResponse,
+         THEME_CALL(_vekr__pressLcdButtonResponse,
               soap_call_vekr__pressLcdButton(s, ep, "", _vekr__lcdButton__LCD_USERNOTES,
                                              _vekr__lcdButtonState__RELEASED, r))},
         {"setLcdProtectionPin",
-         CALL(_vekr__setLcdProtectionPinResponse, soap_call_vekr__setLcdProtectionPin(s, ep, "", text("4711&"), r))},
-        {"sendLcdMessage", CALL(_vekr__sendLcdMessageResponse,
+         THEME_CALL(_vekr__setLcdProtectionPinResponse, soap_call_vekr__setLcdProtectionPin(s, ep, "", text("4711&"), r))},
+        {"sendLcdMessage", THEME_CALL(_vekr__sendLcdMessageResponse,
                                 soap_call_vekr__sendLcdMessage(s, ep, "", text("Ops"), text("Back at 5"), r))},
         {"askLcdSimpleQuestion",
-         CALL(_vekr__askLcdSimpleQuestionResponse,
+         THEME_CALL(_vekr__askLcdSimpleQuestionResponse,
               soap_call_vekr__askLcdSimpleQuestion(s, ep, "", text("Ops"), text("Replace fan 3?"),
                                                    _vekr__lcdSimpleQuestions__LCD_SQ_YES_NO_DUNNO, r))},
         {"askLcdCustomQuestion",
-         CALL(_vekr__askLcdCustomQuestionResponse,
+         THEME_CALL(_vekr__askLcdCustomQuestionResponse,
               soap_call_vekr__askLcdCustomQuestion(s, ep, "", text("Ops"), text("Rack row?"), text("OK;Cancel"), 255,
                                                    r))},
         {"withdrawLcdQuestion",
-         CALL(_vekr__withdrawLcdQuestionResponse, soap_call_vekr__withdrawLcdQuestion(s, ep, "", r))},
-        {"getLcdInfo", CALL(_vekr__getLcdInfoResponse, soap_call_vekr__getLcdInfo(s, ep, "", r))},
-        {"getLcdStatus", CALL(_vekr__getLcdStatusResponse, soap_call_vekr__getLcdStatus(s, ep, "", r))},
-        {"setLcdButtonLock", CALL(_vekr__setLcdButtonLockResponse, soap_call_vekr__setLcdButtonLock(s, ep, "", yes, r))},
+         THEME_CALL(_vekr__withdrawLcdQuestionResponse, soap_call_vekr__withdrawLcdQuestion(s, ep, "", r))},
+        {"getLcdInfo", THEME_CALL(_vekr__getLcdInfoResponse, soap_call_vekr__getLcdInfo(s, ep, "", r))},
+        {"getLcdStatus", THEME_CALL(_vekr__getLcdStatusResponse, soap_call_vekr__getLcdStatus(s, ep, "", r))},
+        {"setLcdButtonLock", THEME_CALL(_vekr__setLcdButtonLockResponse, soap_call_vekr__setLcdButtonLock(s, ep, "", yes, r))},
         {"downloadConfigScript",
-         CALL(_vekr__downloadConfigScriptResponse,
+         THEME_CALL(_vekr__downloadConfigScriptResponse,
               soap_call_vekr__downloadConfigScript(s, ep, "", text("http://192.0.2.9/c.txt?a&b"), r))},
-        {"getConfigScript", CALL(_vekr__getConfigScriptResponse, soap_call_vekr__getConfigScript(s, ep, "", r))},
+        {"getConfigScript", THEME_CALL(_vekr__getConfigScriptResponse, soap_call_vekr__getConfigScript(s, ep, "", r))},
         {"restoreFactoryDefaults",
-         CALL(_vekr__restoreFactoryDefaultsResponse, soap_call_vekr__restoreFactoryDefaults(s, ep, "", r))},
+         THEME_CALL(_vekr__restoreFactoryDefaultsResponse, soap_call_vekr__restoreFactoryDefaults(s, ep, "", r))},
         {"setWizardComplete",
-         CALL(_vekr__setWizardCompleteResponse,
+         THEME_CALL(_vekr__setWizardCompleteResponse,
               soap_call_vekr__setWizardComplete(s, ep, "", _vekr__wizardStatus__LCD_WIZARD_COMPLETE, r))},
     };
     return table;
@@ -185,12 +181,12 @@ const std::map<std::string, Call> &calls()
 TEST(EnclosureStubs, EveryStubSendsItsRequestAndReadsItsResponse)
 {
     ASSERT_EQ(calls().size(), 70u);
-    stub_checks::every_stub_sends_its_request_and_reads_its_response(calls(), operations());
+    expect_every_stub_sends_and_reads(calls(), operations());
 }
 
 TEST(EnclosureStubs, AnswersWithoutTheirMembers)
 {
-    stub_checks::answers_without_their_members(calls(), operations());
+    expect_answers_without_members_read_as_defaults(calls(), operations());
     // The empty texts of a bare answer, a null rack name; the time-zone
     // list is required.
     SoapService service;
@@ -352,30 +348,18 @@ TEST(EnclosureStubs, EnumerationsOutsideTheirNamesTravelAsNumbers)
 }
 
 // Every family of the theme and every stub leaves the library, except the
-// stubs of the variable operations; the generator's extras do not.
+// stubs of the variable operations; the generator's extras do not. Pointer
+// families exist only for list items, responses and the URL list.
 TEST(EnclosureStubs, FamiliesAndStubsAreExported)
 {
-    const stub_checks::Exports exported;
-    const stub_checks::Counts counts = stub_checks::families_exported(exported, "enclosure.numbers");
-    EXPECT_EQ(counts.types, 258);
-    EXPECT_EQ(counts.pointers, 80);
-    // Two pointer families the theme uses are numbered with the core: the
-    // shared log answer's and the text lists' items'.
-    for (const char *shared : {"PointerTo_vekr__getSyslogResponse", "PointerToxsd__string"})
-        EXPECT_TRUE(exported(std::string("soap_in_") + shared)) << shared;
-    stub_checks::stubs_exported(exported, operations());
-    for (const Operation &op : record_only_operations()) {
-        EXPECT_FALSE(exported(std::string("soap_call_vekr__") + op.op)) << op.op;
-        EXPECT_TRUE(exported(std::string("soap_in_vekr__") + op.op)) << op.op;
-        EXPECT_TRUE(exported(std::string("soap_in_PointerTo_vekr__") + op.op + "Response")) << op.op;
-    }
-    // Pointer families exist only for list items, responses and the URL
-    // list.
-    for (const char *none : {"_vekr__enclosureInfo", "_vekr__enclosureStatus", "_vekr__kvmInfo",
-                             "_vekr__timeZoneArray", "_vekr__krelUpTime", "_vekr__krelSysInfo", "_vekr__krelQnmMode",
-                             "_vekr__lcdStatus", "_vekr__rackTopology", "_vekr__domainInfo", "vekr__getKrelInfo",
-                             "vekr__setQnmIpv6UrlList", "_vekr__powerdelayBayArray"})
-        EXPECT_FALSE(exported(std::string("soap_out_PointerTo") + none)) << none;
+    std::vector<std::string> record_only;
+    for (const Operation &op : record_only_operations())
+        record_only.push_back(op.op);
+    expect_families_exported("enclosure", 258, operations(), record_only,
+                             {"_vekr__enclosureInfo", "_vekr__enclosureStatus", "_vekr__kvmInfo",
+                              "_vekr__timeZoneArray", "_vekr__krelUpTime", "_vekr__krelSysInfo", "_vekr__krelQnmMode",
+                              "_vekr__lcdStatus", "_vekr__rackTopology", "_vekr__domainInfo", "vekr__getKrelInfo",
+                              "vekr__setQnmIpv6UrlList", "_vekr__powerdelayBayArray"});
 }
 
 // Each pointer family reads the record its pointer names and writes it
@@ -384,7 +368,10 @@ TEST(EnclosureStubs, PointerFamiliesCarryTheirRecords)
 {
     using In = void **(*)(struct soap *, const char *, void **, const char *);
     using Out = int (*)(struct soap *, const char *, int, void *const *, const char *);
-    const stub_checks::Exports exported;
+    void *lib = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
+    if (lib == nullptr)
+        lib = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW);
+    ASSERT_NE(lib, nullptr) << ::dlerror();
     struct Sample {
         std::string type; // the record the pointer points to
         std::string xml;
@@ -410,8 +397,8 @@ TEST(EnclosureStubs, PointerFamiliesCarryTheirRecords)
         In in = nullptr;
         Out out = nullptr;
         // dlsym hands back object pointers; the families are functions.
-        void *in_symbol = exported.symbol("soap_in_PointerTo" + sample.type),
-             *out_symbol = exported.symbol("soap_out_PointerTo" + sample.type);
+        void *in_symbol = ::dlsym(lib, ("soap_in_PointerTo" + sample.type).c_str()),
+             *out_symbol = ::dlsym(lib, ("soap_out_PointerTo" + sample.type).c_str());
         ASSERT_TRUE(in_symbol && out_symbol) << sample.type;
         std::memcpy(&in, &in_symbol, sizeof in);
         std::memcpy(&out, &out_symbol, sizeof out);
@@ -430,17 +417,20 @@ TEST(EnclosureStubs, PointerFamiliesCarryTheirRecords)
         void *null = nullptr;
         EXPECT_EQ(m.write([&](soap *s) { out(s, "vekr:x", -1, &null, ""); }), "") << sample.type;
     }
-    EXPECT_TRUE(exported("soap_in_PointerTo_vekr__getSyslogResponse"));
-    // Every pointer type of the theme's table.
+    // Every pointer type of the theme's table; the shared log answer's is
+    // numbered with the core.
     EXPECT_EQ(families.size(), 80u);
+    EXPECT_NE(::dlsym(lib, "soap_in_PointerTo_vekr__getSyslogResponse"), nullptr);
+    ::dlclose(lib);
 }
 
 TEST(EnclosureStubs, DisplayPinNeverReachesTheTrafficLog)
 {
     testbed::Root root;
-    stub_checks::enable_traffic_log(root);
+    ::mkdir(root.path("/ramdisk/www").c_str(), 0755);
+    std::ofstream(root.path("/ramdisk/www/SOAPDBG")) << "";
     SoapService service;
-    stub_checks::answer_with_samples(service, operations());
+    answer_with_samples(service, operations());
     service.start();
     for (const char *op : {"setLcdProtectionPin", "getLcdStatus"}) {
         Client client;
@@ -449,8 +439,8 @@ TEST(EnclosureStubs, DisplayPinNeverReachesTheTrafficLog)
         ASSERT_EQ(calls().at(op)(client, service.endpoint().c_str(), &response), SOAP_OK) << op;
         soap_close_logfiles(client);
     }
-    const std::string sent = stub_checks::slurp(root.path("/ramdisk/www/SENT.log.0"));
-    const std::string received = stub_checks::slurp(root.path("/ramdisk/www/RECV.log.0"));
+    const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
+    const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
     ASSERT_NE(sent.find("<vekr:setLcdProtectionPin>"), std::string::npos) << "the log is on";
     EXPECT_EQ(sent.find("4711"), std::string::npos);
     EXPECT_NE(sent.find("<vekr:lcdPin>********</vekr:lcdPin>"), std::string::npos);

@@ -4,44 +4,55 @@
 // the two topology forms and the mode record under their payload names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/schema/enclosure_samples.hpp"
-#include "tests/schema/union_checks.hpp"
 
 namespace {
 
 using namespace enclosure;
 using testbed::SoapMemory;
 
-using union_checks::Choice;
+
+// The choices whose first member is required.
+std::vector<Choice> choices_with_required_first_member()
+{
+    return {
+        {3, el("enclosureStatus", enclosure_status), ENCLOSURE_CODEC(_vekr__enclosureStatus)},
+        {4, el("enclosureInfo", enclosure_info), ENCLOSURE_CODEC(_vekr__enclosureInfo)},
+        {5, el("krelStatus", krel_status), ENCLOSURE_CODEC(_vekr__krelStatus)},
+        {6, el("krelInfo", krel_info), ENCLOSURE_CODEC(_vekr__krelInfo)},
+        {28, el("enclosureTime", enclosure_time), ENCLOSURE_CODEC(_vekr__enclosureTime)},
+        {32, el("lcdChatMessage", lcd_chat_message), ENCLOSURE_CODEC(_vekr__lcdChatMessage)},
+        {33, el("lcdUserNotes", lcd_user_notes), ENCLOSURE_CODEC(_vekr__lcdUserNotes)},
+        {34, el("lcdButtonEvent", lcd_button_event), ENCLOSURE_CODEC(_vekr__lcdButtonEvent)},
+        {35, el("lcdStatus", lcd_status), ENCLOSURE_CODEC(_vekr__lcdStatus)},
+        {36, el("lcdInfo", lcd_info), ENCLOSURE_CODEC(_vekr__lcdInfo)},
+        {40, el("krelQnmMode", qnm_mode), ENCLOSURE_CODEC(_vekr__krelQnmMode)},
+        {42, el("qnmMinFwVersionInfo", qnm_min_fw), ENCLOSURE_CODEC(_vekr__qnmMinFwVersionInfo)},
+        {52, el("powerdelaySettings", powerdelay_settings), ENCLOSURE_CODEC(_vekr__powerdelaySettings)},
+        {55, el("domainInfo", domain_info), ENCLOSURE_CODEC(_vekr__domainInfo)},
+    };
+}
+
+// The two topology forms open with the optional rack identifier.
+std::vector<Choice> topologies()
+{
+    return {
+        {2, el("rackTopology", rack_topology), ENCLOSURE_CODEC(_vekr__rackTopology)},
+        {49, el("rackTopology2", rack_topology2), ENCLOSURE_CODEC(_vekr__rackTopology2)},
+    };
+}
 
 std::vector<Choice> choices()
 {
-    return {
-        {2, el("rackTopology", rack_topology), ENCLOSURE_CODEC(_vekr__rackTopology), el("enclosures", enc_links)},
-        {3, el("enclosureStatus", enclosure_status), ENCLOSURE_CODEC(_vekr__enclosureStatus),
-         el("wizardStatus", "WIZARD_SETUP_COMPLETE")},
-        {4, el("enclosureInfo", enclosure_info), ENCLOSURE_CODEC(_vekr__enclosureInfo), empty("pduSparePartNumber")},
-        {5, el("krelStatus", krel_status), ENCLOSURE_CODEC(_vekr__krelStatus), el("krelRole", "ACTIVE")},
-        {6, el("krelInfo", krel_info), ENCLOSURE_CODEC(_vekr__krelInfo), el("youAreHere", "true")},
-        {28, el("enclosureTime", enclosure_time), ENCLOSURE_CODEC(_vekr__enclosureTime), el("timeZone", "CET")},
-        {32, el("lcdChatMessage", lcd_chat_message), ENCLOSURE_CODEC(_vekr__lcdChatMessage),
-         el("screenName", "Setup")},
-        {33, el("lcdUserNotes", lcd_user_notes), ENCLOSURE_CODEC(_vekr__lcdUserNotes), empty("lcdUserNotesLine4")},
-        {34, el("lcdButtonEvent", lcd_button_event), ENCLOSURE_CODEC(_vekr__lcdButtonEvent),
-         el("buttonState", "PRESSED")},
-        {35, el("lcdStatus", lcd_status), ENCLOSURE_CODEC(_vekr__lcdStatus), el("buttonLock", "false")},
-        {36, el("lcdInfo", lcd_info), ENCLOSURE_CODEC(_vekr__lcdInfo), el("fwVersion", "2.1")},
-        {40, el("krelQnmMode", qnm_mode), ENCLOSURE_CODEC(_vekr__krelQnmMode), el("qnmDomainName", "Domain One")},
-        {42, el("qnmMinFwVersionInfo", qnm_min_fw), ENCLOSURE_CODEC(_vekr__qnmMinFwVersionInfo), qnm_min_fw},
-        {49, el("rackTopology2", rack_topology2), ENCLOSURE_CODEC(_vekr__rackTopology2), el("enclosures", enc_links2)},
-        {52, el("powerdelaySettings", powerdelay_settings), ENCLOSURE_CODEC(_vekr__powerdelaySettings),
-         el("servers", delay_bays)},
-        {55, el("domainInfo", domain_info), ENCLOSURE_CODEC(_vekr__domainInfo),
-         el("domains", el("domain", domain1) + el("domain", domain2))},
-    };
+    std::vector<Choice> v = topologies();
+    for (const Choice &c : choices_with_required_first_member())
+        v.push_back(c);
+    std::sort(v.begin(), v.end(), [](const Choice &a, const Choice &b) { return a.number < b.number; });
+    return v;
 }
 
 TEST(EnclosureUnion, ChoiceNumbers)
@@ -61,10 +72,27 @@ TEST(EnclosureUnion, ChoiceNumbers)
 
 TEST(EnclosureUnion, EachChoiceReadInPlaceAndWrittenBack)
 {
-    union_checks::each_choice_read_in_place_and_written_back(choices());
+    expect_choices_read_in_place_and_written_back(choices());
 }
 
-TEST(EnclosureUnion, StrictReadOfTheRecordInside) { union_checks::strict_read_of_the_record_inside(choices()); }
+TEST(EnclosureUnion, StrictReadOfTheRecordInside)
+{
+    expect_strict_read_of_the_record_inside(choices_with_required_first_member());
+    // A topology without its enclosures.
+    for (const Choice &c : topologies()) {
+        const std::string without = with(c.xml, el("enclosures", c.number == 2 ? enc_links : enc_links2), "");
+        _vekr__data data;
+        int choice = -7;
+        SoapMemory strict(SOAP_XML_STRICT);
+        strict.begin_read(without);
+        EXPECT_EQ(soap_in__vekr__data(strict, &choice, &data), nullptr) << without;
+        EXPECT_EQ(strict.get()->error, SOAP_OCCURS) << without;
+        SoapMemory lax;
+        lax.begin_read(without);
+        EXPECT_EQ(soap_in__vekr__data(lax, &choice, &data), &data) << without;
+        EXPECT_EQ(choice, c.number);
+    }
+}
 
 TEST(EnclosureUnion, PayloadNamesChooseTheRecord)
 {
