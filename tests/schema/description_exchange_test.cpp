@@ -17,6 +17,7 @@
 #include "testbed/soap_service.hpp"
 #include "tests/schema/blades_samples.hpp"
 #include "tests/schema/core_samples.hpp"
+#include "tests/schema/enclosure_samples.hpp"
 #include "tests/schema/network_samples.hpp"
 #include "tests/schema/description_checks.hpp"
 #include "tests/schema/power_samples.hpp"
@@ -48,6 +49,7 @@ const std::vector<Theme> &themes()
         {&core::operations(), {}},
         {&blades::operations(), {}},
         {&power::operations(), {}},
+        {&enclosure::exchanged(), {}},
         {&network::stubbed(), [](SoapService &s) { theme::answer_with_boolean(s, "isValidNtpServer", xsd__boolean__true_); }},
         {&users::operations(), [](SoapService &s) {
              for (const char *op : {"userExists", "isMaxUsersReached", "isKrelAccess", "ldapGroupExists",

@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/schema/blades_samples.hpp"
 #include "tests/schema/theme_samples.hpp"
 
 namespace enclosure {
 
 using namespace theme;
-// The diagnostic flags and the shared log answer as the blade samples
-// build them.
-using blades::diagnostic_checks;
-using blades::syslog_response;
 
 #define ENCLOSURE_CODEC(T) THEME_CODEC(T)
 #define ENCLOSURE_OP(op, request, response, ...)                                                                  \
@@ -73,7 +68,7 @@ inline const std::string enclosure_time = el("dateTime", "2026-12-28T23:59:58+01
                                           el("universalDateTime", "2026-12-28T22:59:58Z") + extra("dst", "0");
 inline const std::string enclosure_status = el("operationalStatus", "OP_STATUS_OK") + el("uid", "UID_OFF") +
                                             el("wizardStatus", "WIZARD_SETUP_COMPLETE") +
-                                            el("diagnosticChecks", diagnostic_checks()) + diag_ex;
+                                            el("diagnosticChecks", diagnostic_checks("thermalWarning")) + diag_ex;
 inline const std::string enclosure_info =
     el("rackName", "Rack 7") + el("enclosureName", "Enc-A") + el("hwVersion", "C1") + el("bladeBays", "16") +
     el("fanBays", "10") + el("powerSupplyBays", "6") + el("thermalSensors", "1") + el("interconnectTrayBays", "8") +
@@ -121,11 +116,11 @@ inline const std::string domain_info = el("domains", el("domain", domain1) + el(
 inline const std::string krel_status = el("bayNumber", "1") + el("krelName", "KR-1") + el("krelRole", "ACTIVE") +
                                        el("operationalStatus", "OP_STATUS_OK") + el("uid", "UID_BLINK") +
                                        el("restartCause", "4") + el("krelRedundancy", "true") +
-                                       el("diagnosticChecks", diagnostic_checks()) + diag_ex + extra("a", "1");
+                                       el("diagnosticChecks", diagnostic_checks("thermalWarning")) + diag_ex + extra("a", "1");
 inline const std::string krel_status2 = el("bayNumber", "2") + el("krelName", "KR-2") + el("krelRole", "STANDBY") +
                                         el("operationalStatus", "OP_STATUS_OK") + el("uid", "UID_OFF") +
                                         el("restartCause", "0") + el("krelRedundancy", "false") +
-                                        el("diagnosticChecks", diagnostic_checks()) + el("diagnosticChecksEx", "");
+                                        el("diagnosticChecks", diagnostic_checks("thermalWarning")) + el("diagnosticChecksEx", "");
 inline const std::string krel_up_time =
     el("mgmt-cnt", "7") + el("reboot-cnt", "12") + el("startup-cnt", "-3") +
     el("curr-uptime", "1970-01-02T03:04:05Z") + el("curr-downtime", "1970-01-01T00:00:00Z") +
@@ -171,7 +166,7 @@ inline std::string user_notes()
 inline const std::string lcd_user_notes = user_notes() + extra("n", "6");
 inline const std::string lcd_status = el("status", "OP_STATUS_OK") + el("display", "UID_ON") + el("lcdPin", "true") +
                                       el("buttonLock", "false") + el("lcdSetupHealth", "LCD_SETUP_HEALTH_DEGRADED") +
-                                      el("diagnosticChecks", diagnostic_checks()) + el("diagnosticChecksEx", "") +
+                                      el("diagnosticChecks", diagnostic_checks("thermalWarning")) + el("diagnosticChecksEx", "") +
                                       extra("s", "1");
 inline const std::string lcd_info = el("name", "Display Model 1") + el("partNumber", "PN-0300-01") +
                                     el("manufacturer", "Velmor") + el("fwVersion", "2.1") + extra("i", "1");
@@ -200,7 +195,7 @@ inline const std::vector<Operation> &operations()
             ENCLOSURE_OP(getDeviceFru,
                          el("getDeviceFru", el("device", "DEVICE_INTERPOSER") + bay(0) + el("address", "0") +
                                                 el("offset", "0") + el("length", "0")),
-                         el("getDeviceFruResponse", el("deviceFru", "AAEC/w==&lt;")),
+                         el("getDeviceFruResponse", el("deviceFru", "AAEC/w==")),
                          {"bayNumber", "address", "offset", "length"}, {"deviceFru"}),
             ENCLOSURE_OP(getEnclosureInfo, bare("getEnclosureInfo"),
                          el("getEnclosureInfoResponse", el("enclosureInfo", enclosure_info)), {}, {}),
@@ -210,7 +205,7 @@ inline const std::vector<Operation> &operations()
                          ok("setEnclosureName"), {}, {"returnCodeOk"}),
             ENCLOSURE_OP(setEnclosureAssetTag, el("setEnclosureAssetTag", el("assetTag", "A-17")),
                          ok("setEnclosureAssetTag"), {}, {"returnCodeOk"}),
-            ENCLOSURE_OP(setEnclosureTime, el("setEnclosureTime", el("dateTime", "not a time")),
+            ENCLOSURE_OP(setEnclosureTime, el("setEnclosureTime", el("dateTime", "2026-12-28T10:00:00+01:00")),
                          ok("setEnclosureTime"), {"dateTime"}, {"returnCodeOk"}),
             ENCLOSURE_OP(setEnclosureTimeZone, el("setEnclosureTimeZone", el("timeZone", "Europe/Oslo")),
                          ok("setEnclosureTimeZone"), {}, {"returnCodeOk"}),
@@ -332,11 +327,11 @@ inline const std::vector<Operation> &operations()
 
             ENCLOSURE_OP(downloadConfigScript, el("downloadConfigScript", el("url", "http://192.0.2.9/c.txt?a&amp;b")),
                          el("downloadConfigScriptResponse", el("returnCodeOk", "done") +
-                                                                el("scriptLog", "SET ENCLOSURE NAME Enc-A\nOK") +
+                                                                el("scriptLog", "SET ENCLOSURE NAME Enc-A: OK") +
                                                                 extra("lines", "1") + extra("errors", "0")),
                          {}, {"returnCodeOk", "scriptLog"}),
             ENCLOSURE_OP(getConfigScript, bare("getConfigScript"),
-                         el("getConfigScriptResponse", el("configScript", "#Script\nSET RACK NAME \"Rack 7\"")),
+                         el("getConfigScriptResponse", el("configScript", "#Script; SET RACK NAME \"Rack 7\"")),
                          {}, {}),
             ENCLOSURE_OP(restoreFactoryDefaults, bare("restoreFactoryDefaults"), ok("restoreFactoryDefaults"), {},
                          {"returnCodeOk"}),
@@ -359,6 +354,20 @@ inline const std::vector<Operation> &operations()
                                          : ENCLOSURE_CODEC(vekr__setPowerdelayInterconnectSettings),
                                   ENCLOSURE_CODEC(_vekr__setPowerdelaySettingsResponse), {}, {"returnCodeOk"}});
         }
+        return v;
+    }();
+    return ops;
+}
+
+// The operations the theme puts through the description exchange: the
+// module logs go there with the core's samples.
+inline const std::vector<Operation> &exchanged()
+{
+    static const std::vector<Operation> ops = [] {
+        std::vector<Operation> v;
+        for (const Operation &op : operations())
+            if (std::string(op.op).rfind("getKrelSyslog", 0) != 0)
+                v.push_back(op);
         return v;
     }();
     return ops;

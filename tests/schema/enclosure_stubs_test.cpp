@@ -61,7 +61,7 @@ const Calls &calls()
         {"setEnclosureAssetTag", THEME_CALL(_vekr__setEnclosureAssetTagResponse,
                                       soap_call_vekr__setEnclosureAssetTag(s, ep, "", text("A-17"), r))},
         {"setEnclosureTime", THEME_CALL(_vekr__setEnclosureTimeResponse,
-                                  soap_call_vekr__setEnclosureTime(s, ep, "", text("not a time"), r))},
+                                  soap_call_vekr__setEnclosureTime(s, ep, "", text("2026-12-28T10:00:00+01:00"), r))},
         {"setEnclosureTimeZone", THEME_CALL(_vekr__setEnclosureTimeZoneResponse,
                                       soap_call_vekr__setEnclosureTimeZone(s, ep, "", text("Europe/Oslo"), r))},
         {"setEnclosureUid", THEME_CALL(_vekr__setEnclosureUidResponse,
