@@ -16,7 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "maintenance/staging.hpp"
 #include "maintenance/upgrade_output.hpp"
 #include "zor_access.h"
@@ -36,6 +38,7 @@ constexpr int kNothingPrinted = 0xCCCF1;
 constexpr int kUndocumented = 0xCCCFF;
 constexpr int kSkipped = -13;
 constexpr int kNoImage = -11;
+constexpr const char* kStagingFolder = "/ramdisk/www/staging";
 constexpr const char* kStaging = "/ramdisk/www/staging/microFWImage";
 constexpr int kDownloadSeconds = 120;
 
@@ -95,16 +98,20 @@ int admin() {
 }
 
 // The image as a device needs it: the size on success, else -11 (not
-// fetched) or -12 (wrong size) or -1.
+// fetched) or -12 (wrong size) or -1. Others can write the staging folder,
+// so the image is checked and given its owner, mode and times through one
+// descriptor of the file itself, never by name.
 int fetch_image(const char* url, uint32_t& size) {
   const std::string host = host_path(kStaging);
+  make_shared_folder(host_path(kStagingFolder));
   unlink(host.c_str());
   if (download(url, kStaging, kDownloadSeconds) != 0) {
     unlink(host.c_str());
     return -EAGAIN;
   }
+  Fd fd(open_shared(host, O_RDONLY, 0, SharedOwner::root_or_effective));
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
     unlink(host.c_str());
     return -1;
   }
@@ -112,9 +119,13 @@ int fetch_image(const char* url, uint32_t& size) {
     unlink(host.c_str());
     return -ENOMEM;
   }
-  chown(host.c_str(), getuid(), 1);
-  chmod(host.c_str(), 0664);
-  stamp_with_uptime(host);
+  std::string image;
+  if (!read_all(fd.get(), image) || image.size() != static_cast<size_t>(st.st_size) ||
+      fchown(fd.get(), getuid(), 1) != 0 || fchmod(fd.get(), 0664) != 0) {
+    unlink(host.c_str());
+    return -1;
+  }
+  stamp_with_uptime(fd.get());
   size = static_cast<uint32_t>(st.st_size);
   return 0;
 }

@@ -170,11 +170,62 @@ TEST_F(Variables, EmptyListAndRefusals) {
 }
 
 TEST_F(Variables, DownloadedValue) {
+  auto no_scratch_left = [this] {
+    for (const auto& e : std::filesystem::directory_iterator(root.path("/ramdisk")))
+      EXPECT_NE(e.path().filename().string().rfind("var_dl_", 0), 0u) << e.path();
+  };
   EXPECT_EQ(download_variable("k", "http://192.0.2.5/v.txt"), kNotDownloaded);
   EXPECT_EQ(vars(), "");
-  for (const auto& e : std::filesystem::directory_iterator(root.path("/ramdisk")))
-    EXPECT_NE(e.path().filename().string().rfind("var_dl_", 0), 0u) << e.path();
-  GTEST_SKIP() << "a successful download waits for the transfer functions";
+  no_scratch_left();
+
+  root.stand_in("/usr/sbin/curl");
+  ASSERT_EQ(set_variable("k", "old"), 0);
+  ASSERT_EQ(set_variable("other", "kept"), 0);
+  // The downloaded text is the value as it is, trailing line feed and all,
+  // and replaces the old one like a value that was set.
+  root.script_file("curl", "--output", "line one\n\tline two\n");
+  ASSERT_EQ(download_variable("k", "http://192.0.2.5/v.txt"), 0);
+  EXPECT_EQ(value_of("k"), "line one\n\tline two\n");
+  EXPECT_EQ(vars(), "[other]\nkept\n[k]\nline one\n\tline two\n");
+  EXPECT_EQ(events().size(), 3u);
+  auto calls = root.calls("curl");
+  ASSERT_EQ(calls.size(), 1u);
+  const auto& argv = calls[0].argv;
+  EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.begin() + 7),
+            (std::vector<std::string>{"--url", "http://192.0.2.5/v.txt", "--connect-timeout", "30",
+                                      "--max-time", "30"}));
+  no_scratch_left();
+
+  // What was downloaded goes through the checks of a value set by hand.
+  struct Case {
+    const char* what;
+    std::string data;
+    int rc;
+  } cases[] = {
+      {"a header line", "text\n[k]\nforged", kBadValue},
+      {"a control character", "bell\a", kBadValue},
+      {"over the storage limit", std::string(4090, 'v'), kFull},
+      {"an empty answer", "", kNotDownloaded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    root.script_file("curl", "--output", c.data);
+    EXPECT_EQ(download_variable("k", "http://192.0.2.5/v.txt"), c.rc);
+    EXPECT_EQ(value_of("k"), "line one\n\tline two\n");
+    no_scratch_left();
+  }
+  EXPECT_EQ(download_variable("k", nullptr), -1);
+  root.script_file("curl", "--output", "fine");
+  EXPECT_EQ(download_variable("bad.key", "http://192.0.2.5/v.txt"), kBadKey);
+  no_scratch_left();
+  grant_to(kOper, grant(true));
+  EXPECT_EQ(testbed::as_user(kOper, 1,
+                             [] {
+                               return download_variable("k", "http://192.0.2.5/v.txt") ==
+                                      kInsufficient;
+                             }),
+            1);
+  EXPECT_EQ(events().size(), 3u);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Sub-component upgrade: the show and go steps on /dev/upgrade_req as the
 // daemon stand-in answers them, the table printed into a caller's buffer,
-// failed requests, the reserve command and the table parsers.
+// failed requests, the microcode image fetched and staged, the reserve
+// command and the table parsers.
 #include <arpa/inet.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -145,8 +148,104 @@ TEST_F(Upgrade, ReserveAndRefusal) {
             1);
 }
 
-TEST_F(Upgrade, ImageSizes) {
-  GTEST_SKIP() << "fetching an image waits for the transfer functions";
+// The microcode image a device asks for: fetched once, sent with its size
+// while it lies staged for the daemon, removed when the run ends.
+struct UpgradeImage : Upgrade {
+  static constexpr const char* kStaged = "/ramdisk/www/staging/microFWImage";
+  static constexpr const char* kUrl = "http://192.0.2.8/amc.bin";
+  // The staged image as each request found it (st_nlink 0: none there).
+  std::vector<struct stat> staged;
+
+  void SetUp() override {
+    Upgrade::SetUp();
+    root.stand_in("/usr/sbin/curl");
+    root.mkdir("/ramdisk/www");  // the staging folder is made in it when missing
+    root.write("/proc/uptime", "4321.75 9000.00\n");
+    daemon.on("/dev/upgrade_req", 369, [this](const testbed::Frame&) {
+      std::lock_guard lock(mutex);
+      struct stat st {};
+      lstat(root.path(kStaged).c_str(), &st);
+      staged.push_back(st);
+      Step s = next_step < steps.size() ? steps[next_step++] : Step{0, 0, 0, 1, ""};
+      return testbed::Reply::with(0, reply_of(s));
+    });
+  }
+  int go() {
+    setUpgradeOut(out, sizeof out);
+    steps = {{0, 0, 1, 0, kAmc}, {0, 0, 1, 0, ""}};
+    next_step = 0;
+    staged.clear();
+    return upgradeSubComponents(2, 39, 3, 9, 0, kUrl, nullptr);
+  }
+  static constexpr const char* kAmc =
+      "AMC     AMC Expansion                                 3        2.00";
+};
+
+TEST_F(UpgradeImage, SizesAndStaging) {
+  struct Case {
+    size_t size;
+    int rc;
+  } cases[] = {{1024, -1}, {1025, 0}, {1048576, 0}, {1048577, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    clear();
+    root.script_file("curl", "--output", std::string(c.size, 'm'));
+    EXPECT_EQ(go(), c.rc);
+    EXPECT_FALSE(root.exists(kStaged));
+    if (c.rc != 0) {
+      // A wrong size fails the device at its check; nothing is upgraded.
+      EXPECT_EQ(std::string(out), std::string(kAmc) + " | ");
+      EXPECT_EQ(requests().size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(std::string(out), std::string(kAmc) + " | SUCCESS\n");
+    EXPECT_EQ(requests(), (std::vector<std::vector<uint32_t>>{
+                              {2, 39, 3, 0, 1, 9, 0}, {2, 39, 3, 0, 0, 9, uint32_t(c.size)}}));
+    ASSERT_EQ(staged.size(), 2u);
+    const struct stat& st = staged[1];
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, static_cast<off_t>(c.size));
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_gid, 1u);
+    EXPECT_EQ(st.st_mtime, 4321);
+    EXPECT_EQ(st.st_atime, 4321);
+  }
+  auto curl = root.calls("curl");
+  ASSERT_EQ(curl.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(curl[0].argv.begin() + 1, curl[0].argv.begin() + 7),
+            (std::vector<std::string>{"--url", kUrl, "--connect-timeout", "120", "--max-time",
+                                      "120"}));
+}
+
+TEST_F(UpgradeImage, FetchFailures) {
+  // An image that cannot be fetched is the device's status: not available.
+  root.script("curl", "", 22);
+  EXPECT_EQ(go(), kNoImageUrl);
+  EXPECT_EQ(std::string(out), std::string(kAmc) + " | ");
+  EXPECT_FALSE(root.exists(kStaged));
+
+  // An old staged image never stands in for the one asked for.
+  root.write(kStaged, std::string(4096, 'o'));
+  EXPECT_EQ(go(), kNoImageUrl);
+  EXPECT_FALSE(root.exists(kStaged));
+  EXPECT_EQ(requests().size(), 2u);
+
+  // The staged name is another file's second name: that file is left as it was.
+  root.write("/etc/target", std::string(2048, 's'), 0600);
+  unlink(root.path("/usr/sbin/curl").c_str());
+  root.write("/usr/sbin/curl",
+             "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --output ] && out=$2; shift; done\n"
+             "rm -f \"$out\"; ln \"$ZOR_ROOT/etc/target\" \"$out\"\n",
+             0755);
+  EXPECT_EQ(go(), kNotReady);
+  EXPECT_EQ(std::string(out), std::string(kAmc) + " | FAILED \n");
+  EXPECT_FALSE(root.exists(kStaged));
+  struct stat st {};
+  ASSERT_EQ(stat(root.path("/etc/target").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_nlink, 1u);
+  EXPECT_EQ(root.read("/etc/target"), std::string(2048, 's'));
 }
 
 TEST(UpgradeTables, Parsers) {
