@@ -149,8 +149,13 @@ def number_choices(text, choices):
                             % (m.group(1), m.group(2), numbers[m.group(1)]), text)
 
 
-DATA_READER = (r'SOAP_FMAC3 union _vekr__data \* SOAP_FMAC4 soap_in__vekr__data\('
-               r'struct soap \*soap, int \*choice, union _vekr__data \*a\)\n\{')
+# The schema's two unions: the event payload and the device update's result.
+UNION_READERS = ['_vekr__data', '_vekr__updateDeviceResult']
+
+
+def union_reader(name):
+    return (r'SOAP_FMAC3 union %s \* SOAP_FMAC4 soap_in_%s\('
+            r'struct soap \*soap, int \*choice, union %s \*a\)\n\{' % (name, name, name))
 
 
 def fix_data_reader(text):
@@ -159,9 +164,11 @@ def fix_data_reader(text):
     def repl(m):
         body = text[m.start():function_span(text, m.start())].replace('\t*choice = -1;\n', '\t*choice = 0;\n')
         if '\t*choice = 0;\n' not in body:
-            fail('the payload union reader has an unexpected ending')
+            fail('a union reader has an unexpected ending')
         return body
-    return replace_function_body(text, DATA_READER, repl)
+    for name in UNION_READERS:
+        text = replace_function_body(text, union_reader(name), repl)
+    return text
 
 
 TYPE_DEF = re.compile(r'#define SOAP_TYPE_(\w+) \((\d+)\)')
@@ -294,6 +301,8 @@ def fix_records(text):
         '\tif (soap_element_begin_in(soap, tag, 0, NULL))\n\t\treturn NULL;\n'
         '\tif (type && *type && *soap->type && soap_match_tag(soap, soap->type, type))\n'
         '\t{\tsoap->error = SOAP_TYPE;\n\t\treturn NULL;\n\t}\n')
+    # A record that holds a union names no choice by default.
+    text = text.replace('\ta->__union = -1;\n', '\ta->__union = 0;\n')
     # An empty element of a record reads as the record's defaults, also in
     # strict mode.
     text = STRICT_EMPTY.sub('', text)

@@ -20,6 +20,7 @@
 #import "enclosure_schema.h"
 #import "network_schema.h"
 #import "users_schema.h"
+#import "firmware_schema.h"
 
 /* The event payload union, declared by the build from the *.choices tables:
  * it follows every theme whose records are choices. */

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,7 +177,8 @@ inline void expect_answers_without_members_read_as_defaults(const Calls &calls,
 inline void expect_families_exported(const std::string &theme, int expected_types,
                                      const std::vector<Operation> &operations,
                                      const std::vector<std::string> &record_only,
-                                     const std::vector<std::string> &no_pointer)
+                                     const std::vector<std::string> &no_pointer,
+                                     const std::set<std::string> &unions = {})
 {
     void *lib = ::dlopen(ZOR_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
     if (lib == nullptr)
@@ -194,6 +196,13 @@ inline void expect_families_exported(const std::string &theme, int expected_type
         if (!(fields >> name))
             continue;
         ++types;
+        if (unions.count(name)) { // a union has its marker, writer and reader only
+            for (const char *f : {"serialize", "out", "in"})
+                EXPECT_TRUE(exported(std::string("soap_") + f + "_" + name)) << f << " " << name;
+            for (const char *f : {"default", "put", "get"})
+                EXPECT_FALSE(exported(std::string("soap_") + f + "_" + name)) << f << " " << name;
+            continue;
+        }
         const bool pointer = name.rfind("PointerTo", 0) == 0;
         for (const char *f : {"serialize", "put", "out", "get", "in"})
             EXPECT_TRUE(exported(std::string("soap_") + f + "_" + name)) << f << " " << name;
