@@ -22,6 +22,7 @@
 #import "users_schema.h"
 #import "firmware_schema.h"
 #import "remote_support_schema.h"
+#import "language_schema.h"
 
 /* The event payload union, declared by the build from the *.choices tables:
  * it follows every theme whose records are choices. */
