@@ -23,6 +23,7 @@
 #import "firmware_schema.h"
 #import "remote_support_schema.h"
 #import "language_schema.h"
+#import "media_schema.h"
 
 /* The event payload union, declared by the build from the *.choices tables:
  * it follows every theme whose records are choices. */
