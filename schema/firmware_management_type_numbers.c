@@ -1,0 +1,44 @@
+/* The firmware management settings' type numbers, checked against the
+ * generated header at build time. They lie in the block 628
+ * (_vekr__bladeFirmwareInfo) to 713 (the request of
+ * setFirmwareManagementForceDowngrade), whose last number is this theme's. */
+#include <stdsoap2.h>
+#include "vekr/soapH.h"
+
+#define IN_FIRMWARE_MANAGEMENT(type) \
+	_Static_assert(SOAP_TYPE_##type >= 628 && SOAP_TYPE_##type <= 713, "type number of " #type)
+
+_Static_assert(SOAP_TYPE_vekr__setFirmwareManagementForceDowngrade == 713,
+	"last type number of blade firmware and firmware management");
+
+IN_FIRMWARE_MANAGEMENT(_vekr__fwmgmtErr);
+IN_FIRMWARE_MANAGEMENT(_vekr__firmwareManagementSettings);
+IN_FIRMWARE_MANAGEMENT(_vekr__zqPCIList);
+IN_FIRMWARE_MANAGEMENT(_vekr__getFirmwareManagementSettingsResponse);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__getFirmwareManagementSettingsResponse);
+IN_FIRMWARE_MANAGEMENT(vekr__getFirmwareManagementSettings);
+IN_FIRMWARE_MANAGEMENT(_vekr__setFirmwareMangementEnabledResponse);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__setFirmwareMangementEnabledResponse);
+IN_FIRMWARE_MANAGEMENT(vekr__setFirmwareManagementEnabled);
+IN_FIRMWARE_MANAGEMENT(_vekr__setFirmwareMangementPolicyResponse);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__setFirmwareMangementPolicyResponse);
+IN_FIRMWARE_MANAGEMENT(vekr__setFirmwareManagementPolicy);
+IN_FIRMWARE_MANAGEMENT(_vekr__setFirmwareMangementPowerPolicyResponse);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__setFirmwareMangementPowerPolicyResponse);
+IN_FIRMWARE_MANAGEMENT(vekr__setFirmwareManagementPowerPolicy);
+IN_FIRMWARE_MANAGEMENT(_vekr__setFirmwareMangementIsoUrlResponse);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__setFirmwareMangementIsoUrlResponse);
+IN_FIRMWARE_MANAGEMENT(vekr__setFirmwareManagementIsoUrl);
+IN_FIRMWARE_MANAGEMENT(_vekr__setFirmwareManagementScheduleResponse);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__setFirmwareManagementScheduleResponse);
+IN_FIRMWARE_MANAGEMENT(vekr__setFirmwareManagementSchedule);
+IN_FIRMWARE_MANAGEMENT(_vekr__setFirmwareManagementBaysResponse);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__setFirmwareManagementBaysResponse);
+IN_FIRMWARE_MANAGEMENT(vekr__setFirmwareManagementBays);
+IN_FIRMWARE_MANAGEMENT(_vekr__getZqPCIListResponse);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__zqPCIList);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__getZqPCIListResponse);
+IN_FIRMWARE_MANAGEMENT(vekr__getZqPCIList);
+IN_FIRMWARE_MANAGEMENT(_vekr__setFirmwareManagementForceDowngradeResponse);
+IN_FIRMWARE_MANAGEMENT(PointerTo_vekr__setFirmwareManagementForceDowngradeResponse);
+IN_FIRMWARE_MANAGEMENT(vekr__setFirmwareManagementForceDowngrade);
