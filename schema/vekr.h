@@ -24,6 +24,7 @@
 #import "remote_support_schema.h"
 #import "language_schema.h"
 #import "media_schema.h"
+#import "blade_firmware_schema.h"
 #import "firmware_management_schema.h"
 
 /* The event payload union, declared by the build from the *.choices tables:
