@@ -13,13 +13,6 @@ namespace firmware {
 
 using namespace theme;
 
-#define FIRMWARE_OP(op, request, response, ...)                                                                 \
-    ::theme::Operation { #op, request, response, THEME_CODEC(vekr__##op), THEME_CODEC(_vekr__##op##Response),   \
-                         __VA_ARGS__ }
-
-// A firmware operation answered with returnCodeOk.
-#define FIRMWARE_SET(op, members) FIRMWARE_OP(op, el(#op, members), ok(#op), {}, {"returnCodeOk"})
-
 // "ABC&\n" as base64.
 inline const std::string file_bytes = "QUJDJgo=";
 
@@ -48,21 +41,21 @@ inline const std::vector<Operation> &operations()
          el("uploadFileResponseType", file_answer("FIRMWARE_IMAGE", "/ramdisk/fw-zr01.bin")),
          THEME_CODEC(vekr__uploadFile), THEME_CODEC(_vekr__uploadFileResponseType), {},
          {"returnCodeOk", "krelFileToken", "crc32", "scriptLog"}},
-        FIRMWARE_OP(downloadFile,
+        THEME_OP(downloadFile,
                     el("downloadFile", el("fileType", "LANGUAGE-PACK_FILE") +
                                            el("fileUrl", "http://files.example.com/lang?a=1&amp;b=2")),
                     el("downloadFileResponse", file_answer("LANGUAGE-PACK_FILE", "/ramdisk/lang-zr01.pack")), {},
                     {"returnCodeOk", "krelFileToken", "crc32", "scriptLog"}),
-        FIRMWARE_SET(flashKrelRom, el("krelFileToken", "fw-zr01.bin") + el("krelReset", "false")),
-        FIRMWARE_SET(flashKrelRomEnhanced,
+        THEME_SET(flashKrelRom, el("krelFileToken", "fw-zr01.bin") + el("krelReset", "false")),
+        THEME_SET(flashKrelRomEnhanced,
                      el("krelFileToken", "fw-zr01.bin") + el("krelReset", "true") + el("forceFlash", "false")),
-        FIRMWARE_SET(flashKrelRomFirmwareISO, el("forceFlash", "true")),
+        THEME_SET(flashKrelRomFirmwareISO, el("forceFlash", "true")),
         // Any bay travels as given.
-        FIRMWARE_SET(requestFirmwareImage, el("krel", "2")),
-        FIRMWARE_SET(writeFirmwareInternal, el("krel", "7")),
-        FIRMWARE_OP(syncKrelRomEnhanced, el("syncKrelRomEnhanced", ""), ok("syncKrelRomEnhanced"), {},
+        THEME_SET(requestFirmwareImage, el("krel", "2")),
+        THEME_SET(writeFirmwareInternal, el("krel", "7")),
+        THEME_OP(syncKrelRomEnhanced, el("syncKrelRomEnhanced", ""), ok("syncKrelRomEnhanced"), {},
                     {"returnCodeOk"}),
-        FIRMWARE_OP(vlqUpdateDevice, el("vlqUpdateDevice", el("cmd", "show all")),
+        THEME_OP(vlqUpdateDevice, el("vlqUpdateDevice", el("cmd", "show all")),
                     el("vlqUpdateDeviceResponse", el("show", show_listing)), {}, {}),
     };
     return ops;

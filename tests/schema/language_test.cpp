@@ -22,10 +22,6 @@ namespace {
 using namespace theme;
 using testbed::SoapMemory;
 
-#define LANGUAGE_OP(op, request, response, ...)                                                                 \
-    ::theme::Operation { #op, request, response, THEME_CODEC(vekr__##op), THEME_CODEC(_vekr__##op##Response),   \
-                         __VA_ARGS__ }
-
 const std::string german = el("filename", "lang-de.pack") + el("version", "1.2") +
                            el("buildTime", "2026-05-01 08:00") + el("name", "German") + el("localized", "Deutsch") +
                            el("code", "de");
@@ -36,11 +32,11 @@ const std::string languages = el("language", german) + el("language", japanese) 
 const std::vector<Operation> &operations()
 {
     static const std::vector<Operation> ops = {
-        LANGUAGE_OP(getLanguages, el("getLanguages", ""), el("getLanguagesResponse", el("languages", languages)), {},
+        THEME_OP(getLanguages, el("getLanguages", ""), el("getLanguagesResponse", el("languages", languages)), {},
                     {}),
-        LANGUAGE_OP(addLanguagePack, el("addLanguagePack", el("langFilePath", "/ramdisk/lang-de.pack")),
+        THEME_OP(addLanguagePack, el("addLanguagePack", el("langFilePath", "/ramdisk/lang-de.pack")),
                     ok("addLanguagePack"), {}, {"returnCodeOk"}),
-        LANGUAGE_OP(removeLanguagePack, el("removeLanguagePack", el("langCode", "ja")), ok("removeLanguagePack"), {},
+        THEME_OP(removeLanguagePack, el("removeLanguagePack", el("langCode", "ja")), ok("removeLanguagePack"), {},
                     {"returnCodeOk"}),
     };
     return ops;

@@ -22,10 +22,6 @@ namespace {
 using namespace theme;
 using testbed::SoapMemory;
 
-#define MEDIA_OP(op, request, response, ...)                                                                    \
-    ::theme::Operation { #op, request, response, THEME_CODEC(vekr__##op), THEME_CODEC(_vekr__##op##Response),   \
-                         __VA_ARGS__ }
-
 const std::string vm_status = el("bayNumber", "48") + el("support", "VM_SUPPORTED") +
                               el("cdromStatus", "VM_DEV_STATUS_CONNECTED") +
                               el("cdromUrl", "http://media.example.com/boot.iso?x=1&amp;y=2") +
@@ -47,27 +43,27 @@ const std::string scripts =
 const std::vector<Operation> &operations()
 {
     static const std::vector<Operation> ops = {
-        MEDIA_OP(getVirtualMediaUrlList, el("getVirtualMediaUrlList", el("virtualMediaDeviceType", "VM_DEV_FLOPPY")),
+        THEME_OP(getVirtualMediaUrlList, el("getVirtualMediaUrlList", el("virtualMediaDeviceType", "VM_DEV_FLOPPY")),
                  el("getVirtualMediaUrlListResponse", properties), {}, {"virtualMediaProperty"}),
-        MEDIA_OP(getVirtualMediaStatus,
+        THEME_OP(getVirtualMediaStatus,
                  el("getVirtualMediaStatus", el("bayNumber", "16") + el("virtualMediaDeviceType", "VM_DEV_CDROM")),
                  el("getVirtualMediaStatusResponse", el("virtualMediaStatus", vm_status)), {}, {}),
-        MEDIA_OP(insertVirtualMedia,
+        THEME_OP(insertVirtualMedia,
                  el("insertVirtualMedia", el("bayNumber", "3") + el("virtualMediaDeviceType", "VM_DEV_CDROM") +
                                               el("virtualMediaUrl", "http://media.example.com/a.iso")),
                  ok("insertVirtualMedia"), {}, {"returnCodeOk"}),
-        MEDIA_OP(ejectVirtualMedia,
+        THEME_OP(ejectVirtualMedia,
                  el("ejectVirtualMedia", el("bayNumber", "3") + el("virtualMediaDeviceType", "VM_DEV_FLOPPY")),
                  ok("ejectVirtualMedia"), {}, {"returnCodeOk"}),
-        MEDIA_OP(getKrelMediaDeviceArray, el("getKrelMediaDeviceArray", el("bayNumber", "2")),
+        THEME_OP(getKrelMediaDeviceArray, el("getKrelMediaDeviceArray", el("bayNumber", "2")),
                  el("getKrelMediaDeviceArrayResponse",
                     el("krelMediaDeviceArray", el("krelMediaDevice", dvd) + el("krelMediaDevice", usb))),
                  {}, {}),
-        MEDIA_OP(getUsbMediaFirmwareImages, el("getUsbMediaFirmwareImages", ""),
+        THEME_OP(getUsbMediaFirmwareImages, el("getUsbMediaFirmwareImages", ""),
                  el("getUsbMediaFirmwareImagesResponse", el("usbMediaFirmwareImages", images)), {}, {}),
-        MEDIA_OP(getUsbMediaConfigScripts, el("getUsbMediaConfigScripts", ""),
+        THEME_OP(getUsbMediaConfigScripts, el("getUsbMediaConfigScripts", ""),
                  el("getUsbMediaConfigScriptsResponse", el("configScripts", scripts)), {}, {}),
-        MEDIA_OP(generateKrelConfigUsb, el("generateKrelConfigUsb", el("fileName", "saved.cfg")),
+        THEME_OP(generateKrelConfigUsb, el("generateKrelConfigUsb", el("fileName", "saved.cfg")),
                  ok("generateKrelConfigUsb"), {"fileName"}, {"returnCodeOk"}),
     };
     return ops;

@@ -13,13 +13,6 @@ namespace remote_support {
 
 using namespace theme;
 
-#define ERS_OP(op, request, response, ...)                                                                      \
-    ::theme::Operation { #op, request, response, THEME_CODEC(vekr__##op), THEME_CODEC(_vekr__##op##Response),   \
-                         __VA_ARGS__ }
-
-// An operation answered with returnCodeOk.
-#define ERS_SET(op, members, ...) ERS_OP(op, el(#op, members), ok(#op), {__VA_ARGS__}, {"returnCodeOk"})
-
 inline const std::string event1 =
     el("timeOfEvent", "2026-05-05T10:00:00Z") + el("timeOfEventStr", "Tue May  5 10:00:00 2026") +
     el("typeOfEvent", "101") + el("submitStatus", "true") + el("deviceType", "DEVICE_POWER_SUPPLY") +
@@ -52,25 +45,25 @@ inline const std::string config_info =
 inline const std::vector<Operation> &operations()
 {
     static const std::vector<Operation> ops = {
-        ERS_OP(getErsConfigInfo, el("getErsConfigInfo", ""),
+        THEME_OP(getErsConfigInfo, el("getErsConfigInfo", ""),
                el("getErsConfigInfoResponse", el("ersConfigInfo", config_info)), {}, {}),
-        ERS_SET(enableErs,
+        THEME_SET(enableErs,
                 el("mode", "ERS_MODE_DIRECT") + el("user", "owner@example.com") + el("passwd", "s3cr&amp;t-acct") +
                     el("prsHostname", "prs.example.com") + el("prsPort", "0") + el("optin", "true") +
                     el("locale", "de_DE") + el("iHaveReadAndAgreetoEndUserLicenseAgreement", "true"),
                 "user", "passwd", "prsHostname", "prsPort"),
-        ERS_OP(disableErs, el("disableErs", ""), ok("disableErs"), {}, {"returnCodeOk"}),
-        ERS_SET(setErsProxyUrl,
+        THEME_OP(disableErs, el("disableErs", ""), ok("disableErs"), {}, {"returnCodeOk"}),
+        THEME_SET(setErsProxyUrl,
                 el("ersProxyUrl", "http://proxy.example.com") + el("ersProxyPort", "3128") +
                     el("ersProxyUsername", "px-user") + el("ersProxyPassword", "pr0xy&amp;pw"),
                 "ersProxyUsername", "ersProxyPassword"),
-        ERS_SET(setErsMaintenance, el("enabled", "true") + el("minutes", "4294967295")),
-        ERS_OP(setErsOnlineRegistrationComplete, el("setErsOnlineRegistrationComplete", ""),
+        THEME_SET(setErsMaintenance, el("enabled", "true") + el("minutes", "4294967295")),
+        THEME_OP(setErsOnlineRegistrationComplete, el("setErsOnlineRegistrationComplete", ""),
                ok("setErsOnlineRegistrationComplete"), {}, {"returnCodeOk"}),
-        ERS_OP(clearErsServiceEvents, el("clearErsServiceEvents", ""), ok("clearErsServiceEvents"), {},
+        THEME_OP(clearErsServiceEvents, el("clearErsServiceEvents", ""), ok("clearErsServiceEvents"), {},
                {"returnCodeOk"}),
-        ERS_OP(testErs, el("testErs", ""), ok("testErs"), {}, {"returnCodeOk"}),
-        ERS_OP(sendErsDataCollection, el("sendErsDataCollection", ""), ok("sendErsDataCollection"), {},
+        THEME_OP(testErs, el("testErs", ""), ok("testErs"), {}, {"returnCodeOk"}),
+        THEME_OP(sendErsDataCollection, el("sendErsDataCollection", ""), ok("sendErsDataCollection"), {},
                {"returnCodeOk"}),
     };
     return ops;

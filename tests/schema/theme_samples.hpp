@@ -92,6 +92,16 @@ struct Operation {
     std::set<std::string> optional_response;
 };
 
+// An operation whose records are named after it: vekr__<op> and
+// _vekr__<op>Response; the sets are the optional request and response members.
+#define THEME_OP(op, request, response, ...)                                                                    \
+    ::theme::Operation { #op, request, response, THEME_CODEC(vekr__##op), THEME_CODEC(_vekr__##op##Response),   \
+                         __VA_ARGS__ }
+
+// A set operation answered with returnCodeOk, whose request holds members;
+// the rest are the request members that may be missing.
+#define THEME_SET(op, members, ...) THEME_OP(op, el(#op, members), ok(#op), {__VA_ARGS__}, {"returnCodeOk"})
+
 inline std::string ok(const char *op) { return el(std::string(op) + "Response", el("returnCodeOk", "done")); }
 
 // The thirteen diagnostic flags, one of them raised.
