@@ -55,7 +55,7 @@ TEST(RemoteSupportRecords, ServiceEventsCountedApartFromTheirList)
     EXPECT_EQ(events->ersServiceEvent[0].sequence, 4294967295u);
     EXPECT_EQ(events->ersServiceEvent[1].deviceType, _vekr__device__DEVICE_INTERPOSER);
     // An empty list still writes its count; a second run of events after
-    // another member is appended to the list, as the runtime collects lists.
+    // another member is no part of the list: an unknown member in strict mode.
     std::string back;
     const Codec c = THEME_CODEC(_vekr__ersServiceEvents);
     EXPECT_EQ(round_trip(c, SOAP_XML_STRICT, el("ersServiceEvents", el("numServiceEvents", "0")), &back), SOAP_OK);
@@ -63,10 +63,8 @@ TEST(RemoteSupportRecords, ServiceEventsCountedApartFromTheirList)
     SoapMemory strict(SOAP_XML_STRICT);
     strict.begin_read(el("ersServiceEvents", el("ersServiceEvent", event1) + el("numServiceEvents", "1") +
                                                  el("ersServiceEvent", event2)));
-    events = soap_in__vekr__ersServiceEvents(strict, "vekr:ersServiceEvents", nullptr, "");
-    ASSERT_NE(events, nullptr);
-    EXPECT_EQ(events->numServiceEvents, 1);
-    EXPECT_EQ(events->__sizeersServiceEvent, 2);
+    EXPECT_EQ(soap_in__vekr__ersServiceEvents(strict, "vekr:ersServiceEvents", nullptr, ""), nullptr);
+    EXPECT_EQ(strict.get()->error, SOAP_TAG_MISMATCH);
 }
 
 TEST(RemoteSupportRecords, ModesAndKindsByNameAndNumber)
