@@ -19,6 +19,8 @@
 #include "tests/schema/core_samples.hpp"
 #include "tests/schema/enclosure_samples.hpp"
 #include "tests/schema/network_samples.hpp"
+#include "tests/schema/firmware_samples.hpp"
+#include "tests/schema/remote_support_samples.hpp"
 #include "tests/schema/description_checks.hpp"
 #include "tests/schema/power_samples.hpp"
 #include "tests/schema/theme_stubs.hpp"
@@ -50,6 +52,8 @@ const std::vector<Theme> &themes()
         {&blades::operations(), {}},
         {&power::operations(), {}},
         {&enclosure::exchanged(), {}},
+        {&firmware::operations(), {}},
+        {&remote_support::stubbed(), {}},
         {&network::stubbed(), [](SoapService &s) { theme::answer_with_boolean(s, "isValidNtpServer", xsd__boolean__true_); }},
         {&users::operations(), [](SoapService &s) {
              for (const char *op : {"userExists", "isMaxUsersReached", "isKrelAccess", "ldapGroupExists",

@@ -4,6 +4,7 @@
 // and the registration with its account password.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,18 @@ inline const std::vector<Operation> &operations()
 
 // The operations that have records only, no client stub.
 inline const std::vector<std::string> record_only = {"setErsProxyUrl", "setErsOnlineRegistrationComplete"};
+
+// The operations that have a client stub.
+inline const std::vector<Operation> &stubbed()
+{
+    static const std::vector<Operation> ops = [] {
+        std::vector<Operation> v;
+        for (const Operation &op : operations())
+            if (std::find(record_only.begin(), record_only.end(), op.op) == record_only.end())
+                v.push_back(op);
+        return v;
+    }();
+    return ops;
+}
 
 } // namespace remote_support

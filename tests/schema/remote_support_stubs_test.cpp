@@ -52,18 +52,6 @@ const std::map<std::string, Call> &calls()
     return table;
 }
 
-const std::vector<Operation> &stubbed()
-{
-    static const std::vector<Operation> ops = [] {
-        std::vector<Operation> v;
-        for (const Operation &op : operations())
-            if (std::find(record_only.begin(), record_only.end(), op.op) == record_only.end())
-                v.push_back(op);
-        return v;
-    }();
-    return ops;
-}
-
 TEST(RemoteSupportStubs, EveryStubSendsItsRequestAndReadsItsResponse)
 {
     EXPECT_EQ(calls().size(), 7u);
