@@ -440,9 +440,6 @@ def fix_description(text, enums, standalone):
                             % (own, wire[:-len('Response')]),
                             '<part name="Body" element="vekr:%s"/><!-- vekr__%s::result -->'
                             % (wire, wire[:-len('Response')]))
-    # 2.8 reads "_x509C" in a list entry's type name as an escaped
-    # character and prefixes it once more; the type is vekr:x509C...
-    text = re.sub(r'vekr:vekr-([^\x00-\x7f])', lambda m: 'vekr:x%04X' % ord(m.group(1)), text)
     text = text.replace('type="xsd:byte"', 'type="xsd:unsignedByte"')
     # soapcpp2 reads "_x509C" in a type's reference as the escape _xHHHH and
     # writes the character U+509C: the wire name keeps the five letters.
