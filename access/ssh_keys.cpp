@@ -61,10 +61,7 @@ bool read_into(const char* logical, char* buffer, size_t size, off_t* file_size)
 int genkeys(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"/etc/genkeys"};
   argv.insert(argv.end(), args.begin(), args.end());
-  int null_fd = open_null(O_WRONLY);
-  int rc = run_program(argv, -1, null_fd, null_fd);
-  if (null_fd >= 0) close(null_fd);
-  return rc;
+  return run_quietly(argv);
 }
 
 }  // namespace

@@ -188,10 +188,7 @@ void restart_modules() {
 }
 
 int save_certs() {
-  int null_fd = open_null(O_WRONLY);
-  int rc = run_program({"/etc/genkeys", "-save-certs"}, -1, null_fd, null_fd);
-  if (null_fd >= 0) close(null_fd);
-  return rc;
+  return run_quietly({"/etc/genkeys", "-save-certs"});
 }
 
 }  // namespace
@@ -334,11 +331,8 @@ int set_user_fingerprint_file_ownership(const char* name, PrivilegeLevel level) 
   trim_fingerprint(shown, digits, sizeof digits);
   auto uid = account_uid(name);
   if (!uid) return kInvalidUser;
-  int null_fd = open_null(O_WRONLY);
-  int rc = run_program({"/usr/bin/thumbprint", std::to_string(*uid),
-                        std::to_string(static_cast<int>(level)), digits},
-                       -1, null_fd, null_fd);
-  if (null_fd >= 0) close(null_fd);
+  int rc = run_quietly({"/usr/bin/thumbprint", std::to_string(*uid),
+                        std::to_string(static_cast<int>(level)), digits});
   if (rc != 0) return -1;
   save_certs();
   generate_event(kEventCertLevelChanged, 0, nullptr, 0);

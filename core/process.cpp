@@ -165,9 +165,7 @@ extern "C" {
 
 int kill_by_name(const char* name) {
   if (name == nullptr) return -1;
-  int null_fd = open_null(O_WRONLY);
-  int status = run_program({"/usr/bin/killall", "-15", name}, -1, null_fd, null_fd);
-  if (null_fd >= 0) close(null_fd);
+  int status = run_quietly({"/usr/bin/killall", "-15", name});
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 

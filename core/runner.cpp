@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "zor_core.h"
 
@@ -138,6 +139,11 @@ int open_null(int flags) {
 int run_program(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_fd) {
   ArgvOf args(argv);
   return safe_system_argv_fd(args.ptrs.data(), in_fd, out_fd, err_fd);
+}
+
+int run_quietly(const std::vector<std::string>& argv) {
+  Fd null_fd(open_null(O_WRONLY));
+  return run_program(argv, -1, null_fd.get(), null_fd.get());
 }
 
 int program_output(const std::vector<std::string>& argv, std::string& out, pid_t* pid) {

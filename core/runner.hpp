@@ -14,6 +14,9 @@ namespace zor {
 int run_program(const std::vector<std::string>& argv, int in_fd = -1, int out_fd = -1,
                 int err_fd = -1);
 
+// As run_program, with standard output and error on /dev/null.
+int run_quietly(const std::vector<std::string>& argv);
+
 // Runs argv[0] and collects its standard output; the wait status, or -1 when
 // no child started. pid, when given, receives the child's pid.
 int program_output(const std::vector<std::string>& argv, std::string& out,

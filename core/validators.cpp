@@ -186,9 +186,7 @@ int is_valid_smtp_server(const char* s) {
 
 int is_valid_ntpserver(const char* s) {
   if (!is_ip_address(s)) return 0;
-  int null_fd = open_null(O_WRONLY);
-  int status = run_program({"/usr/bin/ntpupdate", "-w", s}, -1, null_fd, null_fd);
-  if (null_fd >= 0) close(null_fd);
+  int status = run_quietly({"/usr/bin/ntpupdate", "-w", s});
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

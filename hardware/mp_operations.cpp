@@ -335,11 +335,8 @@ int set_host_power_saver(int bay, int mode) {
   ScratchFile request("/ramdisk/xvclXXXXXX");
   if (!request.ok() || !request.write_all(doc)) return -1;
   request.close_fd();
-  int null_fd = open_null(O_WRONLY);
-  int status = run_program(
-      mvcfg_argv(target, {"-s", target.address, "-t", "30000", "-f", request.host()}), -1,
-      null_fd, null_fd);
-  if (null_fd >= 0) close(null_fd);
+  int status = run_quietly(
+      mvcfg_argv(target, {"-s", target.address, "-t", "30000", "-f", request.host()}));
   return status == 0 ? 0 : -1;
 }
 

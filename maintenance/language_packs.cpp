@@ -156,13 +156,6 @@ std::vector<uint8_t> list_bytes(const std::vector<LanguagePackInfo>& list) {
   return out;
 }
 
-int quiet(const std::vector<std::string>& argv) {
-  int null_fd = open_null(O_WRONLY);
-  int rc = run_program(argv, -1, null_fd, null_fd);
-  if (null_fd >= 0) close(null_fd);
-  return rc;
-}
-
 std::string user_name() {
   char name[SSO_USER_NAME_SIZE + 16] = {};
   get_username(name, sizeof name);
@@ -190,7 +183,8 @@ int clear_pack(const char* code) {
     if (c == "en") continue;
     if (!all && c != wanted) continue;
     matched = true;
-    if (clear_storage_partition() != 0 || quiet({"/usr/sbin/config_lang", "--uninstall=" + c}) != 0) {
+    if (clear_storage_partition() != 0 ||
+        run_quietly({"/usr/sbin/config_lang", "--uninstall=" + c}) != 0) {
       rc = kRemoveFailed;
       break;
     }
@@ -216,11 +210,11 @@ int install_to_storage(const char* given) {
   if (lock < 0) return -1;
   int rc = kAddFailed;
   std::string language;
-  if (quiet({"/usr/sbin/config_lang", "--install=" + path}) == 0) {
+  if (run_quietly({"/usr/sbin/config_lang", "--install=" + path}) == 0) {
     read_host_file(host_path(kInstalledName), language);
     while (!language.empty() && (language.back() == '\n' || language.back() == '\r'))
       language.pop_back();
-    if (quiet({"/usr/sbin/flashput", "-storage", "lang", path}) == 0) rc = 0;
+    if (run_quietly({"/usr/sbin/flashput", "-storage", "lang", path}) == 0) rc = 0;
   }
   if (st.role == EM_ROLE_ACTIVE) {
     if (rc == 0)
@@ -392,7 +386,7 @@ int install_language_pack(const char* given) {
     return -1;
   }
   int rc = 0;
-  if (has_space(path) || quiet({"/sbin/stg_flash", "-t", path}) != 0) {
+  if (has_space(path) || run_quietly({"/sbin/stg_flash", "-t", path}) != 0) {
     rc = kNotAnImage;
   } else {
     bool readable = false;

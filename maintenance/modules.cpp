@@ -148,9 +148,7 @@ int store_syslog_key(const char* key, const char* value, const std::function<voi
   SyslogSettings settings;
   get_syslog_settings(&settings);
   generate_event(kEventSyslogSettingsChanged, 0, &settings, sizeof settings);
-  int null_fd = open_null(O_WRONLY);
-  run_program({"/usr/bin/killall", "-1", "syslogd"}, -1, null_fd, null_fd);
-  if (null_fd >= 0) close(null_fd);
+  run_quietly({"/usr/bin/killall", "-1", "syslogd"});
   audit();
   return 0;
 }

@@ -625,9 +625,7 @@ int set_em_name(int bay, const char* name) {
   int rc = update.apply("/etc/wrexconf");
   if (rc == 0) {
     // The checked name travels as one argument, never through a shell.
-    int null_fd = open_null(O_WRONLY);
-    int status_code = run_program({"/bin/hostname", name}, -1, null_fd, null_fd);
-    if (null_fd >= 0) close(null_fd);
+    int status_code = run_quietly({"/bin/hostname", name});
     rc = status_code == 0 ? 0 : -1;
     if (rc == 0 && (r.dhcpFlag || (r.ipv6Enabled && r.ipv6DhcpEnabled))) rc = restart_network(0);
   }
