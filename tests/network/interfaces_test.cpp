@@ -136,13 +136,13 @@ TEST_F(Interfaces, LinkLocalAndGuids) {
   EXPECT_EQ(generate_linklocal_from_mac(nullptr, buf, sizeof buf), nullptr);
   EXPECT_EQ(generate_linklocal_from_mac(mac, nullptr, 0), nullptr);
 
-  const uint8_t guid[8] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0xf0};
+  const uint8_t guid[8] = {0x02, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0xf0};
   char text[24];
   GuidBinaryToAscii(text, guid, 23);
-  EXPECT_STREQ(text, "00:1a:2b:3c:4d:5e:6f:f0");
+  EXPECT_STREQ(text, "02:1a:2b:3c:4d:5e:6f:f0");
   uint8_t back[8] = {9, 9, 9, 9, 9, 9, 9, 9};
-  EXPECT_EQ(GuidAsciiToBinary(back, "001a2b3c", 8), 4);
-  EXPECT_EQ(std::vector<uint8_t>(back, back + 8), (std::vector<uint8_t>{0, 0x1a, 0x2b, 0x3c, 0, 0, 0, 0}));
+  EXPECT_EQ(GuidAsciiToBinary(back, "021a2b3c", 8), 4);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + 8), (std::vector<uint8_t>{2, 0x1a, 0x2b, 0x3c, 0, 0, 0, 0}));
   EXPECT_EQ(GuidNotAllZeros(back), 1);
   GuidClear(back, 8);
   EXPECT_EQ(GuidNotAllZeros(back), 0);
