@@ -342,7 +342,7 @@ TEST(BladesRecords, IrregularNames)
          el("getBladeCNAInfoResponse", el("cna-info", el("mezzCount", "0")))},
         {"a device port with CLP information read as a plain one", clp_port, BLADES_CODEC(_vekr__bladeMezzDevPort),
          SOAP_TAG_MISMATCH,
-         el("bladeMezzDevPort", el("portNumber", "1") + el("wwpn", "30:00:00:00:02:5C:1A:10") +
+         el("bladeMezzDevPort", el("portNumber", "1") + el("wwpn", "02:00:00:00:00:5C:1A:10") +
                                     el("fabric", "FABRIC_TYPE_ETH") + el("status", "FABRIC_STATUS_OK") +
                                     extra("c", "1"))},
         {"a plain device port read as one with CLP information", el("p", dev_port1),

@@ -96,7 +96,7 @@ inline std::string slot_port(int n)
 }
 inline const std::string slot_info = el("type", "MEZZ_SLOT_TYPE_TWO") + el("slot", slot_port(1) + extra("lane", "x4")) +
                                      el("slot", slot_port(2)) + el("slot", slot_port(3)) + extra("slot", "2");
-inline const std::string dev_port1 = el("portNumber", "1") + el("wwpn", "30:00:00:00:02:5C:1A:10") +
+inline const std::string dev_port1 = el("portNumber", "1") + el("wwpn", "02:00:00:00:00:5C:1A:10") +
                                      el("fabric", "FABRIC_TYPE_FIB") + el("status", "FABRIC_STATUS_OK");
 inline const std::string dev_port2 = el("portNumber", "2") + empty("wwpn") + el("fabric", "FABRIC_TYPE_10GETH") +
                                      el("status", "FABRIC_STATUS_MISMATCH") + extra("speed", "10G");
@@ -177,7 +177,7 @@ inline const std::string blade_clp_status =
 
 // ---- port maps with CLP information: the plain names, two more members per device port
 
-inline const std::string clp_dev_port1 = el("portNumber", "1") + el("wwpn", "30:00:00:00:02:5C:1A:10") +
+inline const std::string clp_dev_port1 = el("portNumber", "1") + el("wwpn", "02:00:00:00:00:5C:1A:10") +
                                          el("fabric", "FABRIC_TYPE_ETH") + el("status", "FABRIC_STATUS_OK") +
                                          el("portClpCapability", "1") +
                                          el("portClpTargetName", "iqn.2026-01.example:t1") + extra("c", "1");
