@@ -18,6 +18,7 @@
 #include "tests/schema/blades_samples.hpp"
 #include "tests/schema/core_samples.hpp"
 #include "tests/schema/enclosure_samples.hpp"
+#include "tests/schema/events_samples.hpp"
 #include "tests/schema/network_samples.hpp"
 #include "tests/schema/firmware_samples.hpp"
 #include "tests/schema/remote_support_samples.hpp"
@@ -54,6 +55,7 @@ const std::vector<Theme> &themes()
         {&enclosure::exchanged(), {}},
         {&firmware::operations(), {}},
         {&remote_support::stubbed(), {}},
+        {&events::operations(), {}},
         {&network::stubbed(), [](SoapService &s) { theme::answer_with_boolean(s, "isValidNtpServer", xsd__boolean__true_); }},
         {&users::operations(), [](SoapService &s) {
              for (const char *op : {"userExists", "isMaxUsersReached", "isKrelAccess", "ldapGroupExists",
