@@ -97,6 +97,7 @@ const std::vector<Payload> &record_payloads()
         PAYLOAD(45, fanZone, _vekr__fanZone),
         PAYLOAD(46, ebipaInfoEx, _vekr__ebipaInfoEx),
         PAYLOAD(47, caCertsInfo, _vekr__caCertsInfo),
+        PAYLOAD(48, ersCertsInfo, _vekr__ersCertsInfo),
         PAYLOAD(49, rackTopology2, _vekr__rackTopology2),
         PAYLOAD(50, userCertificateInfo, _vekr__userCertificateInfo),
         PAYLOAD(51, syslogSettings, _vekr__syslogSettings),
