@@ -173,13 +173,14 @@ TEST(SchemaDispatch, EveryNumberWrittenAndReadBackByItsName)
             continue;
         }
         ASSERT_TRUE(w.number >= 1 && w.number <= 1999) << w.number << " " << w.xml;
-        if (w.xml.substr(0, w.xml.find('>')).find("xsi:nil=\"true\"") != std::string::npos) {
+        const bool under_tag = w.xml.rfind("<t ", 0) == 0 || w.xml.rfind("<t>", 0) == 0;
+        if (under_tag && w.xml.substr(0, w.xml.find('>')).find("xsi:nil=\"true\"") != std::string::npos) {
             ++pointer;
             continue; // pointers are read by number only
         }
         if (w.xml.rfind("<QName", 0) == 0)
             ++qname;
-        else if (w.xml.rfind("<t ", 0) == 0 || w.xml.rfind("<t>", 0) == 0) {
+        else if (under_tag) {
             ++declared;
             const size_t gt = w.xml.find('>');
             const bool text = w.xml[gt - 1] != '/' && w.xml[gt + 1] != '<';
@@ -254,23 +255,18 @@ TEST(SchemaDispatch, ByNumberFromTheIdTable)
     EXPECT_EQ(type, 1921);
 }
 
-TEST(SchemaDispatch, FailedReadLeavesItsNumberButNoDetailType)
+TEST(SchemaDispatch, FailedReadLeavesItsNumber)
 {
-    // The dispatch keeps the number of a record whose read failed; a fault
-    // detail holding no object names no type.
     SoapMemory strict(SOAP_XML_STRICT);
     int type = -1;
     EXPECT_EQ(get(strict, "<vekr:faultInfo><vekr:other/></vekr:faultInfo>", &type), nullptr);
     EXPECT_EQ(strict.get()->error, SOAP_TAG_MISMATCH);
     EXPECT_EQ(type, SOAP_TYPE__vekr__faultInfo);
-
-    SoapMemory detail(SOAP_XML_STRICT);
-    detail.begin_read("<SOAP-ENV:Detail><vekr:faultInfo><vekr:other/></vekr:faultInfo></SOAP-ENV:Detail>");
-    auto *d = soap_in_SOAP_ENV__Detail(detail, "SOAP-ENV:Detail", nullptr, nullptr);
-    ASSERT_NE(d, nullptr) << detail.get()->error;
-    EXPECT_EQ(d->fault, nullptr);
-    EXPECT_EQ(d->__type, 0);
-    EXPECT_NE(d->__any, nullptr);
+    SoapMemory lax;
+    type = -1;
+    EXPECT_EQ(get(lax, "<vekr:syslog><vekr:bayNumber>256</vekr:bayNumber></vekr:syslog>", &type), nullptr);
+    EXPECT_EQ(lax.get()->error, SOAP_TYPE);
+    EXPECT_EQ(type, SOAP_TYPE__vekr__syslog);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ inline const std::string flash_event = el("event", "EVENT_FLASH_PROGRESS") +
                                        el("eventTimeStamp", "2026-05-01T08:01:00Z") + el("queueSize", "1") +
                                        el("numValue", "42");
 inline const std::string text_event = el("event", "EVENT_KREL_ERS_STATUS") +
-                                      el("eventTimeStamp", "2026-05-01 08:02") + el("queueSize", "0") +
+                                      el("eventTimeStamp", "2026-05-01T08:02:00Z") + el("queueSize", "0") +
                                       el("message", "Registered &amp; ready");
 inline const std::string plain_event =
     el("event", "EVENT_HEARTBEAT") + el("eventTimeStamp", "2026-05-01T08:03:00Z") + el("queueSize", "0");

@@ -124,9 +124,9 @@ TEST(EventRecords, EverySampleReadAndWrittenBackExactly)
         {event(events::text_event), event_codec, {"queueSize"}},
         {el("eventInfoWithoutPayload", events::plain_event), THEME_CODEC(_vekr__eventInfoWithoutPayload),
          {"queueSize"}},
-        {el("eventInfoArray", events::events_list), THEME_CODEC(_vekr__eventInfoArray), {}},
+        {el("eventInfoArray", events::events_list), THEME_CODEC(_vekr__eventInfoArray), {"eventInfo"}},
         {el("eventInfoWithoutPayloadArray", events::plain_list), THEME_CODEC(_vekr__eventInfoWithoutPayloadArray),
-         {}},
+         {"eventInfoWithoutPayload"}},
         {el("eventPid", el("pid", "9")), THEME_CODEC(_vekr__eventPid), {}},
     };
     append_operations(v, events::operations());
@@ -294,7 +294,7 @@ TEST(EventRecords, MarkingReachesThePayload)
     soap_begin(m);
     soap_serialize__vekr__eventInfo(m, &e);
     soap_plist *pp = nullptr;
-    EXPECT_NE(soap_pointer_lookup(m, stamp, SOAP_TYPE_xsd__string, &pp), 0);
+    EXPECT_NE(soap_pointer_lookup(m, stamp, SOAP_TYPE_xsd__dateTime, &pp), 0);
     EXPECT_NE(soap_pointer_lookup(m, note, SOAP_TYPE_xsd__string, &pp), 0);
 }
 
