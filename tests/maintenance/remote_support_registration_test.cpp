@@ -20,6 +20,7 @@
 
 #include "testbed/mvcfg_stand_in.hpp"
 #include "tests/network/network_fixture.hpp"
+#include "zor_hardware.h"
 #include "zor_maintenance.h"
 
 namespace {
@@ -62,18 +63,19 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 // An answer of the service; relates "" echoes the request's MessageID.
-std::string answer(const std::string& result, const std::string& relates = "") {
+std::string service_answer(const std::string& result, const std::string& relates = "") {
   return "<s:Envelope><s:Header><a:RelatesTo>urn:uuid:" +
          (relates.empty() ? std::string("{{MessageID}}") : relates) +
          "</a:RelatesTo></s:Header><s:Body>" + result + "</s:Body></s:Envelope>\n";
 }
-std::string registered_answer() {
-  return answer(std::string("<RegisterDeviceResult><Status>Success</Status><RegistrationToken>"
-                            "TOKEN-ABC</RegistrationToken><Gdid>") +
-                kGdid + "</Gdid></RegisterDeviceResult>");
+std::string registered_answer(const std::string& relates = "") {
+  return service_answer(std::string("<RegisterDeviceResult><Status>Success</Status><RegistrationToken>"
+                                    "TOKEN-ABC</RegistrationToken><Gdid>") +
+                            kGdid + "</Gdid></RegisterDeviceResult>",
+                        relates);
 }
 std::string refused(const char* status, const char* code, const char* message) {
-  return answer(std::string("<Status>") + status + "</Status><ErrorCode>" + code +
+  return service_answer(std::string("<Status>") + status + "</Status><ErrorCode>" + code +
                 "</ErrorCode><Message>" + message + "</Message>");
 }
 
@@ -93,7 +95,7 @@ std::string identifiers() {
          "&lt;Property name=\"ProductNumber\" value=\"PN-0001\"/&gt;\n"
          "&lt;Property name=\"ProductModel\" value=\"Model 4-2\"/&gt;\n"
          "&lt;Property name=\"EnclosureName\" "
-         "value=\"Rack&amp;quot;7&amp;quot; &amp;amp; &amp;lt;B&amp;gt;\"/&gt;\n"
+         "value=\"Rack&amp;amp;&amp;lt;B&amp;gt;\"/&gt;\n"
          "&lt;/Section&gt;\n"
          "&lt;Section name=\"NETWORK_INTERFACE_IDENTIFIERS\"&gt;\n"
          "&lt;Property name=\"InterfaceAddress\" value=\"192.0.2.20\"/&gt;\n"
@@ -188,9 +190,9 @@ struct Registration : network_test::NetworkTest {
     std::strcpy(enc.partNumber, "PN-0001");
     std::strcpy(enc.name, "Model 4-2");
     std::strcpy(enc.manufacturer, "Lab Works");
-    std::strcpy(enc.enclosureName, "Rack\"7\" & <B>");
     enc.moduleBays = 2;
     answer("/dev/enc_req", 2, tests::bytes_of(enc));
+    root.write("/etc/wrexconf", "baudRate=9600\nenclosureName=Rack&<B>\n");
     make_link("eth1", "02:00:00:00:00:01");
   }
   void service_conf(const std::string& text, mode_t mode = 0600) {
@@ -401,12 +403,11 @@ TEST_F(Registration, AnswerBranches) {
     int want;
     const char* line;  // logged
   } cases[] = {
-      {"foreign message id", answer("<Status>Success</Status>", "0f0f0f0f-0000-4000-8000-000000000000"),
-       0xCCD7C, nullptr},
+      {"foreign message id", registered_answer("0f0f0f0f-0000-4000-8000-000000000000"), 0xCCD7C, nullptr},
       {"no relates-to", "<Status>Success</Status>", -1, "Could not find Remote Support <uuid> Tag"},
-      {"unknown status", answer("<Status>Pending</Status>"), -1, nullptr},
-      {"success without token", answer("<Status>Success</Status><Gdid>x</Gdid>"), -1, nullptr},
-      {"sender error without message", answer("<Status>SenderError</Status><ErrorCode>211</ErrorCode>"),
+      {"unknown status", service_answer("<Status>Pending</Status>"), -1, nullptr},
+      {"success without token", service_answer("<Status>Success</Status><Gdid>x</Gdid>"), -1, nullptr},
+      {"sender error without message", service_answer("<Status>SenderError</Status><ErrorCode>211</ErrorCode>"),
        -1, nullptr},
       {"invalid credentials", refused("SenderError", "211", "Bad\r\ncredentials"), 0xCCDCA,
        "Bad  credentials\n"},
@@ -416,14 +417,16 @@ TEST_F(Registration, AnswerBranches) {
       {"last of the 200s", refused("SenderError", "225", "a"), 0xCCDD8, nullptr},
       {"first of the 700s", refused("SenderError", "700", "a"), 0xCCE02, nullptr},
       {"last of the 700s", refused("SenderError", "713", "a"), 0xCCE0F, nullptr},
-      {"prefixed names do not match", answer("<r:Status>Success</r:Status>"), -1, nullptr},
+      {"prefixed names do not match", service_answer("<r:Status>Success</r:Status>"), -1, nullptr},
   };
   int seq = 0;
   for (const auto& c : cases) {
     serve(++seq, c.document);
     EXPECT_EQ(enable_direct(), c.want) << c.what;
     auto lines = logged();
-    if (c.line) EXPECT_TRUE(has(lines, c.line)) << c.what;
+    if (c.line) {
+      EXPECT_TRUE(has(lines, c.line)) << c.what;
+    }
   }
   EXPECT_EQ(root.read("/etc/ers.conf"), std::string(kErsConf));
   EXPECT_TRUE(events_of(4168).empty());
@@ -491,14 +494,14 @@ TEST_F(Registration, FailuresAreLoggedWithCurlsOutput) {
   EXPECT_EQ(logged(), (std::vector<std::string>{
                           "Velmor Remote Support receiver protocol error.(Failed to authenticate remote "
                           "certificate with known CA certificates.)",
-                          find_error_text(0xCCE11),
+                          interpretError(0xCCE11),
                           "Transmission to or from the Velmor Pelora Remote Support receiver was "
                           "unsuccessful.(Unexpected error 3 occurred.)"}));
 }
 
 TEST_F(Registration, Unregistration) {
   registered_direct();
-  serve(1, answer("<UnregisterDeviceResult><Status>Success</Status></UnregisterDeviceResult>"));
+  serve(1, service_answer("<UnregisterDeviceResult><Status>Success</Status></UnregisterDeviceResult>"));
   ErsReply reply;
   ASSERT_EQ(disable_ers(&reply), 0);
   std::string auth = std::string("<h:AuthenticationHeader xmlns:h=\"") + kNs + "/it/sa/reg/\">\n<h:Gdid>" +
@@ -540,7 +543,7 @@ TEST_F(Registration, Unregistration) {
 // reset: the service was never told.
 TEST_F(Registration, DocumentsThatCannotBeBuilt) {
   registered_direct();
-  fail("/dev/enc_req", 2);
+  fail("/dev/enc_req", 100);  // the module's information record
   ErsReply reply;
   EXPECT_EQ(disable_ers(&reply), 0xCCDBE);
   EXPECT_EQ(value("ersEnabled"), "0");
