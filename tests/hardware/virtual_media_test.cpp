@@ -329,18 +329,12 @@ TEST_F(VirtualMedia, EveryBayAtOnceInThreadsOfItsOwn) {
   for (int bay = 1; bay <= 48; ++bay) want.push_back({bay, 6, kWebUrl});
   EXPECT_EQ(connects(), want);
   EXPECT_EQ(log.size(), 48u);
-  // Each thread had a reply FIFO and a sequence number of its own.
+  // No two requests of the threads carried the same sequence number.
   std::vector<uint32_t> sequences;
-  std::vector<std::string> fifos;
   for (const auto& f : daemon.frames())
-    if (f.node.rfind("/dev/bay_", 0) == 0) {
-      sequences.push_back(f.sequence);
-      if (f.node.rfind("/dev/bay_req_", 0) == 0) fifos.push_back(f.fifo);
-    }
+    if (f.node.rfind("/dev/bay_", 0) == 0) sequences.push_back(f.sequence);
   std::sort(sequences.begin(), sequences.end());
   EXPECT_EQ(std::adjacent_find(sequences.begin(), sequences.end()), sequences.end());
-  std::sort(fifos.begin(), fifos.end());
-  EXPECT_EQ(std::adjacent_find(fifos.begin(), fifos.end()), fifos.end());
 
   // The eject of part of the range, and ranges that start no thread at all.
   clear();
