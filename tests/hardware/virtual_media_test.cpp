@@ -136,8 +136,10 @@ struct VirtualMedia : NetworkTest {
   }
 
   // Runs fn in a fresh process (every cache of the library empty), reading
-  // the system log meanwhile as the module's log daemon does; a call that
-  // has not ended within the bound is killed and fails the test.
+  // the system log meanwhile as the module's log daemon does: read only
+  // afterwards, the queue of the log socket (10 datagrams) fills and the
+  // bay threads' audit lines wait for it for ever. A call that has not ended
+  // within the bound is killed and fails the test.
   int bounded(const std::function<int()>& fn, std::vector<std::string>* log_lines) {
     fflush(nullptr);
     pid_t pid = fork();
@@ -222,7 +224,7 @@ TEST_F(VirtualMedia, MenuOnTheModulesIpv6Address) {
   auto l = list_of(VM_LIST_FLOPPY);
   ASSERT_EQ(l.rc, 0);
   ASSERT_FALSE(l.urls.empty());
-  EXPECT_EQ(l.urls[0], "http://[fe80:0000:0000:0000:0000:00ff:fe00:0001]/media/boot.img");
+  EXPECT_EQ(l.urls[0], "http://[fe80::ff:fe00:1]/media/boot.img");
   // Without one there is no URL to offer.
   root.write("/proc/net/if_inet6", "");
   EXPECT_EQ(list_of(VM_LIST_DVD).rc, 0xCCC20);
@@ -306,7 +308,8 @@ TEST_F(VirtualMedia, ConnectNeedsOperatorRightsToTheBay) {
   EXPECT_EQ(as_level(1, bay3, insert), 0);
   EXPECT_EQ(as_level(2, bay3, insert), kInsufficient);
   EXPECT_EQ(as_level(0, bay4, insert), kInsufficient);
-  module_status(EM_ROLE_STANDBY, true);
+  snaps.set_modules(1, EM_ROLE_STANDBY, true);
+  snaps.publish();
   EXPECT_EQ(testbed::in_child([&] { return insert() == 0xCCC8B ? 0 : 1; }), 0);
 }
 
@@ -338,14 +341,22 @@ TEST_F(VirtualMedia, EveryBayAtOnceInThreadsOfItsOwn) {
 
   // The eject of part of the range, and ranges that start no thread at all.
   clear();
-  int results[48] = {};
-  ASSERT_EQ(em_virtual_media_eject_array(33, 16, 0, results), 0);
-  EXPECT_TRUE(std::all_of(results, results + 16, [](int r) { return r == 0; }));
+  log.clear();
+  rc = bounded(
+      [] {
+        int results[16];
+        if (em_virtual_media_eject_array(33, 16, 0, results) != 0) return 100;
+        return static_cast<int>(std::count_if(std::begin(results), std::end(results),
+                                              [](int r) { return r != 0; }));
+      },
+      &log);
+  EXPECT_EQ(rc, 0);
   auto ejected = connects();
   ASSERT_EQ(ejected.size(), 16u);
   EXPECT_EQ(ejected[0], (Connect{33, 0, ""}));
-  syslog.messages(20);
+  EXPECT_EQ(log.size(), 16u);
   clear();
+  int results[48] = {};
   EXPECT_EQ(em_virtual_media_insert_array(15, 35, 0, "", results), kBadBay);
   EXPECT_EQ(em_virtual_media_insert_array(0, 2, 0, "", results), kBadBay);
   EXPECT_EQ(em_virtual_media_insert_array(1, -1, 0, "", results), kBadBay);

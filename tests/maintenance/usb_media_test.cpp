@@ -288,7 +288,7 @@ TEST_F(UsbMedia, VirtualMediaUrlOnTheModulesInternalAddress) {
   answer("/dev/bay_req_", 268, bytes_of(mp));
   root.write("/proc/net/if_inet6", "fe80000000000000000000fffe000001 03 40 20 80     eth1\n");
   ASSERT_EQ(compute_virtual_media_url(1, dst, "usb://d1/a.iso", sizeof dst), 0);
-  EXPECT_STREQ(dst, "http://[fe80:0000:0000:0000:0000:00ff:fe00:0001]/media/usbkey/d1/a.iso");
+  EXPECT_STREQ(dst, "http://[fe80::ff:fe00:1]/media/usbkey/d1/a.iso");
   root.write("/proc/net/if_inet6", "");
   EXPECT_EQ(compute_virtual_media_url(1, dst, "usb://d1/a.iso", sizeof dst), 0xCCC20);
 }
