@@ -948,6 +948,9 @@ ZOR_EXPORT int kill_sessions_and_keep_logins(void);
 
 /* Puts the firmware-management logs back to their factory state. */
 ZOR_EXPORT int factory_reset_firmware_mgmt_logs_noauth(void);
+/* 0xCCD93 while the bay's blade is being updated, else 0 or the status
+ * read's failure. */
+ZOR_EXPORT int firmware_mgmt_is_blade_in_maintenance(int bay);
 
 /* ---- end enclosure firmware management ---- */
 
