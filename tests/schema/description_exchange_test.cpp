@@ -1,5 +1,6 @@
 // The service description the build writes, tried by an independent SOAP
-// stack: zeep loads it and calls every operation that has a client stub
+// stack: zeep loads it and calls every operation that has a client stub,
+// and the record-only operations of the themes that put them through,
 // against the partner service stand-in, with the sample request's values
 // and the session-key header; the responses read back to the values sent,
 // zeep's requests read back in strict mode to the sample requests, and
@@ -15,14 +16,18 @@
 #include <vector>
 
 #include "testbed/soap_service.hpp"
+#include "tests/schema/blade_firmware_samples.hpp"
 #include "tests/schema/blades_samples.hpp"
 #include "tests/schema/core_samples.hpp"
-#include "tests/schema/enclosure_samples.hpp"
-#include "tests/schema/network_samples.hpp"
-#include "tests/schema/firmware_samples.hpp"
-#include "tests/schema/remote_support_samples.hpp"
 #include "tests/schema/description_checks.hpp"
+#include "tests/schema/enclosure_samples.hpp"
+#include "tests/schema/firmware_management_samples.hpp"
+#include "tests/schema/firmware_samples.hpp"
+#include "tests/schema/language_samples.hpp"
+#include "tests/schema/media_samples.hpp"
+#include "tests/schema/network_samples.hpp"
 #include "tests/schema/power_samples.hpp"
+#include "tests/schema/remote_support_samples.hpp"
 #include "tests/schema/theme_stubs.hpp"
 #include "tests/schema/users_samples.hpp"
 #include "tests/support/own_namespaces.hpp"
@@ -38,8 +43,9 @@ using testbed::SoapMemory;
 using testbed::SoapService;
 
 // The themes whose operations join the exchange, one line each: the
-// operations that have a stub, and how the service answers those whose
-// response is a simple value.
+// operations that have a stub (with the record-only ones, whose client zeep
+// stands in for), and how the service answers those whose response is a
+// simple value.
 struct Theme {
     const std::vector<Operation> *operations;
     std::function<void(SoapService &)> simple_values;
@@ -53,7 +59,11 @@ const std::vector<Theme> &themes()
         {&power::operations(), {}},
         {&enclosure::exchanged(), {}},
         {&firmware::operations(), {}},
-        {&remote_support::stubbed(), {}},
+        {&remote_support::operations(), {}},
+        {&language::operations(), {}},
+        {&media::operations(), {}},
+        {&firmware_management::operations(), {}},
+        {&blade_firmware::operations(), {}},
         {&network::stubbed(), [](SoapService &s) { theme::answer_with_boolean(s, "isValidNtpServer", xsd__boolean__true_); }},
         {&users::operations(), [](SoapService &s) {
              for (const char *op : {"userExists", "isMaxUsersReached", "isKrelAccess", "ldapGroupExists",
@@ -102,7 +112,7 @@ std::string read_back_strictly(const Operation &op, const std::string &raw)
     return out.write([&](soap *s) { op.request_codec.write(s, tag.c_str(), request); });
 }
 
-TEST(DescriptionExchange, ZeepCallsEveryOperationWithAStub)
+TEST(DescriptionExchange, ZeepCallsEveryOperation)
 {
     const std::vector<Operation> ops = exchanged();
     SoapService service;
