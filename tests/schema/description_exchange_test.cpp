@@ -127,8 +127,15 @@ TEST(DescriptionExchange, ZeepCallsEveryOperation)
     const std::string operations = std::string(dir) + "/operations";
     {
         std::ofstream f(operations);
+        // One operation a line: a line break inside a sample travels as its
+        // character reference, which the XML reads the same.
+        auto one_line = [](std::string xml) {
+            for (size_t at; (at = xml.find('\n')) != std::string::npos;)
+                xml.replace(at, 1, "&#10;");
+            return xml;
+        };
         for (const Operation &op : ops)
-            f << op.op << '\t' << op.request << '\t' << op.response << '\n';
+            f << op.op << '\t' << one_line(op.request) << '\t' << one_line(op.response) << '\n';
     }
     std::string output;
     EXPECT_EQ(run_exchange(service.endpoint(), operations, dir, &output), 0) << output;
