@@ -28,7 +28,7 @@ inline const std::string settings =
     el("updateDate", "2026-06-01") + el("updateTime", "02:30") + el("dvdStatus", "255") + el("krelVersion", "3.10") +
     el("firmwareDvdVersion", "2026.05") + el("firmwareDvdName", "FW ZR0001") + el("powerPolicy", "0") +
     el("firmwareMgmtLocked", "false") + el("includedBays", bays_selection) +
-    el("dvdLastMountedAt", "2026-04-30T22:15:00Z");
+    el("dvdLastMountedAt", "2026-05-01T08:00:00Z");
 inline const std::string controller = el("pciId", "0x1000:0x005d") + el("productId", "Controller 4-2");
 
 inline const std::vector<Operation> &operations()

@@ -30,6 +30,11 @@ std::vector<Record> records()
          {"isoUrl", "updateDate", "updateTime", "krelVersion", "firmwareDvdVersion", "firmwareDvdName",
           "dvdLastMountedAt"}},
         {el("zqPCIList", controller), THEME_CODEC(_vekr__zqPCIList), {"pciId", "productId"}},
+        // The mount time is a text: one that is no date is carried as it is.
+        {el("firmwareManagementSettings", with(settings, "2026-05-01T08:00:00Z", "not a date, carried as text")),
+         THEME_CODEC(_vekr__firmwareManagementSettings),
+         {"isoUrl", "updateDate", "updateTime", "krelVersion", "firmwareDvdVersion", "firmwareDvdName",
+          "dvdLastMountedAt"}},
     };
     append_operations(v, operations());
     return v;
