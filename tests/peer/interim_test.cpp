@@ -1,5 +1,7 @@
-// The partner calls before the peer client exists: the steps they take on
-// their own, and the answers of a partner that cannot be reached.
+// The partner calls against a partner that cannot be reached (no service
+// on its link address): the steps they take on their own, the answers, and
+// the outputs left as they were; and the calls still waiting for their
+// real bodies.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
