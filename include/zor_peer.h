@@ -14,11 +14,95 @@ ZOR_BEGIN_DECLS
 
 /* ---- peer client ---- */
 
+/* The call frame. A peer call makes one context with peer_soap_new,
+ * calls one client stub with it (empty SOAP action), interprets a failure
+ * with parseSoapFaultError, translates the answer while the context lives,
+ * then releases it with cleanSoap and frees it with free. */
+
+struct soap;
+struct _vekr__extraData;
+struct _vekr__x509CertificateInfo;
+struct _vekr__getSslCertificateInfoExResponse;
+
+/* Time-out classes: 0 gives 5-second time-outs and no security header;
+ * 1 to 4 give class * 30 + 3 seconds (33, 63, 93, 123) and a security
+ * header naming the calling user. NULL when no context can be made. */
+#define PEER_CLASS_NO_IDENTITY 0
+#define PEER_CLASS_DEFAULT 1
+#define PEER_CLASS_RESTORE 2
+#define PEER_CLASS_RESTORE_FIPS 3
+#define PEER_CLASS_NETWORK 4
+ZOR_EXPORT struct soap *peer_soap_new(int timeout_class);
+/* Releases everything the context holds (instances, the answer, the
+ * connection); the caller then frees the context. */
+ZOR_EXPORT void cleanSoap(struct soap *soap);
+/* The library code of a failed call (the stub's result is not needed): the
+ * code a fault detail carries (errorCode + 0xCCC00 for USER_REQUEST and
+ * KREL, errorCode alone for other types, else internalErrorCode "0x%X"),
+ * 0xCCCD4 when the serving module does not know the operation, 0xCCC92 for
+ * every other failure and for a detail that reads 0. Never 0. */
+ZOR_EXPORT int parseSoapFaultError(struct soap *soap, int result);
+/* An answer's text into a field of n bytes: all zero for NULL or empty,
+ * else copied and zero-filled with at most n - 1 characters (n >= 2). */
+ZOR_EXPORT void copy_soap_string(char *field, const char *text, size_t n);
+/* "major.minor" as major * 256 + minor; 0 for NULL, fewer than 3
+ * characters or no ".". */
+ZOR_EXPORT void translateVersionNo(uint32_t *version, const char *text);
+
+/* A certificate's information and its subject data, as the partner's
+ * certificate answers carry them. */
+typedef struct CertificateInfoRecord {
+    int32_t version;
+    char validFrom[512];
+    char validTo[512];
+    char issuerOrganization[512];
+    char issuerOrganizationalUnit[512];
+    char issuerCommonName[512];
+    char subjectOrganization[512];
+    char subjectOrganizationalUnit[512];
+    char subjectCommonName[512];
+    char reserved0[512];
+    char serialNumber[512];
+    int32_t extensionCount;
+    char md5Fingerprint[192];
+    char reserved1[129];
+    char sha1Fingerprint[192];
+    char algorithm[33];
+    int32_t keyStrength;
+} CertificateInfoRecord;
+
+typedef struct CertificateDataRecord {
+    char subjectCommonName[65];
+    char subjectAlternativeName[512];
+    char organizationName[61];
+    char cityOrLocality[51];
+    char stateOrProvince[31];
+    char country[3];
+    char organizationalUnit[61];
+    char contactPerson[61];
+    char emailAddress[65];
+    char surname[61];
+    char givenName[61];
+    char initials[21];
+    char dnQualifier[61];
+    char challengePassword[31];
+    char unstructuredName[61];
+} CertificateDataRecord;
+
+/* Fill the records (cleared first) from an answer; absent texts stay
+ * empty. */
+ZOR_EXPORT void translate_cert_info(CertificateInfoRecord *info,
+                                    const struct _vekr__x509CertificateInfo *cert);
+ZOR_EXPORT void translate_cert_info_ex(CertificateInfoRecord *info, CertificateDataRecord *data,
+                                       const struct _vekr__getSslCertificateInfoExResponse *response);
+
+
 /* Records of other subsystems that the partner calls fill; the calls take
  * them by pointer. */
 struct ModuleInfoRecord;           /* 336 bytes */
 struct ModuleSysInfoRecord;        /* 64 bytes */
 struct ModuleUptimeRecord;         /* 32 bytes */
+struct ModuleStatusRecord;         /* 72 bytes */
 struct EmSessionList;              /* 1024 bytes */
 struct EmSessionInfoRecord;        /* 596 bytes */
 struct KrelMediaDeviceArrayRecord; /* 512 bytes */
@@ -130,6 +214,27 @@ ZOR_EXPORT int remote_save_config(void);
 /* mode 0: a reset a user asked for; 1: one made for a FIPS-mode change or by
  * the system. Ends with the partner's restart. */
 ZOR_EXPORT int remote_restore_factory_defaults(int mode);
+/* The partner's status record (bay byte 2 and present byte 1 whatever the
+ * answer; the redundancy and diagnostic fields stay 0). */
+ZOR_EXPORT int remote_get_em_status(int bay, struct ModuleStatusRecord *status);
+
+/* Translations of the partner's module answers into the library's records
+ * (each cleared first). */
+struct _vekr__krelInfo;
+struct _vekr__krelSysInfo;
+struct _vekr__krelStatus;
+struct _vekr__krelUpTime;
+struct _vekr__syslog;
+ZOR_EXPORT void translateManInfo(struct ModuleInfoRecord *info, const struct _vekr__krelInfo *krel);
+ZOR_EXPORT void translateManSysInfo(struct ModuleSysInfoRecord *info,
+                                    const struct _vekr__krelSysInfo *krel);
+ZOR_EXPORT void translateManStatus(struct ModuleStatusRecord *status,
+                                   const struct _vekr__krelStatus *krel);
+ZOR_EXPORT void translateEmUpTime(struct ModuleUptimeRecord *uptime,
+                                  const struct _vekr__krelUpTime *krel);
+/* The log text into buffer: at most syslogStrlen characters of the text
+ * received, at most size - 1, terminated; empty for no text. */
+ZOR_EXPORT void translateSyslog(char *buffer, size_t size, const struct _vekr__syslog *log);
 
 /* Network settings of the partner. */
 ZOR_EXPORT int remote_get_em_network_info(int bay, struct ModuleNetworkInfoRecord *info);

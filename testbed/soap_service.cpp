@@ -9,12 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 #include "tests/support/own_namespaces.hpp"
+#include "zor_core.h"
 
 extern "C" {
 #include "vekr/vekr_service.h"
@@ -40,6 +44,46 @@ void loopback_up()
     }
     ::close(fd);
 }
+
+void loopback_address(const std::string &ipv4)
+{
+    loopback_up();
+    struct in_addr addr {};
+    if (::inet_pton(AF_INET, ipv4.c_str(), &addr) != 1)
+        throw std::runtime_error("loopback_address: not an IPv4 address: " + ipv4);
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error("loopback_address: socket");
+    // One labelled alias per address; adding one that is there already
+    // changes nothing.
+    static int next_alias = 1;
+    struct ifreq ifr {};
+    std::snprintf(ifr.ifr_name, IFNAMSIZ, "lo:%d", next_alias++);
+    auto *sin = reinterpret_cast<struct sockaddr_in *>(&ifr.ifr_addr);
+    sin->sin_family = AF_INET;
+    sin->sin_addr = addr;
+    bool ok = ::ioctl(fd, SIOCSIFADDR, &ifr) == 0;
+    if (ok) {
+        sin->sin_addr.s_addr = 0xFFFFFFFFu;
+        ok = ::ioctl(fd, SIOCSIFNETMASK, &ifr) == 0;
+    }
+    ::close(fd);
+    if (!ok)
+        throw std::runtime_error("loopback_address: " + ipv4);
+}
+
+namespace {
+
+// What a module's service answers without the caller's identity.
+const std::set<std::string> &answered_without_identity()
+{
+    static const std::set<std::string> ops = {"getEncLink2",      "getEnclosureInfo", "getEnclosureStatus",
+                                              "getKrelId",        "getKrelNetworkInfo", "setRackName",
+                                              "removeKrelSessionsAndProcesses"};
+    return ops;
+}
+
+} // namespace
 
 // The child's view of the service while it serves.
 struct ServiceAccess {
@@ -104,8 +148,15 @@ struct ServiceAccess {
 int ServiceAccess::answer(struct soap *soap, const char *op, void *response)
 {
     record(soap, op);
+    const bool has_identity = soap->header && soap->header->wsse__Security &&
+                              soap->header->wsse__Security->vekr__VekrSessionKeyToken &&
+                              soap->header->wsse__Security->vekr__VekrSessionKeyToken->krelSessionKey;
     // The caller's security header is never echoed back.
     soap->header = nullptr;
+    if (current->unknown_.count(op) != 0)
+        return SoapService::fault(soap, "SOAP-ENV:Sender", SoapService::unknown_text(op).c_str());
+    if (current->require_identity_ && !has_identity && answered_without_identity().count(op) == 0)
+        return SoapService::library_fault(soap, 0xCCC08);
     if (auto raw = current->raw_.find(op); raw != current->raw_.end()) {
         const std::string &bytes = raw->second;
         size_t done = 0;
@@ -157,6 +208,21 @@ void SoapService::on(const std::string &op, Handler handler) { handlers_[op] = s
 
 void SoapService::raw(const std::string &op, const std::string &bytes) { raw_[op] = bytes; }
 
+void SoapService::fail(const std::string &op, int code)
+{
+    on(op, [code](struct soap *soap, void *) { return library_fault(soap, code); });
+}
+
+void SoapService::unknown(const std::string &op) { unknown_[op] = true; }
+
+void SoapService::require_identity() { require_identity_ = true; }
+
+void SoapService::bind(const std::string &host, int port)
+{
+    host_ = host;
+    port_ = port;
+}
+
 void SoapService::start()
 {
     loopback_up();
@@ -189,7 +255,7 @@ void SoapService::stop()
     }
 }
 
-std::string SoapService::endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string SoapService::endpoint() const { return "http://" + host_ + ":" + std::to_string(port_); }
 
 void SoapService::serve(int ready_fd)
 {
@@ -197,7 +263,7 @@ void SoapService::serve(int ready_fd)
     soap_set_namespaces(soap, namespaces);
     soap->bind_flags = SO_REUSEADDR;
     int port = 0;
-    if (soap_valid_socket(soap_bind(soap, "127.0.0.1", 0, 16))) {
+    if (soap_valid_socket(soap_bind(soap, host_.c_str(), port_, 16))) {
         struct sockaddr_in addr {};
         socklen_t len = sizeof addr;
         if (::getsockname(soap->master, reinterpret_cast<struct sockaddr *>(&addr), &len) == 0)
@@ -229,7 +295,9 @@ std::vector<SoapRequest> SoapService::requests() const
         return out;
     auto field = [f](std::string &v) {
         size_t n = 0;
-        if (std::fscanf(f, "%zu\n", &n) != 1)
+        // The size line ends at its one line feed; the field's own leading
+        // white space is data.
+        if (std::fscanf(f, "%zu", &n) != 1 || std::fgetc(f) != '\n')
             return false;
         v.assign(n, '\0');
         return std::fread(v.data(), 1, n, f) == n;
@@ -269,6 +337,30 @@ int SoapService::fault(struct soap *soap, const char *code, const char *text, co
             soap->fault->detail = detail;
     }
     return SOAP_FAULT;
+}
+
+int SoapService::library_fault(struct soap *soap, int code)
+{
+    // The module's fault document: library codes as errorCode beside their
+    // blame, any other code as internalErrorCode.
+    char error_code[16] = "";
+    char internal[16] = "";
+    _vekr__faultInfo info {};
+    info.errorType = blame_user_for_err(code) == 1 ? _vekr__errorType__USER_REQUEST : _vekr__errorType__KREL;
+    if (code >= 0xCCC01 && code <= 0xCCFFF) {
+        std::snprintf(error_code, sizeof error_code, "%d", code - 0xCCC00);
+        info.errorCode = soap_strdup(soap, error_code);
+    } else {
+        std::snprintf(internal, sizeof internal, "0x%X", static_cast<unsigned>(code));
+        info.internalErrorCode = soap_strdup(soap, internal);
+    }
+    info.errorText = soap_strdup(soap, interpretError(code));
+    return fault(soap, "SOAP-ENV:Receiver", interpretError(code), &info);
+}
+
+std::string SoapService::unknown_text(const std::string &op)
+{
+    return "Method 'vekr:" + op + "' not implemented: method name or namespace not recognized";
 }
 
 } // namespace testbed

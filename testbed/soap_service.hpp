@@ -1,7 +1,8 @@
 // The partner module's SOAP service, stood in by the server skeleton
-// generated from the same schema definition. It runs on 127.0.0.1 in a
-// forked child, answers every operation with its default response unless a
-// test gave the operation a handler, and records each request.
+// generated from the same schema definition. It runs in a forked child (on
+// 127.0.0.1 and a free port unless bound elsewhere), answers every operation
+// with its default response unless a test gave the operation a handler, a
+// fault or made it unknown, and records each request.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +20,9 @@ namespace testbed {
 // starts down); does nothing when it is up already. Outside namespaces of
 // the test's own it ends the program instead.
 void loopback_up();
+// Adds an IPv4 address (/32) to the loopback interface of the test's own
+// network namespace, so a service can bind a production address there.
+void loopback_address(const std::string &ipv4);
 
 struct SoapRequest {
     std::string op;          // operation name without the prefix
@@ -45,6 +49,27 @@ public:
     // Before start(): an operation answered with these bytes as they stand
     // (see http()), for malformed answers.
     void raw(const std::string &op, const std::string &bytes);
+    // Before start(): the response record of op filled by fill(soap, record).
+    template <typename Response, typename Fill>
+    void respond(const std::string &op, Fill fill)
+    {
+        on(op, [fill](struct soap *soap, void *response) {
+            fill(soap, *static_cast<Response *>(response));
+            return SOAP_OK;
+        });
+    }
+    // Before start(): op fails with the library's fault for code, in the
+    // convention of the module's fault document.
+    void fail(const std::string &op, int code);
+    // Before start(): op is answered as an operation the service does not
+    // know (an older module).
+    void unknown(const std::string &op);
+    // Before start(): operations that carry no identity header are refused
+    // with 0xCCC08, except those a module answers without one (the
+    // linked-enclosure reads, setRackName, removeKrelSessionsAndProcesses).
+    void require_identity();
+    // Before start(): serve on this address and port instead.
+    void bind(const std::string &host, int port);
 
     // Forks the service; endpoint() is then its URL.
     void start();
@@ -59,6 +84,10 @@ public:
     // Sets up a fault with the given code and text and, when info is given,
     // a typed detail; returns the code to return from a handler.
     static int fault(struct soap *soap, const char *code, const char *text, const _vekr__faultInfo *info = nullptr);
+    // The fault the module's service sends for a library code.
+    static int library_fault(struct soap *soap, int code);
+    // The text the runtime answers for an operation it does not know.
+    static std::string unknown_text(const std::string &op);
 
 private:
     friend struct ServiceAccess;
@@ -66,6 +95,9 @@ private:
 
     std::map<std::string, Handler> handlers_;
     std::map<std::string, std::string> raw_;
+    std::map<std::string, bool> unknown_;
+    bool require_identity_ = false;
+    std::string host_ = "127.0.0.1";
     std::string record_path_;
     pid_t child_ = -1;
     int port_ = 0;
