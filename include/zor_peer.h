@@ -238,6 +238,10 @@ ZOR_EXPORT void translateSyslog(char *buffer, size_t size, const struct _vekr__s
 
 /* Network settings of the partner. */
 ZOR_EXPORT int remote_get_em_network_info(int bay, struct ModuleNetworkInfoRecord *info);
+/* The network record of a linked enclosure's module in bay, at the
+ * enclosure's URL, without the caller's identity. */
+ZOR_EXPORT int elink_get_em_network_info(const char *endpoint, int bay,
+                                         struct ModuleNetworkInfoRecord *info);
 ZOR_EXPORT int remote_set_em_dns(int bay, const char *dns1, const char *dns2);
 ZOR_EXPORT int remote_set_em_gateway(int bay, const char *gateway);
 ZOR_EXPORT int remote_configure_em_ipv6_dyndns(int bay, int on);

@@ -167,4 +167,9 @@ int remote_em_register(EmEventRegistration* registration) { return kPeerCallFail
 // INTERIM(peer client)
 int remote_em_wait_for_event(EmEventRegistration* registration) { return kPeerCallFailed; }
 
+// INTERIM(peer client)
+int elink_get_em_network_info(const char* endpoint, int bay, struct ModuleNetworkInfoRecord* info) {
+  return kPeerCallFailed;
+}
+
 }  // extern "C"
