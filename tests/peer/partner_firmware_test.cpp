@@ -91,7 +91,9 @@ TEST_F(Files, UploadIsOneDimeAttachmentAfterTheEnvelope) {
   EXPECT_EQ(records[0].type, "http://www.w3.org/2003/05/soap-envelope");
   EXPECT_NE(records[0].data.find("<vekr:fileType>FIRMWARE_INTERNAL_IMAGE</vekr:fileType>"),
             std::string::npos);
-  EXPECT_NE(records[0].data.find("<vekr:file href=\"" + records[1].id + "\""), std::string::npos)
+  // The toolkit names the attachment and refers to it by content id.
+  EXPECT_NE(records[0].data.find("<vekr:file href=\"cid:" + records[1].id + "\"/>"),
+            std::string::npos)
       << records[0].data;
   EXPECT_FALSE(records[1].id.empty());
   EXPECT_EQ(records[1].flags, 0x0au);  // version 1, message end, not chunked
@@ -210,7 +212,7 @@ TEST_F(PartnerTest, CertificateRequest) {
   ASSERT_EQ(remote_generate_csr_ex(1, &data, request, sizeof request), 0);
   EXPECT_STREQ(request, "-----BEGI");
   const std::string sent = only_request().body;
-  EXPECT_NE(sent.find("<vekr:subjectCommonName></vekr:subjectCommonName>"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("<vekr:subjectCommonName/>"), std::string::npos) << sent;
   EXPECT_NE(sent.find("<vekr:organizationName>Org-1</vekr:organizationName>"), std::string::npos);
   EXPECT_NE(sent.find("<vekr:contactPerson>Zed</vekr:contactPerson>"), std::string::npos);
   EXPECT_EQ(sent.find("organizationalUnit"), std::string::npos);
