@@ -132,9 +132,24 @@ ZOR_EXPORT int remote_kill_ip_sessions(int local, const char *addresses, int cou
 ZOR_EXPORT int remote_get_username(char *buffer, size_t size, uint32_t *user_type,
                                    uint32_t *privilege);
 ZOR_EXPORT int remote_get_em_session_list(int bay, struct EmSessionList *list);
+/* A session the partner has comes back cleared but for its id at the
+ * start; -1 when the partner has none of that id. */
 ZOR_EXPORT int remote_get_em_session_info(int bay, const char *key,
                                           struct EmSessionInfoRecord *info);
 ZOR_EXPORT int remote_remove_em_session(int bay, const char *key);
+/* The common body of the session-ending calls: on this module's own
+ * service (this_module 1) or on the partner (0: 0 without a partner), with
+ * 5-second time-outs and the caller's identity; allow NULL for no
+ * addresses. */
+struct _vekr__ipAddressArray;
+struct _vekr__getKrelSessionArrayResponse;
+ZOR_EXPORT int peer_remove_sessions(int this_module, int uid_start, int uid_end,
+                                    int lgroup_start, int lgroup_end,
+                                    const struct _vekr__ipAddressArray *allow);
+/* The partner's sessions of a bay copied into the caller's context (empty
+ * without a partner or on failure). */
+ZOR_EXPORT int getOTHERKrelSessionArray(struct soap *soap, int bay,
+                                        struct _vekr__getKrelSessionArrayResponse *out);
 
 /* Rack and linked enclosures. */
 

@@ -21,50 +21,9 @@ constexpr int kEmptyFile = -7;
 constexpr int kModuleInfoRequest = 100;
 constexpr size_t kModuleInfoSize = 336;
 
-// The session-ending calls do nothing and succeed for the partner when no
-// partner is present.
-int remove_sessions(bool this_module) {
-  if (!this_module && !is_redundant()) return 0;
-  return kPeerCallFailed;  // INTERIM(peer client)
-}
-
 }  // namespace
 
 extern "C" {
-
-// INTERIM(peer client)
-int remote_kill_users(uid_t low, uid_t high) { return remove_sessions(false); }
-
-// INTERIM(peer client)
-int remote_kill_user(uid_t uid) { return remote_kill_users(uid, uid); }
-
-// INTERIM(peer client)
-int remote_kill_lgroups(gid_t low, gid_t high) { return remove_sessions(false); }
-
-// INTERIM(peer client)
-int remote_kill_lgroup(gid_t gid) { return remote_kill_lgroups(gid, gid); }
-
-// INTERIM(peer client)
-int remote_kill_ip_sessions(int local, const char* addresses, int count) {
-  if (count < 0 || (count > 0 && addresses == nullptr)) return -1;
-  return remove_sessions(local == 1);
-}
-
-// INTERIM(peer client)
-int remote_get_username(char* buffer, size_t size, uint32_t* user_type, uint32_t* privilege) {
-  return kPeerCallFailed;
-}
-
-// INTERIM(peer client)
-int remote_get_em_session_list(int bay, struct EmSessionList* list) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_get_em_session_info(int bay, const char* key, struct EmSessionInfoRecord* info) {
-  return kPeerCallFailed;
-}
-
-// INTERIM(peer client)
-int remote_remove_em_session(int bay, const char* key) { return kPeerCallFailed; }
 
 // INTERIM(peer client): the authorization is the real one; reading the
 // topology is not built yet, so it is reported as unreadable.
@@ -77,36 +36,6 @@ int get_rack_topology(RackTopology* topology, int mode) {
 
 // INTERIM(peer client)
 int elink_set_rack_name(const char* endpoint, const char* rack_name) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_get_em_info(int bay, struct ModuleInfoRecord* info) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_get_em_sysinfo(int bay, struct ModuleSysInfoRecord* info) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_get_em_uptime(int bay, struct ModuleUptimeRecord* uptime) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_set_em_uid(int bay, int command) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_get_em_syslog(int bay, char* buffer, size_t size) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_get_extended_syslog(int bay, char** text) { return kPeerCallFailed; }
-
-// INTERIM(peer client): a failed clear raises no event.
-int remote_clear_em_syslog(int bay) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_em_reboot(int bay, int delay_seconds) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_save_config(void) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_restore_factory_defaults(int mode) { return kPeerCallFailed; }
 
 // INTERIM(peer client)
 int remote_get_em_network_info(int bay, struct ModuleNetworkInfoRecord* info) {
@@ -169,9 +98,6 @@ int remote_set_em_overridedhcpdn(int bay, int override_dhcp_domain) { return kPe
 
 // INTERIM(peer client)
 int remote_set_em_domain_name(int bay, const char* name) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_set_em_name(int bay, const char* name) { return kPeerCallFailed; }
 
 // INTERIM(peer client)
 int remote_em_register(EmEventRegistration* registration) { return kPeerCallFailed; }
