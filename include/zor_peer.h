@@ -278,6 +278,17 @@ ZOR_EXPORT int remote_configure_em_nicSettings_forced(int bay, int speed, int du
 ZOR_EXPORT int remote_set_em_overridedhcpdn(int bay, int override_dhcp_domain);
 ZOR_EXPORT int remote_set_em_domain_name(int bay, const char *name);
 ZOR_EXPORT int remote_set_em_name(int bay, const char *name);
+/* The three IPv6 switches of the partner (33-second class). */
+ZOR_EXPORT int remote_set_router_advertisement(int bay, int enable);
+ZOR_EXPORT int remote_set_em_ipv6_enabled(int bay, int enable);
+ZOR_EXPORT int remote_set_em_ipv6_dhcp_enabled(int bay, int enable);
+/* The network record of a linked enclosure's module at url, without the
+ * caller's identity. */
+ZOR_EXPORT int elink_get_em_network_info(const char *url, int bay,
+                                         struct ModuleNetworkInfoRecord *info);
+struct _vekr__krelNetworkInfo;
+ZOR_EXPORT void translateEmNetworkInfo(struct ModuleNetworkInfoRecord *record,
+                                       const struct _vekr__krelNetworkInfo *info);
 
 /* Firmware and events. */
 

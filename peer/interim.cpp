@@ -38,68 +38,6 @@ int get_rack_topology(RackTopology* topology, int mode) {
 int elink_set_rack_name(const char* endpoint, const char* rack_name) { return kPeerCallFailed; }
 
 // INTERIM(peer client)
-int remote_get_em_network_info(int bay, struct ModuleNetworkInfoRecord* info) {
-  return kPeerCallFailed;
-}
-
-// INTERIM(peer client)
-int remote_set_em_dns(int bay, const char* dns1, const char* dns2) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_set_em_gateway(int bay, const char* gateway) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_configure_em_ipv6_dyndns(int bay, int on) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_configure_em_dhcp(int bay, int dynamic_dns) { return kPeerCallFailed; }
-
-// INTERIM(peer client): the module record that chooses the partner's form of
-// the call is read first, as the real call does.
-int remote_configure_em_static(int bay, const char* address, const char* mask,
-                               const char* gateway, const char* dns1, const char* dns2) {
-  uint8_t info[kModuleInfoSize] = {};
-  if (device_request("/dev/enc_req", static_cast<uint8_t>(bay), kModuleInfoRequest, info,
-                     sizeof info) != 0)
-    return -1;
-  return kPeerCallFailed;
-}
-
-// INTERIM(peer client)
-int remote_set_em_dns_ipv6(int bay, const char* dns1, const char* dns2) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_set_em_ipv6_address(int bay, const char* address, int prefix_length, int add) {
-  return kPeerCallFailed;
-}
-
-// INTERIM(peer client)
-int remote_set_em_ipv6_gateway(int bay, const char* gateway) { return kPeerCallFailed; }
-
-// INTERIM(peer client): a call without an answer names no refused field.
-int remote_set_em_network_static_ipv6_addresses(int bay, const char* address1,
-                                                const char* address2, const char* address3,
-                                                const char* dns1, const char* dns2,
-                                                int* bad_field) {
-  if (bad_field != nullptr) *bad_field = 0;
-  return kPeerCallFailed;
-}
-
-// INTERIM(peer client)
-int remote_configure_em_nicSettings_auto(int bay) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_configure_em_nicSettings_forced(int bay, int speed, int duplex) {
-  return kPeerCallFailed;
-}
-
-// INTERIM(peer client)
-int remote_set_em_overridedhcpdn(int bay, int override_dhcp_domain) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_set_em_domain_name(int bay, const char* name) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
 int remote_em_register(EmEventRegistration* registration) { return kPeerCallFailed; }
 
 // INTERIM(peer client)
