@@ -132,9 +132,24 @@ ZOR_EXPORT int remote_kill_ip_sessions(int local, const char *addresses, int cou
 ZOR_EXPORT int remote_get_username(char *buffer, size_t size, uint32_t *user_type,
                                    uint32_t *privilege);
 ZOR_EXPORT int remote_get_em_session_list(int bay, struct EmSessionList *list);
+/* A session the partner has comes back cleared but for its id at the
+ * start; -1 when the partner has none of that id. */
 ZOR_EXPORT int remote_get_em_session_info(int bay, const char *key,
                                           struct EmSessionInfoRecord *info);
 ZOR_EXPORT int remote_remove_em_session(int bay, const char *key);
+/* The common body of the session-ending calls: on this module's own
+ * service (this_module 1) or on the partner (0: 0 without a partner), with
+ * 5-second time-outs and the caller's identity; allow NULL for no
+ * addresses. */
+struct _vekr__ipAddressArray;
+struct _vekr__getKrelSessionArrayResponse;
+ZOR_EXPORT int peer_remove_sessions(int this_module, int uid_start, int uid_end,
+                                    int lgroup_start, int lgroup_end,
+                                    const struct _vekr__ipAddressArray *allow);
+/* The partner's sessions of a bay copied into the caller's context (empty
+ * without a partner or on failure). */
+ZOR_EXPORT int getOTHERKrelSessionArray(struct soap *soap, int bay,
+                                        struct _vekr__getKrelSessionArrayResponse *out);
 
 /* Rack and linked enclosures. */
 
@@ -238,10 +253,6 @@ ZOR_EXPORT void translateSyslog(char *buffer, size_t size, const struct _vekr__s
 
 /* Network settings of the partner. */
 ZOR_EXPORT int remote_get_em_network_info(int bay, struct ModuleNetworkInfoRecord *info);
-/* The network record of a linked enclosure's module in bay, at the
- * enclosure's URL, without the caller's identity. */
-ZOR_EXPORT int elink_get_em_network_info(const char *endpoint, int bay,
-                                         struct ModuleNetworkInfoRecord *info);
 ZOR_EXPORT int remote_set_em_dns(int bay, const char *dns1, const char *dns2);
 ZOR_EXPORT int remote_set_em_gateway(int bay, const char *gateway);
 ZOR_EXPORT int remote_configure_em_ipv6_dyndns(int bay, int on);
@@ -267,6 +278,17 @@ ZOR_EXPORT int remote_configure_em_nicSettings_forced(int bay, int speed, int du
 ZOR_EXPORT int remote_set_em_overridedhcpdn(int bay, int override_dhcp_domain);
 ZOR_EXPORT int remote_set_em_domain_name(int bay, const char *name);
 ZOR_EXPORT int remote_set_em_name(int bay, const char *name);
+/* The three IPv6 switches of the partner (33-second class). */
+ZOR_EXPORT int remote_set_router_advertisement(int bay, int enable);
+ZOR_EXPORT int remote_set_em_ipv6_enabled(int bay, int enable);
+ZOR_EXPORT int remote_set_em_ipv6_dhcp_enabled(int bay, int enable);
+/* The network record of a linked enclosure's module at url, without the
+ * caller's identity. */
+ZOR_EXPORT int elink_get_em_network_info(const char *url, int bay,
+                                         struct ModuleNetworkInfoRecord *info);
+struct _vekr__krelNetworkInfo;
+ZOR_EXPORT void translateEmNetworkInfo(struct ModuleNetworkInfoRecord *record,
+                                       const struct _vekr__krelNetworkInfo *info);
 
 /* Firmware and events. */
 

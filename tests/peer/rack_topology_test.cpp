@@ -239,7 +239,6 @@ TEST_F(Linked, AskedInTurnAndInThreadsAlike) {
 
 // After the module's bay, its network record and the enclosure status.
 TEST_F(Linked, ModuleDetailsOfOlderFirmware) {
-  GTEST_SKIP() << "a linked enclosure's network record is read through a call not in the tree yet";
   RackTopology t = read(RACK_MODE_SEQUENTIAL);
   EXPECT_EQ(ops(b), (std::vector<std::string>{"getEncLink2", "getEnclosureInfo", "getKrelId",
                                               "getKrelNetworkInfo", "getEnclosureStatus"}));
