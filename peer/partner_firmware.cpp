@@ -3,6 +3,7 @@
 // internal image, and its web certificate.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ namespace {
 constexpr int kEmptyFile = -7;
 constexpr int kCrcMismatch = -1;
 constexpr char kRamdisk[] = "/ramdisk/";
+constexpr size_t kReadBlock = 1024;  // the file is never held in memory whole
 
 struct FileKind {
   const char* description;
@@ -92,7 +94,7 @@ void* peer_dime_open(struct soap* soap, void* handle, const char* id, const char
 
 size_t peer_dime_read(struct soap* soap, void* handle, char* buffer, size_t length) {
   if (handle == nullptr || buffer == nullptr) return 0;
-  return std::fread(buffer, 1, length, static_cast<FILE*>(handle));
+  return std::fread(buffer, 1, std::min(length, kReadBlock), static_cast<FILE*>(handle));
 }
 
 void peer_dime_close(struct soap* soap, void* handle) {

@@ -186,4 +186,31 @@ TEST_F(PartnerTest, CertificateRequest) {
   EXPECT_EQ(remote_generate_selfsigned_ex(1, &data), 0xCCC1F);
 }
 
+TEST_F(PartnerTest, CertificateInformationAndInstall) {
+  partner.respond<_vekr__getSslCertificateInfoExResponse>(
+      "getSslCertificateInfoEx", [](struct soap* s, auto& r) {
+        r.sslCertificateInfo.subjectCommonName = soap_strdup(s, "krel-1.example.com");
+        r.certData.organizationName = soap_strdup(s, "Org-1");
+        r.certData.country = soap_strdup(s, "ZZZ");
+      });
+  partner.fail("setCertificateEx", 0xCCC2A);
+  partner.start();
+  CertificateInfoRecord info;
+  CertificateDataRecord data;
+  std::memset(&info, 0x5A, sizeof info);
+  std::memset(&data, 0x5A, sizeof data);
+  ASSERT_EQ(remote_get_ssl_cert_info_ex(2, &info, &data), 0);
+  EXPECT_STREQ(info.subjectCommonName, "krel-1.example.com");
+  EXPECT_STREQ(data.organizationName, "Org-1");
+  EXPECT_STREQ(data.country, "ZZ");
+  EXPECT_STREQ(data.surname, "");
+  EXPECT_EQ(only_request().body, body("getSslCertificateInfoEx", {"<vekr:bayNumber>2</vekr:bayNumber>"}));
+  EXPECT_EQ(remote_set_em_cert_ex(2, "-----BEGIN CERTIFICATE-----"), 0xCCC2A);
+  EXPECT_EQ(remote_download_certificate_ex(2, "http://files.example.com/c.pem"), 0);
+  auto requests = partner.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].body, body("downloadCertificateEx", {"<vekr:bayNumber>2</vekr:bayNumber>",
+                                                             "<vekr:url>http://files.example.com/c.pem</vekr:url>"}));
+}
+
 }  // namespace
