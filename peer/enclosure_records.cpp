@@ -83,6 +83,7 @@ void elink_translateEncStatus(EnclosureStatusRecord* record,
 
 int elink_get_enc_info(const char* endpoint, EnclosureInfoRecord* info) {
   if (info == nullptr) return -1;
+  if (!peer::has_endpoint(endpoint)) return peer::kCallFailed;
   return peer::run<_vekr__getEnclosureInfoResponse>(
       PEER_CLASS_NO_IDENTITY, endpoint,
       [](struct soap* s, const char* ep, _vekr__getEnclosureInfoResponse* r) {
@@ -103,6 +104,7 @@ int remote_get_enc_info(EnclosureInfoRecord* info) {
 
 int elink_get_enc_status(const char* endpoint, EnclosureStatusRecord* status) {
   if (status == nullptr) return -1;
+  if (!peer::has_endpoint(endpoint)) return peer::kCallFailed;
   return peer::run<_vekr__getEnclosureStatusResponse>(
       PEER_CLASS_NO_IDENTITY, endpoint,
       [](struct soap* s, const char* ep, _vekr__getEnclosureStatusResponse* r) {
@@ -115,17 +117,20 @@ int elink_get_enc_status(const char* endpoint, EnclosureStatusRecord* status) {
 
 int elink_get_em_id(const char* endpoint, int* bay) {
   int found = 0;
-  int rc = peer::run<_vekr__getKrelIdResponse>(
-      PEER_CLASS_NO_IDENTITY, endpoint,
-      [](struct soap* s, const char* ep, _vekr__getKrelIdResponse* r) {
-        return soap_call_vekr__getKrelId(s, ep, peer::kAction, r);
-      },
-      [&found](_vekr__getKrelIdResponse& r) { found = r.krelId; });
+  int rc = peer::kCallFailed;
+  if (peer::has_endpoint(endpoint))
+    rc = peer::run<_vekr__getKrelIdResponse>(
+        PEER_CLASS_NO_IDENTITY, endpoint,
+        [](struct soap* s, const char* ep, _vekr__getKrelIdResponse* r) {
+          return soap_call_vekr__getKrelId(s, ep, peer::kAction, r);
+        },
+        [&found](_vekr__getKrelIdResponse& r) { found = r.krelId; });
   if (bay != nullptr) *bay = rc == 0 ? found : 0;
   return rc;
 }
 
 int elink_set_rack_name(const char* endpoint, const char* rack_name) {
+  if (!peer::has_endpoint(endpoint)) return peer::kCallFailed;
   return peer::run<_vekr__setRackNameResponse>(
       PEER_CLASS_NO_IDENTITY, endpoint,
       [rack_name](struct soap* s, const char* ep, _vekr__setRackNameResponse* r) {

@@ -318,6 +318,7 @@ void translateEncLink2(LinkedEnclosureEntry* entry, const struct _vekr__encLink2
 
 int elink_get_enc_link_info(const char* url, LinkedEnclosureEntry* entry) {
   if (entry == nullptr) return -1;
+  if (!peer::has_endpoint(url)) return peer::kCallFailed;
   return peer::run<_vekr__getEncLink2Response>(
       PEER_CLASS_NO_IDENTITY, url,
       [](struct soap* s, const char* ep, _vekr__getEncLink2Response* r) {

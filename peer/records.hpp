@@ -34,6 +34,10 @@ inline bool read_version(const char* text, uint32_t& version) {
   return true;
 }
 
+// A call is made only to a named endpoint: with none the runtime would
+// talk over the process's standard input and output.
+inline bool has_endpoint(const char* endpoint) { return endpoint != nullptr && *endpoint != '\0'; }
+
 // The low byte of a text's leading decimal number, as atoi reads it.
 inline uint8_t low_byte(const char* text) {
   return static_cast<uint8_t>(text != nullptr ? std::atoi(text) : 0);

@@ -118,6 +118,12 @@ TEST_F(PartnerTest, LinkedEnclosureCallsAndPartnerRecords) {
   int bay = 7;
   EXPECT_EQ(elink_get_em_id("http://169.254.255.2:9912", &bay), kCallFailed);
   EXPECT_EQ(bay, 0);
+  // No endpoint, no call (the runtime would use standard input and output).
+  bay = 7;
+  EXPECT_EQ(elink_get_em_id("", &bay), kCallFailed);
+  EXPECT_EQ(bay, 0);
+  EnclosureStatusRecord status;
+  EXPECT_EQ(elink_get_enc_status(nullptr, &status), kCallFailed);
   // An enclosure that does not know the operation.
   testbed::SoapService old;
   old.bind("169.254.255.2", 9912);
