@@ -74,6 +74,10 @@ class Call {
   struct soap* soap_;
 };
 
+// The endpoint argument of run() for the partner's SOAP service: read once
+// the context exists, since making it may move the partner's endpoints.
+inline constexpr const char* kPartnerService = nullptr;
+
 // One whole call on a fresh context of the class: stub(soap, endpoint,
 // &response) and, on success, done(response) while the context lives.
 // 0, the failure's code, or kLocalFailure when no context can be made.
@@ -82,7 +86,8 @@ int run(int timeout_class, const char* endpoint, Stub&& stub, Done&& done) {
   Call call(timeout_class);
   if (!call) return kLocalFailure;
   Response response;
-  const int rc = call.result(stub(call.get(), endpoint, &response));
+  const char* to = endpoint != kPartnerService ? endpoint : partner_endpoint();
+  const int rc = call.result(stub(call.get(), to, &response));
   if (rc == 0) done(response);
   return rc;
 }

@@ -18,8 +18,6 @@ namespace {
 constexpr int kPeerCallFailed = 0xCCC92;  // "An error occurred while communicating with the other Krel."
 constexpr int kNoRackTopology = 0xCCC5E;  // "Unable to acquire rack topology."
 constexpr int kEmptyFile = -7;
-constexpr int kModuleInfoRequest = 100;
-constexpr size_t kModuleInfoSize = 336;
 
 }  // namespace
 

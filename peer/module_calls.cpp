@@ -113,7 +113,7 @@ void translateSyslog(char* buffer, size_t size, const _vekr__syslog* log) {
 
 int remote_get_em_info(int bay, ModuleInfoRecord* info) {
   return run<_vekr__getKrelInfoResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [bay](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getKrelInfo(s, ep, kAction, bay, r);
       },
@@ -122,7 +122,7 @@ int remote_get_em_info(int bay, ModuleInfoRecord* info) {
 
 int remote_get_em_sysinfo(int bay, ModuleSysInfoRecord* info) {
   return run<_vekr__getKrelSysInfoResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [bay](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getKrelSysInfo(s, ep, kAction, bay, r);
       },
@@ -131,7 +131,7 @@ int remote_get_em_sysinfo(int bay, ModuleSysInfoRecord* info) {
 
 int remote_get_em_status(int bay, ModuleStatusRecord* status) {
   return run<_vekr__getKrelStatusResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [bay](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getKrelStatus(s, ep, kAction, bay, r);
       },
@@ -140,7 +140,7 @@ int remote_get_em_status(int bay, ModuleStatusRecord* status) {
 
 int remote_get_em_uptime(int bay, ModuleUptimeRecord* uptime) {
   return run<_vekr__getKrelUpTimeResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [bay](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getKrelUpTime(s, ep, kAction, bay, r);
       },
@@ -149,7 +149,7 @@ int remote_get_em_uptime(int bay, ModuleUptimeRecord* uptime) {
 
 int remote_get_em_syslog(int bay, char* buffer, size_t size) {
   return run<_vekr__getSyslogResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [bay, size](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getKrelSyslog(s, ep, kAction, bay, static_cast<int>(size), r);
       },
@@ -159,7 +159,7 @@ int remote_get_em_syslog(int bay, char* buffer, size_t size) {
 int remote_get_extended_syslog(int bay, char** text) {
   int local = 0;
   const int rc = run<_vekr__getSyslogResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [bay](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getKrelSyslogExtended(s, ep, kAction, bay, r);
       },
@@ -180,7 +180,7 @@ int remote_get_extended_syslog(int bay, char** text) {
 
 int remote_clear_em_syslog(int bay) {
   const int rc = run<_vekr__clearKrelSyslogResponse>(
-      1, partner_endpoint(), [bay](struct soap* s, const char* ep, auto* r) {
+      1, kPartnerService, [bay](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__clearKrelSyslog(s, ep, kAction, bay, r);
       });
   if (rc == 0) {
@@ -192,14 +192,14 @@ int remote_clear_em_syslog(int bay) {
 
 int remote_set_em_name(int bay, const char* name) {
   return run<_vekr__setKrelNameResponse>(
-      4, partner_endpoint(), [bay, name](struct soap* s, const char* ep, auto* r) {
+      4, kPartnerService, [bay, name](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__setKrelName(s, ep, kAction, bay, text(name), r);
       });
 }
 
 int remote_set_em_uid(int bay, int command) {
   return run<_vekr__setKrelUidResponse>(
-      1, partner_endpoint(), [bay, command](struct soap* s, const char* ep, auto* r) {
+      1, kPartnerService, [bay, command](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__setKrelUid(s, ep, kAction, bay,
                                           static_cast<enum _vekr__uidControl>(command), r);
       });
@@ -207,13 +207,13 @@ int remote_set_em_uid(int bay, int command) {
 
 int remote_em_reboot(int bay, int delay_seconds) {
   return run<_vekr__resetKrelResponse>(
-      1, partner_endpoint(), [bay, delay_seconds](struct soap* s, const char* ep, auto* r) {
+      1, kPartnerService, [bay, delay_seconds](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__resetKrel(s, ep, kAction, bay, delay_seconds, r);
       });
 }
 
 int remote_save_config(void) {
-  return run<_vekr__saveConfigResponse>(1, partner_endpoint(),
+  return run<_vekr__saveConfigResponse>(1, kPartnerService,
                                         [](struct soap* s, const char* ep, auto* r) {
                                           return soap_call_vekr__saveConfig(s, ep, kAction, r);
                                         });
@@ -222,7 +222,7 @@ int remote_save_config(void) {
 int remote_restore_factory_defaults(int mode) {
   // A FIPS restore takes the partner longer.
   return run<_vekr__restoreFactoryDefaultsResponse>(
-      mode == 0 ? 2 : 3, partner_endpoint(), [](struct soap* s, const char* ep, auto* r) {
+      mode == 0 ? 2 : 3, kPartnerService, [](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__restoreFactoryDefaults(s, ep, kAction, r);
       });
 }

@@ -96,7 +96,7 @@ int network_info(int timeout_class, const char* endpoint, int bay, ModuleNetwork
 // A change on the partner with the network class.
 template <typename Response, typename Stub>
 int change(Stub&& stub) {
-  return run<Response>(4, partner_endpoint(), stub);
+  return run<Response>(4, kPartnerService, stub);
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ void translateEmNetworkInfo(ModuleNetworkInfoRecord* rec, const struct _vekr__kr
 }
 
 int remote_get_em_network_info(int bay, ModuleNetworkInfoRecord* record) {
-  return network_info(1, partner_endpoint(), bay, record);
+  return network_info(1, kPartnerService, bay, record);
 }
 
 int elink_get_em_network_info(const char* url, int bay, ModuleNetworkInfoRecord* record) {
@@ -248,13 +248,13 @@ int remote_configure_em_nicSettings_forced(int bay, int speed, int duplex) {
 
 int remote_set_router_advertisement(int bay, int enable) {
   return run<_vekr__setRouterAdvertisementIpv6Response>(
-      1, partner_endpoint(), [=](struct soap* s, const char* ep, auto* r) {
+      1, kPartnerService, [=](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__setRouterAdvertisementIpv6(s, ep, kAction, bay, flag(enable), r);
       });
 }
 
 int remote_set_em_ipv6_enabled(int bay, int enable) {
-  return run<_vekr__setIpConfigIpv6Response>(1, partner_endpoint(),
+  return run<_vekr__setIpConfigIpv6Response>(1, kPartnerService,
                                              [=](struct soap* s, const char* ep, auto* r) {
                                                return soap_call_vekr__setIpConfigIpv6(
                                                    s, ep, kAction, bay, flag(enable), r);
@@ -262,7 +262,7 @@ int remote_set_em_ipv6_enabled(int bay, int enable) {
 }
 
 int remote_set_em_ipv6_dhcp_enabled(int bay, int enable) {
-  return run<_vekr__setIpConfigDhcpIpv6Response>(1, partner_endpoint(),
+  return run<_vekr__setIpConfigDhcpIpv6Response>(1, kPartnerService,
                                                  [=](struct soap* s, const char* ep, auto* r) {
                                                    return soap_call_vekr__setIpConfigDhcpIpv6(
                                                        s, ep, kAction, bay, flag(enable), r);

@@ -68,7 +68,7 @@ int remote_kill_ip_sessions(int local, const char* addresses, int count) {
 
 int remote_get_username(char* buffer, size_t size, uint32_t* user_type, uint32_t* privilege) {
   return run<_vekr__getCurrentUserInfoResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getCurrentUserInfo(s, ep, kAction, r);
       },
@@ -86,7 +86,7 @@ int remote_get_username(char* buffer, size_t size, uint32_t* user_type, uint32_t
 
 int remote_get_em_session_list(int bay, EmSessionList* list) {
   return run<_vekr__getKrelSessionArrayResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [bay](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getKrelSessionArray(s, ep, kAction, bay, r);
       },
@@ -105,7 +105,7 @@ int remote_get_em_session_list(int bay, EmSessionList* list) {
 int remote_get_em_session_info(int bay, const char* key, EmSessionInfoRecord* info) {
   bool found = false;
   const int rc = run<_vekr__getKrelSessionArrayResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [bay](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getKrelSessionArray(s, ep, kAction, bay, r);
       },
@@ -126,7 +126,7 @@ int remote_get_em_session_info(int bay, const char* key, EmSessionInfoRecord* in
 
 int remote_remove_em_session(int bay, const char* key) {
   return run<_vekr__removeKrelSessionResponse>(
-      1, partner_endpoint(), [bay, key](struct soap* s, const char* ep, auto* r) {
+      1, kPartnerService, [bay, key](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__removeKrelSession(s, ep, kAction, bay, text(key), r);
       });
 }
@@ -137,7 +137,7 @@ int getOTHERKrelSessionArray(struct soap* soap, int bay,
   out->krelSession = nullptr;
   if (!is_redundant()) return 0;
   return run<_vekr__getKrelSessionArrayResponse>(
-      1, partner_endpoint(),
+      1, kPartnerService,
       [bay](struct soap* s, const char* ep, auto* r) {
         return soap_call_vekr__getKrelSessionArray(s, ep, kAction, bay, r);
       },

@@ -34,6 +34,7 @@ struct PartnerTest : ::testing::Test {
 
   PartnerTest() {
     testbed::loopback_address("169.254.255.2");
+    testbed::loopback_address("169.254.255.1");
     partner.bind("169.254.255.2", 9910);
     partner.require_identity();
     modules(1, true);
