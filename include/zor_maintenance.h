@@ -509,6 +509,81 @@ ZOR_EXPORT int is_quote(int c);
 
 /* ---- end remote support settings ---- */
 
+/* ---- remote support registration documents and transport ---- */
+
+#define ERS_MODE_DIRECT 1
+#define ERS_MODE_PRS 2
+
+/* Registers with the service (mode 1 direct with the account's user id and
+ * password, 2 through the hosting server at host:port); the answer in the
+ * reply. 0 or a result code. */
+ZOR_EXPORT int enable_ers(int32_t mode, const char *user_id, const char *password,
+                          const char *host, uint16_t port, uint32_t opt_in, const char *locale,
+                          ErsReply *reply);
+/* Unregisters and always resets the local state: 0, 0xCCD74 while not
+ * registered, 0xCCDBE when the service was not told. */
+ZOR_EXPORT int disable_ers(ErsReply *reply);
+/* The documents as allocated texts (the caller frees them), or NULL; the
+ * message id (37 bytes) they carry. The password is written as given,
+ * marked clear text when clear_text is 1. */
+ZOR_EXPORT char *get_ers_reg_xml(ErsSettings *settings, const char *user_id, const char *password,
+                                 char *message_id, int32_t clear_text);
+ZOR_EXPORT char *get_ers_unreg_xml(ErsReply *reply, char *message_id);
+/* The SOAP header; message id and GUID out (37 bytes each). -1 for a NULL
+ * stream or record. */
+ZOR_EXPORT int get_ers_header(FILE *stream, const char *action, const char *service_path,
+                              const ErsSettings *settings, char *message_id, char *guid);
+/* The identifier sections; -1 when a module or enclosure record cannot be read. */
+ZOR_EXPORT int get_ers_sys_nw_identifiers(FILE *stream);
+/* Posts the document and reads the answer into the reply: 0 or a result
+ * code; the curl exit and, for exit 22, the HTTP code out. */
+ZOR_EXPORT int send_ers_http_message(const ErsSettings *settings, const char *document,
+                                     const char *service_path, const char *extra_header,
+                                     ErsReply *reply, const char *expected_result,
+                                     const char *message_id, uint32_t *curl_exit,
+                                     uint32_t *http_code);
+/* Parses the answer file: 0 or -1. */
+ZOR_EXPORT int get_ers_results(ErsReply *reply, const char *path, const char *expected_result);
+/* The text between the first <name> and the next </name> (at most size - 1
+ * characters): its length; 0 when absent, the buffer then "0". */
+ZOR_EXPORT int get_xml_element(const char *text, const char *name, char *buffer, size_t size);
+ZOR_EXPORT int get_ers_uuid(const char *text, ErsReply *reply);
+ZOR_EXPORT int get_ers_reg_status(const char *text, ErsReply *reply);
+ZOR_EXPORT int get_ers_error_code(const char *text, ErsReply *reply);
+ZOR_EXPORT int get_ers_error_message(const char *text, ErsReply *reply);
+ZOR_EXPORT int get_tokenid_gdid(const char *text, ErsReply *reply);
+/* The whole file into a new NUL-terminated buffer (the caller frees it): 0 or -1. */
+ZOR_EXPORT int copy_xmldata_to_buf(const char *path, char **out);
+/* A service error code as a library code. */
+ZOR_EXPORT int get_local_ers_error_code(int32_t service_code);
+/* 1 for a code a curl exit maps to. */
+ZOR_EXPORT int is_curl_error(int code);
+/* The log text of a curl exit, or NULL. */
+ZOR_EXPORT const char *get_ers_curl_err_str(uint32_t curl_exit);
+/* 1 for exits 5, 6 and 7. */
+ZOR_EXPORT int is_ers_special_curl_code(uint32_t curl_exit);
+ZOR_EXPORT void ers_log_curl_and_interpret_error(int code, uint32_t curl_exit, uint32_t http_code,
+                                                 const ErsReply *reply);
+/* "See the Krel system log ..." for the transport codes that log curl's
+ * output, else NULL. */
+ZOR_EXPORT const char *ers_append_syslog_msg(int code);
+/* The text with the five XML specials as entities, non-printable characters dropped. */
+ZOR_EXPORT void print_escaped_xml(FILE *stream, const char *text);
+/* 0 for an empty text or one whose host (after the prefix, without case)
+ * is an address or a domain name; 0xCCCA2 prefix, 0xCCC18 host, -1 NULL. */
+ZOR_EXPORT int is_ers_url(const char *text, const char *prefix);
+/* The account password for the service: padded in buffer (size bytes),
+ * DES-ECB under the service key, Base64 into output: 0 or -1. */
+ZOR_EXPORT int ers_des_base64_encrypt(char *buffer, size_t size, char *output, size_t output_size);
+/* length bytes (a multiple of 8) of buffer encrypted into output. */
+ZOR_EXPORT int ers_ecb_encrypt(const unsigned char *buffer, size_t length, unsigned char *output,
+                               size_t output_size);
+/* Base64 of length bytes, a line break after every 64 characters. */
+ZOR_EXPORT int ers_base64(const unsigned char *buffer, size_t length, char *output,
+                          size_t output_size);
+
+/* ---- end remote support registration documents and transport ---- */
+
 /* ---- remote support service events, maintenance mode and schedules ---- */
 
 /* A stored list: a count (0 to 40, big-endian), an unused word, the events. */

@@ -73,14 +73,6 @@ void time_field(uint8_t (&field)[4], const char* key) {
   set_be32(field, static_cast<uint32_t>(time_of(key)));
 }
 
-bool is_host(const std::string& host) {
-  if (host.empty()) return false;
-  if (host.front() == '[' && host.back() == ']')
-    return is_ipv6_address_no_prefix(host.substr(1, host.size() - 2).c_str()) == 1;
-  return is_ip_address(host.c_str()) == 1 || is_ipv6_address_no_prefix(host.c_str()) == 1 ||
-         is_domainName(host.c_str()) == 0;
-}
-
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
@@ -135,12 +127,20 @@ bool has_key(const char* path, const char* key) {
 
 }  // namespace
 
+bool is_ers_host(const std::string& host) {
+  if (host.empty()) return false;
+  if (host.front() == '[' && host.back() == ']')
+    return is_ipv6_address_no_prefix(host.substr(1, host.size() - 2).c_str()) == 1;
+  return is_ip_address(host.c_str()) == 1 || is_ipv6_address_no_prefix(host.c_str()) == 1 ||
+         is_domainName(host.c_str()) == 0;
+}
+
 bool is_ers_url(const std::string& url) {
   constexpr std::string_view scheme = "https://";
   if (url.compare(0, scheme.size(), scheme) != 0) return false;
   std::string rest = url.substr(scheme.size());
   std::string host = rest.substr(0, rest.find('/'));
-  return is_host(host);
+  return is_ers_host(host);
 }
 
 int run_cron_update() { return run_template("/usr/sbin/cron -update > /dev/null 2>&1"); }
@@ -399,12 +399,12 @@ extern "C" int set_ers_proxy_url(const char* url, uint16_t port, const char* use
   std::string name = acting_user();
   std::string given = url != nullptr ? url : "";
   std::string stored;
-  if (is_host(given)) {
+  if (is_ers_host(given)) {
     stored = ("http://" + given).substr(0, 255);
   } else {
     size_t scheme = starts_with_nocase(given, "http://") ? 7 : starts_with_nocase(given, "https://") ? 8 : 0;
     if (scheme == 0) return kBadScheme;
-    if (!is_host(given.substr(scheme))) return kBadCharacter;
+    if (!is_ers_host(given.substr(scheme))) return kBadCharacter;
     stored = given.substr(0, 255);
   }
   int new_port = port != 0 ? port : (s.ersProxyPort[0] << 8 | s.ersProxyPort[1]);

@@ -18,6 +18,9 @@ inline constexpr int kErsChanged = 4168;
 // Has the running cron rebuild its table from the settings: the wait status.
 int run_cron_update();
 
+// An IPv4 or IPv6 address (bare or in brackets) or a valid domain name.
+bool is_ers_host(const std::string& host);
+
 // An https:// URL whose host is an address or a valid domain name.
 bool is_ers_url(const std::string& url);
 

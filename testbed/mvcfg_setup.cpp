@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -34,6 +35,19 @@ void script_run(const Root& root, std::string_view name, int seq, std::string_vi
   root.write(base + "/stdout", out);
   root.write(base + "/stderr", err);
   root.write(base + "/exit", std::to_string(exit_status));
+}
+
+void script_http(const Root& root, std::string_view name, int seq, const HttpAnswer& answer) {
+  std::string base = "/.testbed/script/" + std::string(name);
+  if (seq != 0) base += "/" + std::to_string(seq);
+  root.write(base + "/document", answer.document);
+  root.write(base + "/headers", answer.headers);
+  // curl prints both codes with three digits.
+  char code[16], connect[16];
+  std::snprintf(code, sizeof code, "%03d", answer.http_code);
+  std::snprintf(connect, sizeof connect, "%03d", answer.http_connect);
+  root.write(base + "/http_code", code);
+  root.write(base + "/http_connect", connect);
 }
 
 std::optional<SeenFile> seen_file(const Root& root, std::string_view name, int seq, int index) {

@@ -5,6 +5,9 @@
 // as "@path"), since the library removes those files when the run ends. The
 // answer is scripted per run or for every run; with "-l file" it is written
 // into that file instead of standard output, as mvcfg's file form does.
+// As curl it also answers an HTTP exchange when one is scripted: the
+// document into --output (with the request's MessageID put in), the headers
+// into --dump-header, and the --write-out tags on standard output.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,45 @@ std::string scripted(const std::string& base, int seq, const char* file) {
   return text;
 }
 
+// The MessageID of a SOAP request document, "" when it has none.
+std::string message_id(const std::string& document) {
+  const std::string open = "<a:MessageID>urn:uuid:", close = "</a:MessageID>";
+  size_t at = document.find(open);
+  if (at == std::string::npos) return {};
+  at += open.size();
+  size_t end = document.find(close, at);
+  return end == std::string::npos ? std::string() : document.substr(at, end - at);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The HTTP side of a curl run, when the test scripted a document for it.
+void answer_http(int argc, char** argv, const std::string& base, int seq) {
+  std::string probe;
+  if (!read_stand_in_file(base + "/" + std::to_string(seq) + "/document", probe) &&
+      !read_stand_in_file(base + "/document", probe))
+    return;
+  std::string request, output, headers, write_out;
+  for (int i = 1; i + 1 < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--data" && argv[i + 1][0] == '@') read_stand_in_file(argv[i + 1] + 1, request);
+    if (a == "--output") output = argv[i + 1];
+    if (a == "--dump-header") headers = argv[i + 1];
+    if (a == "--write-out") write_out = argv[i + 1];
+  }
+  std::string document = replaced(scripted(base, seq, "document"), "{{MessageID}}", message_id(request));
+  if (!output.empty()) write_file(output, document);
+  if (!headers.empty()) write_file(headers, scripted(base, seq, "headers"));
+  std::string tags = replaced(write_out, "\\n", "\n");
+  tags = replaced(tags, "%{http_code}", scripted(base, seq, "http_code"));
+  tags = replaced(tags, "%{http_connect}", scripted(base, seq, "http_connect"));
+  write_all(1, tags);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +84,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     std::string named;
     if (a == "-l" && i + 1 < argc) answer_file = argv[i + 1];
-    if ((a == "-f" || a == "-l") && i + 1 < argc)
+    if ((a == "-f" || a == "-l" || a == "--config") && i + 1 < argc)
       named = argv[i + 1];
     else if (a.size() > 1 && a[0] == '@' && a != "@-")
       named = a.substr(1);
@@ -70,6 +112,7 @@ int main(int argc, char** argv) {
   } else {
     write_all(1, out);
   }
+  answer_http(argc, argv, base, seq);
   write_all(2, scripted(base, seq, "stderr"));
   return atoi(scripted(base, seq, "exit").c_str());
 }

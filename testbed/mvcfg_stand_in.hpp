@@ -23,6 +23,19 @@ void install_tool_stand_in(const Root& root, std::string_view logical_program);
 void script_run(const Root& root, std::string_view name, int seq, std::string_view out,
                 int exit_status = 0, std::string_view err = {});
 
+// What a curl run answers to an HTTP post (beside script_run's output and
+// exit status): the document written to --output, where "{{MessageID}}"
+// becomes the MessageID of the SOAP document posted with --data @file; the
+// headers written to --dump-header; the codes --write-out prints.
+struct HttpAnswer {
+  std::string document;
+  std::string headers = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml\r\n\r\n";
+  int http_code = 200;
+  int http_connect = 0;
+};
+// seq 0: every run without an answer of its own.
+void script_http(const Root& root, std::string_view name, int seq, const HttpAnswer& answer);
+
 // A file the run was handed: the argument at argv index `index` (the path
 // after -f or -l, or an "@path" argument itself).
 struct SeenFile {
