@@ -326,6 +326,99 @@ ZOR_EXPORT int remote_get_krel_media_device_array(int bay,
  * Always 0. */
 ZOR_EXPORT int freeXml(char **holder);
 
+/* Rack topology and linked-enclosure records. */
+
+struct EnclosureInfoRecord;
+struct EnclosureStatusRecord;
+struct _vekr__encLink2;
+struct _vekr__enclosureInfo;
+struct _vekr__enclosureStatus;
+
+/* Mode bits of get_rack_topology: threads (one per enclosure, progress on
+ * standard error), sequential (when threads is clear), first only (when
+ * both are clear; exactly 4 asks for the enclosure information only), keep
+ * all (no removal of duplicates). 0 reads the hosts file only. */
+#define RACK_MODE_SEQUENTIAL 1
+#define RACK_MODE_THREADS 2
+#define RACK_MODE_FIRST_ONLY 4
+#define RACK_MODE_KEEP_ALL 16
+
+/* The title, the count, the rack id, then each entry's name, URL, rack
+ * position, UUID and local flag, on standard output. */
+ZOR_EXPORT void print_rack_topology(const RackTopology *topology);
+/* The topology section of /etc/hosts into a cleared record, at most
+ * RACK_MAX_ENCLOSURES entries sorted by rack position: 0 or 0xCCC5E. */
+ZOR_EXPORT int read_rack_topology_hosts(RackTopology *topology);
+/* Completes one entry by asking its enclosure (the mode of the last
+ * get_rack_topology call decides how far): 0 or the last failed call's code. */
+ZOR_EXPORT int get_elink_enc_info(LinkedEnclosureEntry *entry);
+/* Thread body of the discovery: get_elink_enc_info on the entry; NULL. */
+ZOR_EXPORT void *discover_elink_enc(void *entry);
+/* getEncLink2 at the URL, translated into the entry. */
+ZOR_EXPORT int elink_get_enc_link_info(const char *url, LinkedEnclosureEntry *entry);
+/* Fills the entry (not cleared first) from the answer; details the caller
+ * may not see read "[Access Denied]". */
+ZOR_EXPORT void translateEncLink2(LinkedEnclosureEntry *entry, const struct _vekr__encLink2 *link);
+/* The discovery trace, on standard error in thread mode only. */
+ZOR_EXPORT void rack_trace(const char *text);
+/* Sort order of entries: a's rack position minus b's. */
+ZOR_EXPORT int compare_rack_position(const void *a, const void *b);
+
+/* A linked enclosure's records at its URL ("http://<address>:9912"),
+ * without the caller's identity; outputs untouched on failure, except the
+ * bay, which is then 0. */
+ZOR_EXPORT int elink_get_enc_info(const char *endpoint, struct EnclosureInfoRecord *info);
+ZOR_EXPORT int elink_get_enc_status(const char *endpoint, struct EnclosureStatusRecord *status);
+ZOR_EXPORT int elink_get_em_id(const char *endpoint, int *bay);
+/* The partner's enclosure information. */
+ZOR_EXPORT int remote_get_enc_info(struct EnclosureInfoRecord *info);
+/* Fill the library's records (cleared first) from the answers. */
+ZOR_EXPORT void elink_translateEncInfo(struct EnclosureInfoRecord *record,
+                                       const struct _vekr__enclosureInfo *info);
+ZOR_EXPORT void elink_translateEncStatus(struct EnclosureStatusRecord *record,
+                                         const struct _vekr__enclosureStatus *status);
+
+/* Partner firmware and certificates. */
+
+struct _vekr__x509CertificateDataEx;
+
+/* The DIME read hooks of remote_file_transfer: the attachment's data
+ * pointer is the open file's stream, read in blocks and closed at the end. */
+ZOR_EXPORT void *peer_dime_open(struct soap *soap, void *handle, const char *id,
+                                const char *type, const char *options);
+ZOR_EXPORT size_t peer_dime_read(struct soap *soap, void *handle, char *buffer, size_t length);
+ZOR_EXPORT void peer_dime_close(struct soap *soap, void *handle);
+/* Asks the partner to flash the file remote_file_transfer stored, without
+ * a reset; a leading "/ramdisk/" of the name is not sent. */
+ZOR_EXPORT int remote_update_firmware(const char *partner_name);
+ZOR_EXPORT int remote_set_em_cert_ex(int bay, const char *certificate);
+ZOR_EXPORT int remote_download_certificate_ex(int bay, const char *url);
+/* Both records filled on 0, both untouched otherwise. */
+ZOR_EXPORT int remote_get_ssl_cert_info_ex(int bay, CertificateInfoRecord *info,
+                                           CertificateDataRecord *data);
+/* The request text into request, cut to size - 1 and terminated; untouched
+ * on failure. */
+ZOR_EXPORT int remote_generate_csr_ex(int bay, const CertificateDataRecord *data, char *request,
+                                      size_t size);
+ZOR_EXPORT int remote_generate_selfsigned_ex(int bay, const CertificateDataRecord *data);
+/* The request's subject (cleared first) from the record, texts copied into
+ * the context: the common name, organization, city, state and country
+ * always, every other text only when it is not empty. */
+ZOR_EXPORT void build_cert_data_ex(struct soap *soap, struct _vekr__x509CertificateDataEx *out,
+                                   const CertificateDataRecord *data);
+
+/* Partner media devices and the thermal sensor record. */
+
+struct _vekr__krelMediaDeviceArray;
+struct _vekr__thermalInfo;
+
+/* Clears the record, then fills the slot of each device's index (0 to 7;
+ * others are skipped, a later device of an index wins). */
+ZOR_EXPORT void translateKrelMediaDeviceArray(struct KrelMediaDeviceArrayRecord *record,
+                                              const struct _vekr__krelMediaDeviceArray *devices);
+/* The 12-byte thermal record (THERMAL_INFO_SIZE), cleared first. */
+ZOR_EXPORT void translateThermalInfoEx(void *record, const struct _vekr__thermalInfo *info);
+
 /* ---- end peer client ---- */
 
 ZOR_END_DECLS

@@ -23,61 +23,10 @@ constexpr int kEmptyFile = -7;
 
 extern "C" {
 
-// INTERIM(peer client): the authorization is the real one; reading the
-// topology is not built yet, so it is reported as unreadable.
-int get_rack_topology(RackTopology* topology, int mode) {
-  UserBayAccess none{};
-  int rc = authorize_user(none, PRIVILEGE_ANONYMOUS, EM_ROLE_ACTIVE);
-  if (rc != 1) return rc;
-  return kNoRackTopology;
-}
-
-// INTERIM(peer client)
-int elink_set_rack_name(const char* endpoint, const char* rack_name) { return kPeerCallFailed; }
-
 // INTERIM(peer client)
 int remote_em_register(EmEventRegistration* registration) { return kPeerCallFailed; }
 
 // INTERIM(peer client)
 int remote_em_wait_for_event(EmEventRegistration* registration) { return kPeerCallFailed; }
-
-// INTERIM(peer client): the local file is checked before any connection, as
-// the real call does; the upload itself is not built yet.
-int remote_file_transfer(const char* path, char* partner_name, int type) {
-  if (path == nullptr) return EINVAL;
-  FILE* file = std::fopen(zor::host_path(path).c_str(), "rbe");
-  if (file == nullptr) {
-    int err = errno;
-    std::fprintf(stderr, "I could not find a valid file in %s.\n", path);
-    return err;
-  }
-  struct stat st;
-  int rc = kPeerCallFailed;
-  if (fstat(fileno(file), &st) != 0) {
-    rc = errno;
-    std::fprintf(stderr, "I could not stat file %s.\n", path);
-  } else if (st.st_size <= 0) {
-    std::fprintf(stderr, "Cannot handle zero file size for %s.\n", path);
-    rc = kEmptyFile;
-  }
-  std::fclose(file);
-  return rc;
-}
-
-// INTERIM(peer client)
-int remote_update_firmware_ex(const char* partner_name, int reset, int force) {
-  return kPeerCallFailed;
-}
-
-// INTERIM(peer client)
-int remote_write_firmware_internal(int bay) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_request_firmware_image(int bay) { return kPeerCallFailed; }
-
-// INTERIM(peer client)
-int remote_get_krel_media_device_array(int bay, struct KrelMediaDeviceArrayRecord* array) {
-  return kPeerCallFailed;
-}
 
 }  // extern "C"

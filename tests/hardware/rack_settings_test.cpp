@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "testbed/soap_service.hpp"
 #include "tests/hardware/enclosure_fixture.hpp"
+#include "tests/support/own_namespaces.hpp"
 #include "zor_access.h"
 #include "zor_hardware.h"
 
@@ -93,8 +95,48 @@ TEST_F(Rack, NameFromAUserStandsWhenTheTopologyCannotBeRead) {
   EXPECT_EQ(conf().find("R8"), std::string::npos);
 }
 
+// A user's change goes to every linked enclosure whose rack name differs,
+// each a stand-in on its link address; one too old to take it is named.
 TEST_F(Rack, NameOnLinkedEnclosures) {
-  GTEST_SKIP() << "the rack topology is read through the peer client, not in the tree yet";
+  support::require_own_namespaces();
+  grant_to(kOper, grant(true));
+  open_settings_to_all();
+  testbed::SoapService current, same, old;
+  const char* addresses[] = {"169.254.1.21", "169.254.1.22", "169.254.1.23"};
+  testbed::SoapService* services[] = {&current, &same, &old};
+  const char* names[] = {"Enc-B", "Enc-C", "Enc-D"};
+  for (int i = 0; i < 3; ++i) {
+    testbed::loopback_address(addresses[i]);
+    services[i]->bind(addresses[i], 9912);
+    const char *address = addresses[i], *name = names[i], *rack = i == 1 ? "R-NEW" : "R-OLD";
+    services[i]->respond<_vekr__getEncLink2Response>(
+        "getEncLink2", [=](struct soap* s, _vekr__getEncLink2Response& r) {
+          r.encLink2.enclosureName = soap_strdup(s, name);
+          r.encLink2.rackName = soap_strdup(s, rack);
+          r.encLink2.enclosureRackIpAddress = soap_strdup(s, address);
+        });
+  }
+  old.unknown("setRackName");
+  for (auto* s : services) s->start();
+  root.write("/etc/hosts",
+             "# Enclosure Topology\n169.254.1.20 me localenc #x#1\n169.254.1.21 b #x#2\n"
+             "169.254.1.22 c #x#3\n169.254.1.23 d #x#4\n# Enclosure Topology\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(testbed::as_user(kOper, 1, [] { return set_rack_name("R-NEW") == 0xCCCC8 ? 0 : 1; }),
+            0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Enc-B: Successful."), std::string::npos) << said;
+  EXPECT_NE(said.find("Enc-C: Successful."), std::string::npos) << said;
+  EXPECT_NE(said.find("Enc-D: Failed. Please update the Krel's firmware."), std::string::npos)
+      << said;
+  auto sent = current.requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].op, "setRackName");
+  EXPECT_NE(sent[1].body.find("<vekr:rackName>R-NEW</vekr:rackName>"), std::string::npos);
+  EXPECT_EQ(sent[1].header, "");
+  EXPECT_EQ(same.requests().size(), 1u);
+  EXPECT_EQ(old.requests().back().op, "setRackName");
+  EXPECT_NE(conf().find("rackName=R-NEW\n"), std::string::npos);
 }
 
 TEST_F(Rack, UniqueIdCommand) {

@@ -225,8 +225,8 @@ TEST_F(Peer, FileTransferChecksTheLocalFile) {
   EXPECT_STREQ(name, "unchanged");
 }
 
-// The topology read authorizes like the real one (any level, active module
-// only) and then reports the topology as unreadable.
+// The topology read authorizes (any level, active module only); without a
+// hosts file the topology is unreadable and the record left cleared.
 TEST_F(Peer, RackTopologyAuthorizesThenFails) {
   RackTopology topology;
   std::memset(&topology, 0x5A, sizeof topology);
@@ -237,7 +237,7 @@ TEST_F(Peer, RackTopologyAuthorizesThenFails) {
   // The children leave this process's role cache empty for the standby case.
   EXPECT_EQ(testbed::in_child([&] {
               if (get_rack_topology(&topology, 1) != kNoRackTopology) return 10;
-              return topology.count == 0x5A5A5A5A ? 0 : 11;
+              return topology.count == 0 ? 0 : 11;
             }),
             0);
   snaps.set_modules(1, EM_ROLE_STANDBY, true, EM_ROLE_ACTIVE);
