@@ -95,7 +95,7 @@ int elink_get_enc_info(const char* endpoint, EnclosureInfoRecord* info) {
 int remote_get_enc_info(EnclosureInfoRecord* info) {
   if (info == nullptr) return -1;
   return peer::run<_vekr__getEnclosureInfoResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [](struct soap* s, const char* ep, _vekr__getEnclosureInfoResponse* r) {
         return soap_call_vekr__getEnclosureInfo(s, ep, peer::kAction, r);
       },

@@ -156,7 +156,7 @@ int remote_file_transfer(const char* path, char* partner_name, int type) {
 int remote_update_firmware(const char* partner_path) {
   if (partner_path == nullptr) return peer::kLocalFailure;
   return peer::run<_vekr__flashKrelRomResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [partner_path](struct soap* s, const char* ep, _vekr__flashKrelRomResponse* r) {
         return soap_call_vekr__flashKrelRom(s, ep, peer::kAction, peer::text(file_token(partner_path)),
                                             xsd__boolean__false_, r);
@@ -166,7 +166,7 @@ int remote_update_firmware(const char* partner_path) {
 int remote_update_firmware_ex(const char* partner_path, int reset, int force) {
   if (partner_path == nullptr) return peer::kLocalFailure;
   return peer::run<_vekr__flashKrelRomEnhancedResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [&](struct soap* s, const char* ep, _vekr__flashKrelRomEnhancedResponse* r) {
         return soap_call_vekr__flashKrelRomEnhanced(
             s, ep, peer::kAction, peer::text(file_token(partner_path)),
@@ -177,7 +177,7 @@ int remote_update_firmware_ex(const char* partner_path, int reset, int force) {
 
 int remote_write_firmware_internal(int bay) {
   return peer::run<_vekr__writeFirmwareInternalResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [bay](struct soap* s, const char* ep, _vekr__writeFirmwareInternalResponse* r) {
         return soap_call_vekr__writeFirmwareInternal(s, ep, peer::kAction, bay, r);
       });
@@ -185,7 +185,7 @@ int remote_write_firmware_internal(int bay) {
 
 int remote_request_firmware_image(int bay) {
   return peer::run<_vekr__requestFirmwareImageResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [bay](struct soap* s, const char* ep, _vekr__requestFirmwareImageResponse* r) {
         return soap_call_vekr__requestFirmwareImage(s, ep, peer::kAction, bay, r);
       });
@@ -193,7 +193,7 @@ int remote_request_firmware_image(int bay) {
 
 int remote_set_em_cert_ex(int bay, const char* certificate) {
   return peer::run<_vekr__setCertificateExResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [&](struct soap* s, const char* ep, _vekr__setCertificateExResponse* r) {
         return soap_call_vekr__setCertificateEx(s, ep, peer::kAction, bay, peer::text(certificate), r);
       });
@@ -201,7 +201,7 @@ int remote_set_em_cert_ex(int bay, const char* certificate) {
 
 int remote_download_certificate_ex(int bay, const char* url) {
   return peer::run<_vekr__downloadCertificateExResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [&](struct soap* s, const char* ep, _vekr__downloadCertificateExResponse* r) {
         return soap_call_vekr__downloadCertificateEx(s, ep, peer::kAction, bay, peer::text(url), r);
       });
@@ -210,7 +210,7 @@ int remote_download_certificate_ex(int bay, const char* url) {
 int remote_get_ssl_cert_info_ex(int bay, CertificateInfoRecord* info, CertificateDataRecord* data) {
   if (info == nullptr || data == nullptr) return peer::kLocalFailure;
   return peer::run<_vekr__getSslCertificateInfoExResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [bay](struct soap* s, const char* ep, _vekr__getSslCertificateInfoExResponse* r) {
         return soap_call_vekr__getSslCertificateInfoEx(s, ep, peer::kAction, bay, r);
       },
@@ -248,7 +248,7 @@ void build_cert_data_ex(struct soap* soap, struct _vekr__x509CertificateDataEx* 
 int remote_generate_csr_ex(int bay, const CertificateDataRecord* data, char* request, size_t size) {
   if (data == nullptr) return peer::kLocalFailure;
   return peer::run<_vekr__generateCsrResponseEx>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [&](struct soap* s, const char* ep, _vekr__generateCsrResponseEx* r) {
         _vekr__x509CertificateDataEx subject;
         build_cert_data_ex(s, &subject, data);
@@ -262,7 +262,7 @@ int remote_generate_csr_ex(int bay, const CertificateDataRecord* data, char* req
 int remote_generate_selfsigned_ex(int bay, const CertificateDataRecord* data) {
   if (data == nullptr) return peer::kLocalFailure;
   return peer::run<_vekr__generateSelfSignedCertificateExResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [&](struct soap* s, const char* ep, _vekr__generateSelfSignedCertificateExResponse* r) {
         _vekr__x509CertificateDataEx subject;
         build_cert_data_ex(s, &subject, data);

@@ -44,7 +44,7 @@ void translateKrelMediaDeviceArray(struct KrelMediaDeviceArrayRecord* record,
 int remote_get_krel_media_device_array(int bay, struct KrelMediaDeviceArrayRecord* array) {
   if (array == nullptr) return peer::kLocalFailure;
   return peer::run<_vekr__getKrelMediaDeviceArrayResponse>(
-      PEER_CLASS_DEFAULT, peer::partner_endpoint(),
+      PEER_CLASS_DEFAULT, peer::kPartnerService,
       [bay](struct soap* s, const char* ep, _vekr__getKrelMediaDeviceArrayResponse* r) {
         return soap_call_vekr__getKrelMediaDeviceArray(s, ep, peer::kAction, bay, r);
       },
