@@ -25,7 +25,6 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "hardware/enclosure_requests.hpp"
-#include "maintenance/module_flash.hpp"
 #include "maintenance/transfers.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -69,6 +68,39 @@ const char* const kStagedImage = "/ramdisk/temp.rom";
 const char* const kStagedUrl = "file:///ramdisk/temp.rom";
 const char* const kInternalImage = "/ramdisk/internal.img";
 const char* const kIsoTree = "/ramdisk/fwcd/local";
+
+// em_flash's exit status (-1: it did not exit normally) as this module's
+// result: the active module's library codes, or the standby's small codes
+// its partner maps back.
+int flash_result(int exit_status, bool active) {
+  switch (exit_status) {
+    case 0: return 0;
+    case 4: return active ? kNotAnImage : 1;
+    case 255: return active ? kOlderNoForce : 2;
+    case 253: return active ? kOlderInFips : 3;
+    case 254: return active ? kBelowMinimum : 4;
+    default: return kFlashFailed;
+  }
+}
+
+// The exit status the partner-flash child ends with: an exit status keeps
+// only 8 bits, so a library code (0xCCD00 would read as 0) becomes a
+// failure status; only 0 and the small codes 1 to 4 pass.
+int standby_child_status(int partner_result) {
+  return partner_result >= 0 && partner_result <= 4 ? partner_result : kSmallCodeFailure;
+}
+
+// The pair's result of that child's exit status.
+int standby_result(int child_status) {
+  switch (child_status) {
+    case 0: return 0;
+    case 1: return kNotAnImage;
+    case 2: return kOlderNoForce;
+    case 3: return kOlderInFips;
+    case 4: return kBelowMinimum;
+    default: return kFlashFailed;
+  }
+}
 
 uint32_t be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -333,33 +365,6 @@ int redundant_flash(const char* url, int force) {
 }
 
 }  // namespace
-
-int flash_result(int exit_status, bool active) {
-  switch (exit_status) {
-    case 0: return 0;
-    case 4: return active ? kNotAnImage : 1;
-    case 255: return active ? kOlderNoForce : 2;
-    case 253: return active ? kOlderInFips : 3;
-    case 254: return active ? kBelowMinimum : 4;
-    default: return kFlashFailed;
-  }
-}
-
-int standby_child_status(int partner_result) {
-  return partner_result >= 0 && partner_result <= 4 ? partner_result : kSmallCodeFailure;
-}
-
-int standby_result(int child_status) {
-  switch (child_status) {
-    case 0: return 0;
-    case 1: return kNotAnImage;
-    case 2: return kOlderNoForce;
-    case 3: return kOlderInFips;
-    case 4: return kBelowMinimum;
-    default: return kFlashFailed;
-  }
-}
-
 }  // namespace zor
 
 using namespace zor;
