@@ -1001,6 +1001,13 @@ ZOR_EXPORT int kill_sessions_and_keep_logins(void);
 
 /* Puts the firmware-management logs back to their factory state. */
 ZOR_EXPORT int factory_reset_firmware_mgmt_logs_noauth(void);
+/* Mounts the firmware ISO for the process (waiting when wait is set). */
+ZOR_EXPORT int firmware_mgmt_mount_iso(pid_t pid, int32_t wait);
+/* Unmounts the firmware ISO; never waits. */
+ZOR_EXPORT int firmware_mgmt_umount_iso(pid_t pid, int32_t wait);
+/* The first ".bin" file of the ISO's module images and its firmware
+ * version; -1 when the folder or a file is missing. */
+ZOR_EXPORT int firmware_mgmt_get_krel_flash_info(uint32_t *version, char *name, size_t size);
 
 /* ---- end enclosure firmware management ---- */
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ const char* const kStagedImage = "/ramdisk/temp.rom";
 const char* const kStagedUrl = "file:///ramdisk/temp.rom";
 const char* const kInternalImage = "/ramdisk/internal.img";
 const char* const kIsoTree = "/ramdisk/fwcd/local";
+const char* const kIsoImages = "/ramdisk/fwcd/local/krelupgrade/";
+constexpr size_t kIsoNameSize = 128;
 
 // em_flash's exit status (-1: it did not exit normally) as this module's
 // result: the active module's library codes, or the standby's small codes
@@ -571,6 +574,47 @@ int write_firmware_internal(int bay) {
   unlink(host_path(kInternalImage).c_str());
   if (status < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int update_firmware_efm(int force) {
+  if (int rc = authorize_flash(EM_ROLE_ACTIVE)) return rc;
+  if (int rc = fips_force_check(force)) return rc;
+  const pid_t self = getpid();
+  if (int rc = firmware_mgmt_mount_iso(self, 1)) return rc;
+  int result = 0;
+  int unpack = run_quietly({kUnpack, "krelupgrade"});
+  int unpacked = unpack >= 0 && WIFEXITED(unpack) ? WEXITSTATUS(unpack) : -1;
+  if (unpacked == 0) {
+    krel_syslog(LOG_INFO, "Successfully unpacked Velmor Kitlets.\n");
+  } else if (unpacked == 2) {
+    krel_syslog(LOG_INFO, "Velmor Kitlets already unpacked.\n");
+  } else {
+    krel_syslog(LOG_INFO,
+                "Unable to locate and/or unpack Velmor Kitlets. Mavo will not be updated.\n");
+    result = -1;
+  }
+  if (result == 0) {
+    uint32_t version = 0;
+    char name[kIsoNameSize] = {};
+    result = firmware_mgmt_get_krel_flash_info(&version, name, sizeof name);
+    if (result == 0) {
+      std::string image = name[0] == '/' ? name : std::string(kIsoImages) + name;
+      // The library's own name for the image: a stale one is replaced.
+      unlink(host_path(kStagedImage).c_str());
+      if (symlink(host_path(image).c_str(), host_path(kStagedImage).c_str()) != 0) {
+        krel_syslog(LOG_WARNING, " Could not create a symbolic link \n ");
+        result = -1;
+      } else {
+        result = flash(kStagedUrl, force, true);
+      }
+    }
+  }
+  if (firmware_mgmt_umount_iso(self, 0) != 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(host_path(kIsoTree), ignored);
+  }
+  unlink(host_path(kStagedImage).c_str());
+  return result;
 }
 
 }  // extern "C"

@@ -8,6 +8,8 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,6 +35,14 @@ struct Partner {
   int flash_answer = 0;
   std::vector<uint8_t> info;  // the partner's information record
 } partner;
+
+// The firmware ISO: mounted or not, the image's name, the unmount's answer.
+struct Iso {
+  bool scripted = false;
+  int mount = 0, umount = 0;
+  std::vector<std::string> calls;
+  std::string name = "krel-4.10.bin";
+} iso;
 
 template <typename F>
 F real(const char* name) {
@@ -85,6 +95,30 @@ extern "C" __attribute__((visibility("default"))) int remote_get_em_info(int bay
   return 0;
 }
 
+extern "C" __attribute__((visibility("default"))) int firmware_mgmt_mount_iso(pid_t pid,
+                                                                              int32_t wait) {
+  if (!iso.scripted) return real<int (*)(pid_t, int32_t)>("firmware_mgmt_mount_iso")(pid, wait);
+  iso.calls.push_back("mount " + std::to_string(pid == getpid()) + " " + std::to_string(wait));
+  return iso.mount;
+}
+
+extern "C" __attribute__((visibility("default"))) int firmware_mgmt_umount_iso(pid_t pid,
+                                                                               int32_t wait) {
+  if (!iso.scripted) return real<int (*)(pid_t, int32_t)>("firmware_mgmt_umount_iso")(pid, wait);
+  iso.calls.push_back("umount " + std::to_string(pid == getpid()) + " " + std::to_string(wait));
+  return iso.umount;
+}
+
+extern "C" __attribute__((visibility("default"))) int firmware_mgmt_get_krel_flash_info(
+    uint32_t* version, char* name, size_t size) {
+  if (!iso.scripted)
+    return real<int (*)(uint32_t*, char*, size_t)>("firmware_mgmt_get_krel_flash_info")(
+        version, name, size);
+  *version = 4 * 256 + 10;
+  std::snprintf(name, size, "%s", iso.name.c_str());
+  return 0;
+}
+
 namespace {
 
 using namespace enclosure_test;
@@ -111,6 +145,7 @@ struct ModuleFlash : EnclosureTest {
   void SetUp() override {
     EnclosureTest::SetUp();
     partner = Partner{};
+    iso = Iso{};
     root.instant_clock();
     for (const char* p : {"/sbin/em_flash", "/sbin/em_flash_internal", "/sbin/build_fw_internal"})
       root.stand_in(p);
@@ -238,6 +273,53 @@ TEST_F(ModuleFlash, OnlyTheLibrarysOwnImageIsRemovedAfterTheFlash) {
   root.script("em_flash", "", 4);
   ASSERT_EQ(update_firmware("file:///ramdisk/temp.rom", 0), kNotImage);
   EXPECT_FALSE(root.exists("/ramdisk/temp.rom"));
+}
+
+TEST_F(ModuleFlash, IsoFlashUnpacksLinksFlashesAndCleansUp) {
+  root.stand_in("/usr/sbin/unpack-ktexe");
+  // Until the ISO can be mounted nothing runs.
+  EXPECT_EQ(update_firmware_efm(0), -1);
+  EXPECT_TRUE(root.calls("unpack-ktexe").empty());
+  fips(true);
+  iso.scripted = true;
+  EXPECT_EQ(update_firmware_efm(1), kOlderFips);
+  EXPECT_TRUE(iso.calls.empty());
+  fips(false);
+
+  root.mkdir("/ramdisk/fwcd/local/krelupgrade");
+  root.write("/ramdisk/fwcd/local/krelupgrade/krel-4.10.bin", "image");
+  Argv flashed{"-p", "-v", "file:///ramdisk/temp.rom"};
+  for (auto& w : ids()) flashed.push_back(w);
+  struct Row {
+    int unpack;
+    int want;
+    bool flashes;
+  } rows[] = {{0, 0, true}, {2, 0, true}, {1, -1, false}, {127, -1, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.unpack);
+    testbed::SyslogReader log(root);
+    iso.calls.clear();
+    root.script("unpack-ktexe", "", r.unpack);
+    size_t before = root.calls("em_flash").size();
+    EXPECT_EQ(update_firmware_efm(0), r.want);
+    EXPECT_EQ(iso.calls, (std::vector<std::string>{"mount 1 1", "umount 1 0"}));
+    EXPECT_EQ(root.calls("em_flash").size(), before + (r.flashes ? 1 : 0));
+    if (r.flashes) EXPECT_EQ(argvs("em_flash").back(), flashed);
+    EXPECT_FALSE(root.exists("/ramdisk/temp.rom"));
+    auto lines = log.messages();
+    const char* want = r.unpack == 0   ? "Successfully unpacked Velmor Kitlets.\n"
+                       : r.unpack == 2 ? "Velmor Kitlets already unpacked.\n"
+                                       : "Unable to locate and/or unpack Velmor Kitlets. Mavo will "
+                                         "not be updated.\n";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end());
+  }
+  EXPECT_EQ(argvs("unpack-ktexe").front(), Argv{"krelupgrade"});
+  EXPECT_TRUE(root.exists("/ramdisk/fwcd/local/krelupgrade/krel-4.10.bin"));
+  // A failed unmount leaves no unpacked tree behind.
+  iso.umount = -1;
+  root.script("unpack-ktexe", "", 0);
+  EXPECT_EQ(update_firmware_efm(0), 0);
+  EXPECT_FALSE(root.exists("/ramdisk/fwcd/local"));
 }
 
 // ---- the pair ----
