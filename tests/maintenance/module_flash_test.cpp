@@ -485,6 +485,27 @@ TEST_F(Sync, OlderThisModuleIsWrittenFromThePartnersImage) {
   EXPECT_EQ(event_codes(), (std::vector<int32_t>{4628, 4629}));
 }
 
+TEST_F(Sync, NewerThisModuleBuildsSendsAndWaitsForThePartner) {
+  versions(3 * 256 + 60, 3 * 256 + 50);
+  partner.events = {4610, 4612};
+  testbed::SyslogReader log(root);
+  int rc = 0;
+  std::string err = capture_stderr([&] { rc = sync_krel_firmware(); });
+  ASSERT_EQ(rc, 0);
+  EXPECT_NE(err.find("Other (STANDBY) Krel will be upgraded to firmware v3.60\n"),
+            std::string::npos);
+  EXPECT_NE(err.find("\n\nKrel firmware sync complete.\n"), std::string::npos);
+  EXPECT_EQ(root.calls("build_fw_internal").size(), 1u);
+  EXPECT_EQ(partner.transferred, (std::vector<std::string>{"/ramdisk/internal.img 7"}));
+  EXPECT_EQ(event_codes(), (std::vector<int32_t>{4625, 4626, 4613, 4615, 4616, 4617}));
+  auto status = sent("/dev/enc_cmd", 123);
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_EQ(status[0].payload, std::vector<uint8_t>{0});
+  auto lines = log.messages();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Krel firmware sync to v3.60 complete"),
+            lines.end());
+}
+
 TEST_F(Sync, PartnerImageThatNeverArrivesFailsTheSync) {
   versions(3 * 256 + 50, 3 * 256 + 60);
   partner.events = {4625, 4627};
