@@ -927,20 +927,6 @@ ZOR_EXPORT int vlq_unmount_dvd(void);
 
 /* ---- module firmware flash and sync ---- */
 
-/* Event codes of a module flash and a firmware sync (location 0). */
-#define EVENT_STANDBY_FLASH_STARTED 4613
-#define EVENT_STANDBY_FLASH_PROGRESS 4614 /* payload: u32 percent */
-#define EVENT_STANDBY_FLASH_COMPLETE 4615
-#define EVENT_STANDBY_FLASH_BOOTING 4616
-#define EVENT_STANDBY_FLASH_BOOTED 4617
-#define EVENT_STANDBY_FLASH_FAILED 4624
-#define EVENT_FLASHSYNC_BUILD 4625
-#define EVENT_FLASHSYNC_BUILDDONE 4626
-#define EVENT_FLASHSYNC_FAILED 4627
-#define EVENT_FLASHSYNC_STANDBY_BUILD 4628
-#define EVENT_FLASHSYNC_STANDBY_BUILDDONE 4629
-#define EVENT_FLASHSYNC_STANDBY_FAILED 4630
-
 /* Flashes this module with /sbin/em_flash, or both modules (the partner
  * first) when this one is the active module of a pair. Level 1, active
  * role, module rights; effective uid 0 passes. force in FIPS mode gives

@@ -50,11 +50,7 @@ constexpr int kEmptyImage = -7;
 constexpr int kTransferFirmware = 0;
 constexpr int kTransferInternal = 7;
 constexpr int kCmdStandbyReboot = 102;
-constexpr int kPartnerFlashStarted = 4610;
-constexpr int kPartnerFlashProgress = 4611;
-constexpr int kPartnerFlashComplete = 4612;
 constexpr int kDownloadSeconds = 90;
-constexpr int kImageMax = 0x1200000;
 constexpr uint32_t kSyncMinimum = 521;  // 2.09
 constexpr time_t kEventSilence = 25;
 constexpr time_t kBuildSilence = 61;
@@ -304,7 +300,7 @@ int redundant_flash(const char* url, int force) {
   } else {
     say("\nDownloading image from %s...\n", url);
     unlink(host_path(kStagedImage).c_str());
-    if (int rc = download_partial(url, kStagedImage, kDownloadSeconds, kImageMax)) return rc;
+    if (int rc = download_partial(url, kStagedImage, kDownloadSeconds, max_file_size())) return rc;
   }
   const bool library_image = image == kStagedImage;
 
@@ -400,19 +396,19 @@ int wait_standby_boot(int bay, ModuleStatusRecord* status, EmEventRegistration* 
   bool started = false;
   while (remote_em_wait_for_event(subscription) == 0 && subscription->event != nullptr) {
     const EmEventRecord& e = *subscription->event;
-    if (e.code == kPartnerFlashStarted) {
+    if (e.code == EVENT_FLASH_STARTED) {
       krel_syslog(LOG_WARNING, "Flashing Standby Krel. Initiated by user %s", user.c_str());
       say("\nFlashing Standby Krel\n");
       event(EVENT_STANDBY_FLASH_STARTED);
       noted = clock_now();
       say("Standby flash:     ");
       started = true;
-    } else if (e.code == kPartnerFlashProgress) {
+    } else if (e.code == EVENT_FLASH_PROGRESS) {
       noted = clock_now();
       uint32_t percent = e.payload[0];
       say("\b\b\b\b%3d%%", static_cast<int>(percent));
       generate_event(EVENT_STANDBY_FLASH_PROGRESS, 0, &percent, sizeof percent);
-    } else if (e.code == kPartnerFlashComplete) {
+    } else if (e.code == EVENT_FLASH_COMPLETE) {
       say("\b\b\b\bDone");
       event(EVENT_STANDBY_FLASH_COMPLETE);
       break;

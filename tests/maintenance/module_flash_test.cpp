@@ -363,6 +363,22 @@ TEST_F(PairFlash, PartnerFlashesRebootsAndThenThisModule) {
   EXPECT_EQ(root.pauses(), (std::vector<long long>{5000, 10000, 5000}));
 }
 
+TEST_F(PairFlash, DownloadedImageIsWhatBothModulesFlash) {
+  root.stand_in("/usr/sbin/curl");
+  root.script("curl", "image data");
+  unlink(root.path("/ramdisk/temp.rom").c_str());
+  ASSERT_EQ(flash("http://10.0.0.5/fw.bin"), 0);
+  EXPECT_NE(err.find("\nDownloading image from http://10.0.0.5/fw.bin...\n"), std::string::npos);
+  EXPECT_EQ(root.read("/ramdisk/temp.rom"), "image data");
+  EXPECT_EQ(partner.transferred, (std::vector<std::string>{"/ramdisk/temp.rom 0"}));
+  ASSERT_EQ(argvs("em_flash").size(), 1u);
+  EXPECT_EQ(argvs("em_flash")[0][2], "file:///ramdisk/temp.rom");
+  // A download that fails ends the flash with its own code.
+  root.script("curl", "", 22);
+  EXPECT_EQ(flash("http://10.0.0.5/fw.bin"), 0xCCC5C);
+  EXPECT_EQ(partner.transferred.size(), 1u);
+}
+
 // The partner's answer decides, and no failure of the partner flashes this
 // module: a library code whose low byte is 0 is a failure too.
 TEST_F(PairFlash, PartnerAnswersMapAndNeverFlashThisModuleOnFailure) {
