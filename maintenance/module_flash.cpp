@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,12 +204,13 @@ int join(pid_t pid) {
 
 // Forks work in a child with standard output on the null device; its exit
 // status is work's. -1 when no child could be made.
-pid_t fork_quiet(int (*work)(int), int arg) {
+pid_t fork_quiet(const std::function<int()>& work) {
+  std::fflush(nullptr);
   int null = open_null(O_WRONLY);
   pid_t pid = fork();
   if (pid == 0) {
     if (null >= 0) dup2(null, STDOUT_FILENO);
-    _exit(work(arg));
+    _exit(work());
   }
   if (null >= 0) close(null);
   return pid;
@@ -221,30 +223,6 @@ struct Subscription {
   Subscription(const Subscription&) = delete;
   Subscription& operator=(const Subscription&) = delete;
 };
-
-// Flash arguments the partner child needs; a fork copies them.
-struct PartnerFlash {
-  char file[PEER_FILE_NAME_SIZE] = {};
-  int force = 0;
-};
-PartnerFlash partner_flash;
-
-int flash_partner(int) {
-  return standby_child_status(remote_update_firmware_ex(partner_flash.file, 1, partner_flash.force));
-}
-
-int write_partner_image(int bay) {
-  pause_seconds(2);
-  write_firmware_internal(bay);
-  return 0;
-}
-
-int build_on_partner(int bay) {
-  pause_seconds(2);
-  if (request_firmware_image(bay) != 0)
-    logger(LOG_WARNING, "Krel firmware sync failed to create firmware image from the Standby Krel");
-  return 0;
-}
 
 // vlog_as takes a va_list: the finished line goes through a "%s" call.
 void log_as_rovari(int priority, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -305,9 +283,8 @@ int redundant_flash(const char* url, int force) {
   const bool library_image = image == kStagedImage;
 
   say("\nPreparing to flash redundant Krel...\n");
-  PartnerFlash request;
-  request.force = force;
-  int rc = remote_file_transfer(image.c_str(), request.file, kTransferFirmware);
+  char partner_file[PEER_FILE_NAME_SIZE] = {};
+  int rc = remote_file_transfer(image.c_str(), partner_file, kTransferFirmware);
   int partner_status = 0;
   if (rc == kEmptyImage) {
     say("\nPlease verify the firmware image.\n");
@@ -323,9 +300,9 @@ int redundant_flash(const char* url, int force) {
       say("\nFailed to register for events on the Standby Krel.(error=0x%X)\n", rc);
       krel_syslog(LOG_WARNING, "Failed to register for events on the Standby Krel(error=0x%X)", rc);
     } else {
-      partner_flash = request;
-      std::fflush(nullptr);
-      pid_t child = fork_quiet(flash_partner, 0);
+      pid_t child = fork_quiet([&] {
+        return standby_child_status(remote_update_firmware_ex(partner_file, 1, force));
+      });
       if (child < 0) {
         rc = -1;
       } else {
@@ -500,8 +477,11 @@ int sync_krel_firmware(void) {
     } else {
       if (remote_em_register(&sub.reg) != 0) return -1;
       say("\nStarting flash...\n");
-      std::fflush(nullptr);
-      pid_t child = fork_quiet(write_partner_image, other);
+      pid_t child = fork_quiet([other] {
+        pause_seconds(2);
+        write_firmware_internal(other);
+        return 0;
+      });
       ok = child >= 0 && wait_standby_boot(other, &other_status, &sub.reg) == 0;
       if (child >= 0) join(child);
       set_other_em_update_status(0);
@@ -516,8 +496,13 @@ int sync_krel_firmware(void) {
     say(line, major(other_version), minor(other_version));
     logger(LOG_WARNING, line, major(other_version), minor(other_version));
     if (remote_em_register(&sub.reg) != 0) return -1;
-    std::fflush(nullptr);
-    pid_t child = fork_quiet(build_on_partner, other);
+    pid_t child = fork_quiet([other] {
+      pause_seconds(2);
+      if (request_firmware_image(other) != 0)
+        logger(LOG_WARNING,
+               "Krel firmware sync failed to create firmware image from the Standby Krel");
+      return 0;
+    });
     bool prepared = child >= 0 && wait_sync_prepare(&sub.reg) == 0;
     if (child >= 0) join(child);
     if (prepared) {
