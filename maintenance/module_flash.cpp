@@ -139,6 +139,14 @@ int check_url(const char* url, bool staged_by_library) {
   return 0;
 }
 
+// Waits for a forked helper: its exit status, or -1 when it was killed.
+int join(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs a module tool in a session of its own with SIGHUP ignored, as the
 // tools must outlive a hung-up console; its exit status, or -1 when it did
 // not exit normally or could not start. banner is printed by the child.
@@ -156,9 +164,7 @@ int run_in_session(const std::vector<std::string>& argv, bool quiet, const char*
     signal(SIGHUP, SIG_IGN);
     setsid();
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-    if (banner != nullptr && write(STDERR_FILENO, banner, std::strlen(banner)) < 0) {
-      // the banner is for the console only
-    }
+    if (banner != nullptr) (void)!write(STDERR_FILENO, banner, std::strlen(banner));
     // The tool gets the null device rather than closed descriptors, so a
     // file it opens never lands on 1 or 2.
     if (null >= 0) {
@@ -169,11 +175,7 @@ int run_in_session(const std::vector<std::string>& argv, bool quiet, const char*
   }
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   if (null >= 0) close(null);
-  if (pid < 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return pid < 0 ? -1 : join(pid);
 }
 
 // The caller's process and its parent, for the tools' "-x" options.
@@ -192,14 +194,6 @@ std::vector<std::string> em_flash_argv(const char* url, int force) {
 void warn(const char* line) {
   say("\n%s\n", line);
   krel_syslog(LOG_WARNING, "%s", line);
-}
-
-// Waits for a forked helper: its exit status, or -1 when it was killed.
-int join(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Forks work in a child with standard output on the null device; its exit
