@@ -1,14 +1,18 @@
 // The one entry point of zor-bench; every bench/*.cpp only registers
 // benchmarks. A path is registered as "name" and its floor as
-// "name | floor"; repetitions of all of them run interleaved at random, and
-// the table at the end pairs each path with its floor repetition by
-// repetition: the median ratio and its range.
+// "name | floor"; many short repetitions of all of them run interleaved at
+// random, and the table at the end pairs each path with its floor
+// repetition by repetition (the k-th of each, so pairs ran close in time):
+// the median ratio and its range, for the real time and for the CPU time
+// the measuring threads spent (which a busy machine moves far less).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,8 +21,10 @@ constexpr char kFloorMark[] = " | floor";
 
 struct Figures {
   std::vector<double> ns;                               // real time per iteration
+  std::vector<double> cpu_ns;                           // CPU time per iteration
   std::map<std::string, std::vector<double>> counters;  // per iteration
   std::vector<double> rate;                             // items per second
+  bool manual = false;                                  // times its own iterations
 };
 
 double median(std::vector<double> v) {
@@ -54,6 +60,7 @@ class RatioTable : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
       std::string name = run.benchmark_name();
+      const bool manual = name.find("/manual_time") != std::string::npos;
       for (const char* noise : {"/real_time", "/manual_time"}) {
         for (size_t at; (at = name.find(noise)) != std::string::npos;)
           name.erase(at, std::char_traits<char>::length(noise));
@@ -65,9 +72,13 @@ class RatioTable : public benchmark::ConsoleReporter {
         floor = true;
         name.erase(at, sizeof kFloorMark - 1);
       }
+      if (!floor && !family_.count(name)) family_[name] = {run.family_index, run.per_family_instance_index};
       if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
       Figures& f = (floor ? floors_ : paths_)[name];
-      f.ns.push_back(run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit));
+      const double unit = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      f.ns.push_back(run.GetAdjustedRealTime() * unit);
+      f.cpu_ns.push_back(run.GetAdjustedCPUTime() * unit);
+      f.manual = manual;
       for (const auto& [key, counter] : run.counters) {
         if (key == "items_per_second") f.rate.push_back(counter.value);
         else f.counters[key].push_back(counter.value);
@@ -77,6 +88,10 @@ class RatioTable : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
+    // In the order the benchmarks were registered, not the order they ran.
+    std::stable_sort(order_.begin(), order_.end(), [this](const std::string& a, const std::string& b) {
+      return family_[a] < family_[b];
+    });
     std::printf("\n%-44s %12s %12s %8s\n", "figure (median of runs)", "path", "floor",
                 "ratio (range)");
     for (const std::string& name : order_) {
@@ -90,6 +105,15 @@ class RatioTable : public benchmark::ConsoleReporter {
       }
       print_ratio_row(name, time_text(median(p.ns)),
                       fl != floors_.end() ? time_text(median(fl->second.ns)) : "-", ratios);
+      // A benchmark that times itself says what it timed in its name; one
+      // whose work runs in other processes has next to no CPU time here.
+      if (!ratios.empty() && !p.manual && median(p.cpu_ns) > 0.1 * median(p.ns)) {
+        std::vector<double> cpu;
+        for (size_t i = 0; i < p.cpu_ns.size() && i < fl->second.cpu_ns.size(); ++i)
+          if (fl->second.cpu_ns[i] > 0) cpu.push_back(p.cpu_ns[i] / fl->second.cpu_ns[i]);
+        print_ratio_row("  CPU time", time_text(median(p.cpu_ns)), time_text(median(fl->second.cpu_ns)),
+                        cpu);
+      }
       for (const auto& [key, values] : p.counters) {
         std::vector<double> counted;
         std::string floor_text = "-";
@@ -131,20 +155,25 @@ class RatioTable : public benchmark::ConsoleReporter {
   }
 
   std::vector<std::string> order_;
+  std::map<std::string, std::pair<int64_t, int64_t>> family_;
   std::map<std::string, Figures> paths_, floors_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleaved repetitions unless the caller says otherwise.
+  // Many short interleaved repetitions unless the caller says otherwise: a
+  // slow moment of a shared machine then falls on a few pairs, not a figure.
   std::vector<char*> args(argv, argv + argc);
-  std::string reps = "--benchmark_repetitions=7", mix = "--benchmark_enable_random_interleaving=true",
-              agg = "--benchmark_report_aggregates_only=false";
-  bool has_reps = false;
-  for (int i = 1; i < argc; ++i)
+  std::string reps = "--benchmark_repetitions=15", mix = "--benchmark_enable_random_interleaving=true",
+              agg = "--benchmark_report_aggregates_only=false", min_time = "--benchmark_min_time=0.15";
+  bool has_reps = false, has_min_time = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) has_reps = true;
+    if (std::string(argv[i]).rfind("--benchmark_min_time", 0) == 0) has_min_time = true;
+  }
   if (!has_reps) args.insert(args.begin() + 1, reps.data());
+  if (!has_min_time) args.insert(args.begin() + 1, min_time.data());
   args.insert(args.begin() + 1, mix.data());
   args.insert(args.begin() + 1, agg.data());
   int n = static_cast<int>(args.size());

@@ -254,7 +254,7 @@ ConfLineWriter& ConfLineWriter::put(std::string_view text) {
 }
 
 int replace_file(const std::string& host, std::string_view data, const struct stat& like,
-                 TempName naming) {
+                 TempName naming, Fd* released) {
   size_t slash = host.rfind('/');
   std::string dir = slash == std::string::npos ? "." : host.substr(0, slash);
   std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
@@ -287,6 +287,7 @@ int replace_file(const std::string& host, std::string_view data, const struct st
     errno = saved;
     return -1;
   }
+  if (released != nullptr) released->reset();
   // The rename lives in the folder: without its fsync a power loss can bring
   // back the old file.
   Fd folder(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -363,8 +364,13 @@ extern "C" int update_conf(const char* path, char delimiter, int count, ConfUpda
   }
   if (!any_change) return 0;
 
+  // The next writer's turn comes once the new file is in place: it reads
+  // that file and may write its own while this one's folder fsync runs. A
+  // commit to flash after the write keeps the turn, so commits stay in the
+  // order of the writes.
   int result = 0;
-  if (zor::replace_file(host, current, held, zor::TempName::locked) != 0) {
+  zor::Fd* early = entries[0].post_commit == nullptr ? &turn : nullptr;
+  if (zor::replace_file(host, current, held, zor::TempName::locked, early) != 0) {
     // No right to create files beside it or to hand a new file the owner:
     // rewrite the locked file itself, as callers with write access expect.
     if (errno != EACCES && errno != EPERM && errno != EROFS) result = kConfWriteError;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/fd.hpp"
+
 namespace zor {
 
 inline constexpr int kConfInvalidPrivilege = 0xCCC07;  // "Invalid privilege level."
@@ -45,9 +47,11 @@ class ConfLineWriter {
 // temporary file removed). A caller holding the file's exclusive lock passes
 // `locked`: one fixed temporary name, so a writer killed mid-rewrite leaves at
 // most one file, which the next writer removes; others get a unique name.
+// `released`, when given, is closed as soon as the new file is in place,
+// before the folder's fsync: a lock only this update needed until then.
 enum class TempName { unique, locked };
 int replace_file(const std::string& host, std::string_view data, const struct stat& like,
-                 TempName naming = TempName::unique);
+                 TempName naming = TempName::unique, Fd* released = nullptr);
 
 // read_conf without clearing the rest of the buffer: the file's text and a
 // NUL (the whole buffer's worth only when the file is smaller than it), its

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -491,6 +492,36 @@ TEST_F(Store, WaitingWritersQueueOnTheirTurnNotOnTheFile) {
   EXPECT_EQ(st.st_mode & 022, 0u);
   ASSERT_EQ(stat(watched_path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// The next writer's turn comes once the new file is in place, but a commit
+// to flash after the write still runs in turn, so commits keep the order of
+// the writes.
+std::string turn_path;
+int turn_free_during_commit = -1;
+int note_turn_during_commit() {
+  int fd = open(turn_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  turn_free_during_commit = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return 0;
+}
+
+TEST_F(Store, CommitAfterTheWriteRunsInTheWritersTurn) {
+  root.write("/etc/wrexconf", "a=0\n");
+  turn_path = root.path("/ramdisk/.conf-turns/%2Fetc%2Fwrexconf");
+  ConfUpdate e = entry("a", do_change_string, "1");
+  e.post_commit = note_turn_during_commit;
+  ASSERT_EQ(update_conf("/etc/wrexconf", '=', 1, &e), 0);
+  EXPECT_EQ(turn_free_during_commit, 0);
+  EXPECT_EQ(root.read("/etc/wrexconf"), "a=1\n");
+  // Without a commit the turn is free when the call returns, as ever.
+  ConfUpdate plain = entry("a", do_change_string, "2");
+  ASSERT_EQ(update_conf("/etc/wrexconf", '=', 1, &plain), 0);
+  int fd = open(turn_path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  close(fd);
 }
 
 // Files in the folder whose names start with `prefix`.
