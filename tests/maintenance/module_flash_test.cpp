@@ -32,6 +32,8 @@ struct Partner {
   std::vector<int32_t> events;  // delivered in order, then the waits fail
   size_t next = 0;
   uint8_t percent = 0;
+  std::string clock;     // the instant clock's file, when each wait takes time
+  int wait_seconds = 0;  // how long each wait takes
   int flash_answer = 0;
   std::vector<uint8_t> info;  // the partner's information record
 } partner;
@@ -74,6 +76,11 @@ extern "C" __attribute__((visibility("default"))) int remote_em_wait_for_event(
   if (!partner.scripted)
     return real<int (*)(EmEventRegistration*)>("remote_em_wait_for_event")(reg);
   if (partner.next >= partner.events.size()) return 0xCCC92;
+  if (partner.wait_seconds > 0) {
+    FILE* f = std::fopen(partner.clock.c_str(), "a");
+    std::fprintf(f, "%d\n", partner.wait_seconds * 1000);
+    std::fclose(f);
+  }
   reg->event->code = partner.events[partner.next++];
   reg->event->payload[0] = partner.percent;
   return 0;
@@ -449,6 +456,36 @@ TEST_F(PairFlash, StandbyThatStaysDownIsPolledNinetyTimes) {
   EXPECT_TRUE(root.calls("em_flash").empty());
 }
 
+// Events that neither start nor advance the flash end the wait once more
+// than 25 seconds passed since the last that did.
+TEST_F(PairFlash, SilenceWhileOtherEventsArriveEndsTheWait) {
+  partner.clock = root.path("/.testbed/clock");
+  struct Case {
+    std::vector<int32_t> events;
+    int wait_seconds, want;
+    const char* text;
+  } cases[] = {{{4099, 4099}, 30, -1, ""},
+               {{4610, 4099}, 30, -1, "Standby flash:     Failed\n"},
+               {{4610, 4099, 4099}, 20, -1, "Standby flash:     Failed\n"},
+               {{4610, 4099, 4611, 4099, 4612}, 20, 0, "Done\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.events.size());
+    EmEventRegistration reg{};
+    ASSERT_EQ(remote_em_register(&reg), 0);
+    partner.events = c.events;
+    partner.next = 0;
+    partner.wait_seconds = c.wait_seconds;
+    ModuleStatusRecord status{};
+    int rc = 0;
+    std::string err = capture_stderr([&] { rc = wait_standby_boot(2, &status, &reg); });
+    EXPECT_EQ(rc, c.want);
+    EXPECT_TRUE(err.size() >= std::strlen(c.text) &&
+                err.compare(err.size() - std::strlen(c.text), std::string::npos, c.text) == 0)
+        << err;
+    std::free(reg.event);
+  }
+}
+
 TEST_F(PairFlash, WaitsWithoutSubscriptionFail) {
   ModuleStatusRecord status{};
   EXPECT_EQ(wait_standby_boot(2, &status, nullptr), -1);
@@ -532,6 +569,26 @@ TEST_F(Sync, PartnerImageThatNeverArrivesFailsTheSync) {
             std::string::npos);
   EXPECT_TRUE(root.calls("em_flash_internal").empty());
   EXPECT_EQ(event_codes(), (std::vector<int32_t>{4628, 4630, 4627}));
+}
+
+TEST_F(Sync, PartnerBuildSilentForAMinuteFails) {
+  partner.clock = root.path("/.testbed/clock");
+  partner.wait_seconds = 30;
+  partner.events = {4625, 4099, 4099, 4099, 4626};
+  EmEventRegistration reg{};
+  ASSERT_EQ(remote_em_register(&reg), 0);
+  int rc = 0;
+  std::string err = capture_stderr([&] { rc = wait_sync_prepare(&reg); });
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(err, "Building firmware image from other (STANDBY) Krel....Failed\n");
+  EXPECT_EQ(event_codes(), (std::vector<int32_t>{4628, 4630}));
+  // The same events closer together finish the build.
+  clear();
+  partner.next = 0;
+  partner.wait_seconds = 20;
+  EXPECT_EQ(wait_sync_prepare(&reg), 0);
+  EXPECT_EQ(event_codes(), (std::vector<int32_t>{4628, 4629}));
+  std::free(reg.event);
 }
 
 TEST_F(Sync, InternalImageBuildAndWriteOnThisModule) {
