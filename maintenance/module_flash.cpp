@@ -272,7 +272,10 @@ int redundant_flash(const char* url, int force) {
   } else {
     say("\nDownloading image from %s...\n", url);
     unlink(host_path(kStagedImage).c_str());
-    if (int rc = download_partial(url, kStagedImage, kDownloadSeconds, max_file_size())) return rc;
+    if (int rc = download_partial(url, kStagedImage, kDownloadSeconds, max_file_size())) {
+      unlink(host_path(kStagedImage).c_str());
+      return rc;
+    }
   }
   const bool library_image = image == kStagedImage;
 

@@ -384,6 +384,7 @@ TEST_F(PairFlash, DownloadedImageIsWhatBothModulesFlash) {
   root.script("curl", "", 22);
   EXPECT_EQ(flash("http://10.0.0.5/fw.bin"), 0xCCC5C);
   EXPECT_EQ(partner.transferred.size(), 1u);
+  EXPECT_FALSE(root.exists("/ramdisk/temp.rom"));
 }
 
 // The partner's answer decides, and no failure of the partner flashes this
