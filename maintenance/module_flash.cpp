@@ -4,6 +4,7 @@
 // internal image. Progress texts go to standard error for the user at the
 // console.
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -228,6 +230,16 @@ void log_as_rovari(int priority, const char* format, ...) {
 }
 
 int redundant_flash(const char* url, int force);
+
+// /ramdisk is writable by everyone: the tree goes only when no link on its
+// way could point the removal elsewhere.
+void remove_iso_tree() {
+  std::string host = host_path(kIsoTree);
+  char real[PATH_MAX];
+  if (realpath(host.c_str(), real) == nullptr || host != real) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(host, ignored);
+}
 
 int authorize_flash(uint32_t roles) {
   int rc = authorize(module_access(), PRIVILEGE_OPERATOR, roles);
@@ -587,10 +599,7 @@ int update_firmware_efm(int force) {
       }
     }
   }
-  if (firmware_mgmt_umount_iso(self, 0) != 0) {
-    std::error_code ignored;
-    std::filesystem::remove_all(host_path(kIsoTree), ignored);
-  }
+  if (firmware_mgmt_umount_iso(self, 0) != 0) remove_iso_tree();
   unlink(host_path(kStagedImage).c_str());
   return result;
 }

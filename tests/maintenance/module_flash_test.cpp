@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -327,6 +328,13 @@ TEST_F(ModuleFlash, IsoFlashUnpacksLinksFlashesAndCleansUp) {
   root.script("unpack-ktexe", "", 0);
   EXPECT_EQ(update_firmware_efm(0), 0);
   EXPECT_FALSE(root.exists("/ramdisk/fwcd/local"));
+  // ... but never through a link a user put on its way.
+  std::filesystem::remove_all(root.path("/ramdisk/fwcd"));
+  root.mkdir("/etc/keep/local");
+  root.write("/etc/keep/local/settings", "kept");
+  symlink(root.path("/etc/keep").c_str(), root.path("/ramdisk/fwcd").c_str());
+  EXPECT_EQ(update_firmware_efm(0), 0);
+  EXPECT_EQ(root.read("/etc/keep/local/settings"), "kept");
 }
 
 // ---- the pair ----
