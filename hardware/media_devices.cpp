@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -125,6 +126,45 @@ int FindFiles(StringList* list, const char* dir, const char* suffix) {
 
 int FindFilesInDirectory(StringList* list, const char* dir, const char* suffix) {
   return find_files(list, dir, suffix, false);
+}
+
+int AddToLineFeedList(char** list, const char* text) {
+  if (list == nullptr) return -1;
+  const char* line = text != nullptr && *text != '\0' ? text : " ";
+  size_t have = *list != nullptr ? std::strlen(*list) : 0;
+  size_t add = std::strlen(line);
+  auto* grown = static_cast<char*>(std::realloc(*list, have + add + 2));
+  if (grown == nullptr) return -1;
+  std::memcpy(grown + have, line, add);
+  grown[have + add] = '\n';
+  grown[have + add + 1] = '\0';
+  *list = grown;
+  return 0;
+}
+
+int IsWhitespace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ? 1 : 0; }
+
+char* TrimLeft(char* text) {
+  if (text == nullptr) return nullptr;
+  size_t skip = 0;
+  while (text[skip] != '\0' && IsWhitespace(static_cast<unsigned char>(text[skip]))) ++skip;
+  if (skip > 0) std::memmove(text, text + skip, std::strlen(text + skip) + 1);
+  return text;
+}
+
+char* TrimRight(char* text) {
+  if (text == nullptr) return nullptr;
+  size_t n = std::strlen(text);
+  while (n > 0 && IsWhitespace(static_cast<unsigned char>(text[n - 1]))) --n;
+  text[n] = '\0';
+  return text;
+}
+
+char* TrimLeftRight(char* text) { return TrimLeft(TrimRight(text)); }
+
+void replace_cr_with_space(char* text) {
+  for (char* p = text; p != nullptr && *p != '\0'; ++p)
+    if (*p == '\r') *p = ' ';
 }
 
 }  // extern "C"

@@ -128,8 +128,83 @@ ZOR_EXPORT int physical_dvd_is_present_with_media(int bay);
 ZOR_EXPORT int FindFiles(struct StringList *list, const char *dir, const char *suffix);
 /* The first such file of dir itself. */
 ZOR_EXPORT int FindFilesInDirectory(struct StringList *list, const char *dir, const char *suffix);
+/* Appends the text (a blank when it is empty or NULL) and a newline to the
+ * heap text *list (NULL: a new one), which the caller frees: 0, or -1 when
+ * memory runs out (the list is left as it was) or without a holder. */
+ZOR_EXPORT int AddToLineFeedList(char **list, const char *text);
+/* 1 for a blank, tab, newline or carriage return, else 0. */
+ZOR_EXPORT int IsWhitespace(int c);
+/* Remove leading, trailing or both kinds of whitespace in place; the text
+ * (NULL for NULL). */
+ZOR_EXPORT char *TrimLeft(char *text);
+ZOR_EXPORT char *TrimRight(char *text);
+ZOR_EXPORT char *TrimLeftRight(char *text);
+/* Every carriage return of the text becomes a blank. */
+ZOR_EXPORT void replace_cr_with_space(char *text);
 
 /* ---- end module media devices and file search ---- */
+
+/* ---- virtual media ---- */
+
+/* Virtual media status of a device bay (request 292), 536 bytes; words in
+ * the host's order. */
+typedef struct VirtualMediaStatusRecord {
+    uint8_t bay;              /* set by the library */
+    uint8_t reserved[3];
+    uint32_t status;          /* 0, or the library's code for this bay */
+    uint32_t auxiliary;       /* 4 for an auxiliary blade */
+    uint32_t appletConnected; /* non-zero while a virtual media applet is connected */
+    uint8_t data[520];        /* the daemon's, passed through */
+} VirtualMediaStatusRecord;
+#ifdef __cplusplus
+static_assert(sizeof(VirtualMediaStatusRecord) == 536, "virtual media status is 536 bytes");
+#endif
+
+/* Kinds of em_virtual_media_get_list_of_urls. */
+#define VM_LIST_DVD 0    /* the module's DVD and the ISO images of the USB key */
+#define VM_LIST_FLOPPY 1 /* the floppy images served by the module */
+#define VM_URL_MAX 255   /* characters of a URL or label kept */
+
+/* Newline-terminated lines of URLs and their menu labels, in the same
+ * order, into two holders that must be given and hold NULL; the caller frees
+ * both. 0; -1 for a missing or filled holder or when memory runs out; the
+ * URL-building code when the module's address cannot be had. */
+ZOR_EXPORT int em_virtual_media_get_list_of_urls(int kind, char **urls, char **labels);
+/* Level 1 for the bay on the active module, a present server blade that is
+ * not auxiliary (0xCCD54) and not being updated: connects the bay to the URL
+ * (an empty or blank one disconnects). usb:// URLs name a file on the
+ * module's USB key (0xCCD2A when badly formed). 4 when the module's DVD is
+ * named but holds no disc; 0xCCCF5 while an applet is connected. */
+ZOR_EXPORT int em_virtual_media_insert(int bay, uint32_t option, const char *url);
+ZOR_EXPORT int em_virtual_media_eject(int bay, uint32_t option);
+/* One thread per bay first .. first + count - 1, each result in results:
+ * 0, 0xCCC1F for a range outside 1-48 (no thread started), -1 without
+ * results, -2 when memory runs out. */
+ZOR_EXPORT int em_virtual_media_insert_array(int first, int count, uint32_t option,
+                                             const char *url, int *results);
+ZOR_EXPORT int em_virtual_media_eject_array(int first, int count, uint32_t option, int *results);
+/* The bay's record (cleared, the bay number set) and its status word: the
+ * access and presence answer when not 0, else the request's result. 2
+ * without a record. With check_access the caller's level 2 rights to the
+ * bay count. */
+ZOR_EXPORT int em_virtual_media_get_status(int bay, VirtualMediaStatusRecord *rec, int check_access);
+/* Each record of the range as em_virtual_media_get_status makes it (all
+ * 0xCCC1F for a range outside the enclosure's bays): 0, or -1 without
+ * records or for a negative count. */
+ZOR_EXPORT int em_virtual_media_get_status_array(int first, int count,
+                                                 VirtualMediaStatusRecord *recs, int check_access);
+/* 0 for a present blade that is not auxiliary (0xCCD54), 0xCCCB5 for an
+ * absent one, 1 when presence cannot be read, 0xCCC1F for no bay number;
+ * with check_access a refused caller's code once the bay passed. */
+ZOR_EXPORT int em_check_for_server_blade_access_and_presence(int bay, int check_access);
+/* Runs routine(args[i]) in one thread per i < count, all at once, and
+ * stores each thread's exit value (an int cast to a pointer) in results[i]:
+ * 0xCCC10 for a thread that could not be started or joined. 0, -1 without
+ * routine or results, -2 when memory runs out. */
+ZOR_EXPORT int run_threads_and_join(int first, int count, void *(*routine)(void *), void **args,
+                                    int *results);
+
+/* ---- end virtual media ---- */
 
 /* ---- bay sets ---- */
 

@@ -994,6 +994,9 @@ ZOR_EXPORT int firmware_mgmt_umount_iso(pid_t pid, int32_t wait);
 /* The first ".bin" file of the ISO's module images and its firmware
  * version; -1 when the folder or a file is missing. */
 ZOR_EXPORT int firmware_mgmt_get_krel_flash_info(uint32_t *version, char *name, size_t size);
+/* 0xCCD93 while the bay's blade is being updated, else 0 or the status
+ * read's failure. */
+ZOR_EXPORT int firmware_mgmt_is_blade_in_maintenance(int bay);
 
 /* ---- end enclosure firmware management ---- */
 

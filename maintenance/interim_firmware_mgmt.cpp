@@ -13,3 +13,7 @@ extern "C" int firmware_mgmt_umount_iso(pid_t, int32_t) { return 0; }
 
 // INTERIM(enclosure firmware management): no ISO tree to look in yet.
 extern "C" int firmware_mgmt_get_krel_flash_info(uint32_t*, char*, size_t) { return -1; }
+
+// INTERIM(enclosure firmware management): no bay is ever marked as being
+// updated yet.
+extern "C" int firmware_mgmt_is_blade_in_maintenance(int) { return 0; }

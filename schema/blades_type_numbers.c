@@ -245,3 +245,10 @@ IN_BLOCK(PointerTo_vekr__getBladeMezzFruSizeResponse);
 IN_BLOCK(vekr__getBladeMezzFruSize);
 IN_BLOCK(vekr__getBladeMpIml);
 IN_BLOCK(vekr__getBladeMpEventLog);
+
+/* The records named like a request, and the CNA request, as the interface
+ * numbers them. */
+_Static_assert(SOAP_TYPE__vekr__getBladeMezzFruSize == 933, "type number of _vekr__getBladeMezzFruSize");
+_Static_assert(SOAP_TYPE__vekr__getBladeCNAInfo == 939, "type number of _vekr__getBladeCNAInfo");
+_Static_assert(SOAP_TYPE_vekr__getBladeCNAInfo == 995, "type number of vekr__getBladeCNAInfo");
+_Static_assert(SOAP_TYPE_vekr__getBladeMezzFruSize == 998, "type number of vekr__getBladeMezzFruSize");

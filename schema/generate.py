@@ -328,6 +328,50 @@ def fix_records(text):
     return text
 
 
+DETAIL_OBJECT = ('\t\t\t{\tif ((a->fault = soap_getelement(soap, "fault", &a->__type)))\n'
+                 '\t\t\t\t{\tsoap_flag_fault = 0;\n')
+
+
+def fix_fault_detail(text):
+    # A detail names the type of the object it holds, and none without one:
+    # the whole-schema reader leaves its number behind when a read fails.
+    if DETAIL_OBJECT not in text:
+        return text
+    return text.replace(DETAIL_OBJECT,
+                        '\t\t\t{\tint t = a->__type;\n'
+                        '\t\t\t\tif ((a->fault = soap_getelement(soap, "fault", &t)))\n'
+                        '\t\t\t\t{\ta->__type = t;\n\t\t\t\t\tsoap_flag_fault = 0;\n')
+
+
+def required_unions(schema_dir):
+    """Records whose union member the definition marks required (2.8
+    ignores the mark): {record: member}."""
+    found = {}
+    for path in glob.glob(os.path.join(schema_dir, '*.h')):
+        for m in re.finditer(r'\nstruct (\w+) \{(.*?)\n\};', read(path), re.S):
+            u = re.search(r'\bunion \w+ (\w+) 1;', m.group(2))
+            if u:
+                found[m.group(1)] = u.group(1)
+    return found
+
+
+def fix_required_unions(text, unions):
+    """A strict read of a record without an element of its required union
+    fails with the occurrence error, like any required member."""
+    for record, member in unions.items():
+        def repl(m):
+            body = text[m.start():function_span(text, m.start())]
+            strict = re.search(r'if \(\(soap->mode & SOAP_XML_STRICT\) && \((.*?)\)\)\n', body)
+            flag = 'size_t soap_flag_%s = 1;' % member
+            if not strict or flag not in body:
+                fail('the reader of %s has an unexpected required test' % record)
+            return body.replace(strict.group(0), 'if ((soap->mode & SOAP_XML_STRICT) && (%s || soap_flag_%s > 0))\n'
+                                % (strict.group(1), member), 1)
+        text = replace_function_body(
+            text, r'SOAP_FMAC3 struct %s \* SOAP_FMAC4 soap_in_%s\(struct soap \*soap, const char \*tag, ' % (record, record), repl)
+    return text
+
+
 LIST_ITEM = re.compile(
     r'(\t+)if \(soap->error == SOAP_TAG_MISMATCH && !soap_element_begin_in\(soap, "[^"]+", 1, NULL\)\)\n'
     r'\t+\{\tif \(a->(\w+) == NULL\)')
@@ -586,37 +630,25 @@ def classify(name, enums):
     return None
 
 
-def dispatch_functions(numbers, present, enums):
-    """soap_getelement, soap_putelement and soap_markelement over every type
-    that has a number from 1 to 1999, in the interface's order of name
-    tests."""
+# Write forms of the dispatch's kind table: bit 0 a case to read and write,
+# bit 1 a case to mark, bit 2 written under its own element name, bit 3
+# written under "QName".
+KIND_CASE, KIND_MARK, KIND_ELEMENT, KIND_QNAME = 1, 2, 4, 8
+
+
+def dispatch_cases(numbers, present, enums):
+    """Every type with a case, by number: {name: kind}."""
     kinds = {}
     for name in present:
         num = numbers.get(name)
         kind = classify(name, enums)
         if num in CASE_RANGE and kind and schema_name(name):
             kinds[name] = kind
-    by_number = sorted(kinds, key=lambda n: numbers[n])
+    return kinds
 
-    # An element that did not read leaves no type behind: a holder such as
-    # a fault detail must not name a type for a record it does not have.
-    def reader(name, expected):
-        exp = 'NULL' if expected is None else '"%s"' % expected
-        if kinds[name] == 'string':
-            return ('{\tchar **s = soap_in_%s(soap, NULL, NULL, %s);\n\t\t\tif (!s)\n\t\t\t\t*type = 0;'
-                    '\n\t\t\treturn s ? *s : NULL;\n\t\t}' % (name, exp))
-        return ('{\tvoid *p = soap_in_%s(soap, NULL, NULL, %s);\n\t\t\tif (!p)\n\t\t\t\t*type = 0;'
-                '\n\t\t\treturn p;\n\t\t}' % (name, exp))
 
-    get = ['SOAP_FMAC3 void * SOAP_FMAC4 soap_getelement(struct soap *soap, const char *tag, int *type)',
-           '{', '\tconst char *t;', '\tint n;', '\t(void)tag;', '\tif (soap_peek_element(soap))',
-           '\t\treturn NULL;', '\tif (!*soap->id || !(n = soap_lookup_type(soap, soap->id)))',
-           '\t\tn = soap_lookup_type(soap, soap->href);', '\t*type = n;', '\tswitch (n)', '\t{']
-    for name in by_number:
-        get.append('\tcase SOAP_TYPE_%s:\n\t\t%s' % (name, reader(name, schema_name(name))))
-    get += ['\tdefault:', '\t\tbreak;', '\t}',
-            '\t/* By the declared type, else by the element\'s name. */',
-            '\tt = *soap->type ? soap->type : soap->tag;']
+def name_tests(kinds, numbers):
+    """The types the reader tests by name, in the interface's order."""
     order = [n for n in NUMBERS_AND_TIMES if n in kinds]
     order += sorted((n for n in kinds if kinds[n] == 'enum' and n not in ('wsse__FaultcodeEnum', 'xsd__boolean')),
                     key=lambda n: -numbers[n])
@@ -625,39 +657,110 @@ def dispatch_functions(numbers, present, enums):
     order += sorted((n for n in kinds if kinds[n] in ('element', 'record')), key=lambda n: -numbers[n])
     order += [n for n in ('xsd__base64Binary_',) if n in kinds]
     order += [n for n in STRINGS if n in kinds]
-    for name in order:
-        get.append('\tif (!soap_match_tag(soap, t, "%s"))\n\t{\t*type = SOAP_TYPE_%s;\n\t\t%s\n\t}'
-                   % (schema_name(name), name, reader(name, None)))
-    get += ['\tsoap->error = SOAP_TAG_MISMATCH;', '\treturn NULL;', '}', '']
+    return order
+
+
+def c_table(ctype, name, values, per_line=16):
+    rows = [', '.join(str(v) for v in values[i:i + per_line]) for i in range(0, len(values), per_line)]
+    return 'static const %s %s[%d] = {\n\t%s\n};\n' % (ctype, name, len(values), ',\n\t'.join(rows))
+
+
+def dispatch_functions(numbers, present, enums):
+    """soap_getelement, soap_putelement and soap_markelement over every type
+    that has a number from 1 to 1999, in the interface's order of name
+    tests. The names, their offsets, the kinds and the order of name tests
+    are constant tables of plain numbers and one text, so that loading the
+    library relocates nothing for them; each function is one switch of
+    calls over the numbers."""
+    kinds = dispatch_cases(numbers, present, enums)
+    by_number = sorted(kinds, key=lambda n: numbers[n])
+    tests = name_tests(kinds, numbers)
+
+    blob, offset = [], {}
+    size = 0
+    for name in by_number:
+        sname = schema_name(name)
+        if sname not in offset:
+            offset[sname] = size
+            blob.append(sname)
+            size += len(sname) + 1
+    offset_type = 'unsigned short' if size <= 0xffff else 'unsigned int'
+    name_at = [0] * CASE_RANGE.stop
+    kind_of = [0] * CASE_RANGE.stop
+    for name in by_number:
+        num, kind = numbers[name], kinds[name]
+        name_at[num] = offset[schema_name(name)]
+        k = KIND_CASE
+        if kind not in ('number', 'enum') and num >= 3:
+            k |= KIND_MARK
+        if kind == 'element':
+            k |= KIND_ELEMENT
+        if name == '_QName':
+            k |= KIND_QNAME
+        kind_of[num] = k
+
+    tables = ['/* The whole-schema dispatch\'s tables: for each type number from 1 to',
+              ' * 1999 its kind (%d with a case, %d marked, %d name tests) and the place of'
+              % (len(by_number), sum(1 for k in kind_of if k & KIND_MARK), len(tests)),
+              ' * its schema name in zor_dispatch_names; the name tests by number, in',
+              ' * their order. */',
+              'static const char zor_dispatch_names[] =']
+    tables += ['\t"%s\\0"' % n for n in blob]
+    tables[-1] += ';'
+    tables.append(c_table(offset_type, 'zor_dispatch_name_at', name_at))
+    tables.append(c_table('unsigned char', 'zor_dispatch_kind', kind_of, 32))
+    tables.append(c_table('unsigned short', 'zor_dispatch_tests', [numbers[n] for n in tests]))
+
+    strings = [n for n in by_number if kinds[n] == 'string']
+    read = ['static void *zor_dispatch_read(struct soap *soap, int n, const char *type)', '{', '\tswitch (n)', '\t{']
+    for name in by_number:
+        if kinds[name] == 'string':
+            read.append('\tcase SOAP_TYPE_%s:\n\t{\tchar **s = soap_in_%s(soap, NULL, NULL, type);\n'
+                        '\t\treturn s ? *s : NULL;\n\t}' % (name, name))
+        else:
+            read.append('\tcase SOAP_TYPE_%s:\n\t\treturn soap_in_%s(soap, NULL, NULL, type);' % (name, name))
+    read += ['\tdefault:', '\t\treturn NULL;', '\t}', '}', '']
+
+    get = ['SOAP_FMAC3 void * SOAP_FMAC4 soap_getelement(struct soap *soap, const char *tag, int *type)',
+           '{', '\tconst char *t;', '\tsize_t i;', '\tint n;', '\t(void)tag;', '\tif (soap_peek_element(soap))',
+           '\t\treturn NULL;', '\tif (!*soap->id || !(n = soap_lookup_type(soap, soap->id)))',
+           '\t\tn = soap_lookup_type(soap, soap->href);', '\t*type = n;',
+           '\tif (n > 0 && n < %d && zor_dispatch_kind[n])' % CASE_RANGE.stop,
+           '\t\treturn zor_dispatch_read(soap, n, zor_dispatch_names + zor_dispatch_name_at[n]);',
+           '\t/* By the declared type, else by the element\'s name. */',
+           '\tt = *soap->type ? soap->type : soap->tag;',
+           '\tfor (i = 0; i < sizeof(zor_dispatch_tests) / sizeof(*zor_dispatch_tests); i++)',
+           '\t{\tn = zor_dispatch_tests[i];',
+           '\t\tif (!soap_match_tag(soap, t, zor_dispatch_names + zor_dispatch_name_at[n]))',
+           '\t\t{\t*type = n;', '\t\t\treturn zor_dispatch_read(soap, n, NULL);', '\t\t}', '\t}',
+           '\tsoap->error = SOAP_TAG_MISMATCH;', '\treturn NULL;', '}', '']
 
     put = ['SOAP_FMAC3 int SOAP_FMAC4 soap_putelement(struct soap *soap, const void *ptr, const char *tag, int id, int type)',
-           '{', '\tswitch (type)', '\t{']
+           '{', '\tconst char *name;', '\tint kind;',
+           '\tif (type <= 0 || type >= %d || !(kind = zor_dispatch_kind[type]))' % CASE_RANGE.stop,
+           '\t\treturn SOAP_OK;',
+           '\tname = zor_dispatch_names + zor_dispatch_name_at[type];',
+           '\t/* Element records go under their own name and QName under its own,',
+           '\t * undeclared; the rest under the caller\'s tag, declared. */',
+           '\tif (kind & %d)' % KIND_ELEMENT, '\t{\ttag = name;', '\t\tname = "";', '\t}',
+           '\telse if (kind & %d)' % KIND_QNAME, '\t{\ttag = "QName";', '\t\tname = "";', '\t}',
+           '\tswitch (type)', '\t{']
+    put.append(''.join('\tcase SOAP_TYPE_%s:\n' % n for n in strings) +
+               '\t\treturn soap_out_string(soap, tag, id, (char*const*)(void*)&ptr, name);')
     for name in by_number:
-        kind, sname = kinds[name], schema_name(name)
-        if kind == 'element':
-            call = 'soap_out_%s(soap, "%s", id, ptr, "")' % (name, sname)
-        elif name == '_QName':
-            call = 'soap_out_string(soap, "QName", id, (char*const*)(void*)&ptr, "")'
-        elif kind == 'string':
-            call = 'soap_out_string(soap, tag, id, (char*const*)(void*)&ptr, "%s")' % sname
-        else:
-            call = 'soap_out_%s(soap, tag, id, ptr, "%s")' % (name, sname)
-        put.append('\tcase SOAP_TYPE_%s:\n\t\treturn %s;' % (name, call))
+        if kinds[name] != 'string':
+            put.append('\tcase SOAP_TYPE_%s:\n\t\treturn soap_out_%s(soap, tag, id, ptr, name);' % (name, name))
     put += ['\tdefault:', '\t\treturn SOAP_OK;', '\t}', '}', '']
 
     mark = ['SOAP_FMAC3 void SOAP_FMAC4 soap_markelement(struct soap *soap, const void *ptr, int type)',
             '{', '\tswitch (type)', '\t{']
+    mark.append(''.join('\tcase SOAP_TYPE_%s:\n' % n for n in strings if kind_of[numbers[n]] & KIND_MARK) +
+                '\t\tsoap_serialize_string(soap, (char*const*)(void*)&ptr);\n\t\tbreak;')
     for name in by_number:
-        kind = kinds[name]
-        if kind in ('number', 'enum') or numbers[name] < 3:
-            continue
-        if kind == 'string':
-            call = 'soap_serialize_string(soap, (char*const*)(void*)&ptr)'
-        else:
-            call = 'soap_serialize_%s(soap, ptr)' % name
-        mark.append('\tcase SOAP_TYPE_%s:\n\t\t%s;\n\t\tbreak;' % (name, call))
+        if kinds[name] != 'string' and kind_of[numbers[name]] & KIND_MARK:
+            mark.append('\tcase SOAP_TYPE_%s:\n\t\tsoap_serialize_%s(soap, ptr);\n\t\tbreak;' % (name, name))
     mark += ['\tdefault:', '\t\tbreak;', '\t}', '}', '']
-    return '\n'.join(get), '\n'.join(put), '\n'.join(mark)
+    return ('\n'.join(tables) + '\n' + '\n'.join(read) + '\n' + '\n'.join(get), '\n'.join(put), '\n'.join(mark))
 
 
 def fix_dispatch(text, dispatch):
@@ -758,6 +861,7 @@ def main():
     definition = os.path.abspath(args.definition)
     numbers = load_numbers(schema_dir)
     choices = load_choices(schema_dir)
+    required = required_unions(schema_dir)
     hidden = hidden_patterns(load_list(schema_dir, 'nostubs'))
     os.makedirs(args.out, exist_ok=True)
 
@@ -804,6 +908,8 @@ def main():
             text = fix_code_maps(text, enums)
             text = fix_enum_functions(text, enums)
             text = fix_records(text)
+            text = fix_fault_detail(text)
+            text = fix_required_unions(text, required)
             text = fix_list_runs(text)
             text = fix_data_reader(text)
             text = fix_dispatch(text, dispatch)

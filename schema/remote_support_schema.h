@@ -118,3 +118,32 @@ struct _vekr__sendErsDataCollectionResponse {
 	xsd__string returnCodeOk 0 = "";
 };
 int vekr__sendErsDataCollection(struct _vekr__sendErsDataCollectionResponse *result);
+
+/* ---- certificates the remote-support connection trusts ----
+ * Records only: the library offers no client for these operations. The
+ * listing answers with the certificate list itself, not wrapped in
+ * "vekr:ersCertsInfo" as the event payload carries it. */
+
+struct _vekr__addErsCertificateResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__addErsCertificate(xsd__string certificate 1, struct _vekr__addErsCertificateResponse *result);
+
+struct _vekr__downloadErsCertificateResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__downloadErsCertificate(xsd__string url 1, struct _vekr__downloadErsCertificateResponse *result);
+
+struct _vekr__removeErsCertificateResponse {
+	xsd__string returnCodeOk 0 = "";
+};
+int vekr__removeErsCertificate(xsd__string fingerprint 1, struct _vekr__removeErsCertificateResponse *result);
+
+struct _vekr__ersCertsInfo {
+	struct _vekr__certificates certificates 1;
+};
+
+struct _vekr__getErsCertificatesInfoResponse {
+	struct _vekr__certificates certificates 1;
+};
+int vekr__getErsCertificatesInfo(struct _vekr__getErsCertificatesInfoResponse *result);

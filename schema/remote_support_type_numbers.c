@@ -1,6 +1,6 @@
 /* The remote-support theme's type numbers, checked against the generated
  * header at build time: 112 (_vekr__ersMode) to 153 (the request of
- * sendErsDataCollection). */
+ * sendErsDataCollection), and the certificates from 1900 to 1916. */
 #include <stdsoap2.h>
 #include "vekr/soapH.h"
 
@@ -42,3 +42,21 @@ IN_REMOTE_SUPPORT(vekr__testErs);
 IN_REMOTE_SUPPORT(_vekr__sendErsDataCollectionResponse);
 IN_REMOTE_SUPPORT(PointerTo_vekr__sendErsDataCollectionResponse);
 IN_REMOTE_SUPPORT(vekr__sendErsDataCollection);
+
+#define IN_ERS_CERTIFICATES(type) \
+	_Static_assert(SOAP_TYPE_##type >= 1900 && SOAP_TYPE_##type <= 1916, "type number of " #type)
+
+_Static_assert(SOAP_TYPE__vekr__addErsCertificateResponse == 1900, "first type number of the certificates");
+_Static_assert(SOAP_TYPE_vekr__getErsCertificatesInfo == 1916, "last type number of the certificates");
+
+IN_ERS_CERTIFICATES(PointerTo_vekr__addErsCertificateResponse);
+IN_ERS_CERTIFICATES(vekr__addErsCertificate);
+IN_ERS_CERTIFICATES(_vekr__downloadErsCertificateResponse);
+IN_ERS_CERTIFICATES(PointerTo_vekr__downloadErsCertificateResponse);
+IN_ERS_CERTIFICATES(vekr__downloadErsCertificate);
+IN_ERS_CERTIFICATES(_vekr__removeErsCertificateResponse);
+IN_ERS_CERTIFICATES(PointerTo_vekr__removeErsCertificateResponse);
+IN_ERS_CERTIFICATES(vekr__removeErsCertificate);
+IN_ERS_CERTIFICATES(_vekr__ersCertsInfo);
+IN_ERS_CERTIFICATES(_vekr__getErsCertificatesInfoResponse);
+IN_ERS_CERTIFICATES(PointerTo_vekr__getErsCertificatesInfoResponse);

@@ -99,3 +99,14 @@ NUMBER(SOAP_ENV__Reason, 2005);
 NUMBER(SOAP_ENV__Fault, 2006);
 NUMBER(PointerToSOAP_ENV__Detail, 2007);
 NUMBER(PointerToSOAP_ENV__Reason, 2008);
+
+/* Numbers the interface gives beside the block bounds: an operation that
+ * shares a response numbered before it, and the unions, which have no case. */
+NUMBER(_vekr__setPowerdelaySettingsResponse, 230);
+NUMBER(PointerTo_vekr__setPowerdelaySettingsResponse, 231);
+NUMBER(vekr__setPowerdelayInterconnectSettings, 233);
+NUMBER(vekr__setPowerdelayServerSettings, 235);
+NUMBER(vekr__userExistsResponse, 384);
+NUMBER(vekr__userExists, 385);
+NUMBER(_vekr__updateDeviceResult, 1927);
+NUMBER(vekr__getAllEventsWithoutPayloadEx, 1999);

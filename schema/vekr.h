@@ -28,7 +28,9 @@
 #import "firmware_management_schema.h"
 
 /* The event payload union, declared by the build from the *.choices tables:
- * it follows every theme whose records are choices. */
+ * it follows every theme whose records are choices, and the event records
+ * that hold it follow the union. */
 #import "vekr_data.h"
+#import "events_schema.h"
 
 #import "core_fault.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/network/network_fixture.hpp"
+#include "tests/support/media_devices.hpp"
 #include "zor_core.h"
 #include "zor_hardware.h"
 #include "zor_maintenance.h"
@@ -23,22 +24,8 @@ using enclosure_test::bytes_of;
 
 constexpr const char* kKey = "/ramdisk/www/media/usbkey";
 
-// One entry of the media device array.
-struct Device {
-  uint8_t index, type, presence, media;
-};
-std::vector<uint8_t> device_array(int bay, const std::vector<Device>& devices) {
-  std::vector<uint8_t> out(EM_MEDIA_DEVICE_ARRAY_SIZE, 0);
-  for (size_t i = 0; i < devices.size(); ++i) {
-    uint8_t* e = out.data() + i * EM_MEDIA_DEVICE_ENTRY_SIZE;
-    e[0] = static_cast<uint8_t>(bay);
-    e[1] = devices[i].index;
-    e[2] = devices[i].type;
-    e[24] = devices[i].presence;
-    e[25] = devices[i].media;
-  }
-  return out;
-}
+using Device = tests::MediaDevice;
+using tests::media_device_array;
 
 // A module firmware image: the header (type, four section lengths), the
 // sections, then the version record.
@@ -68,7 +55,7 @@ struct UsbMedia : NetworkTest {
     key({{1, 1, 3, 0}, {2, 2, 3, 3}});
   }
   void key(const std::vector<Device>& devices) {
-    answer("/dev/enc_req", 112, device_array(1, devices));
+    answer("/dev/enc_req", 112, media_device_array(1, devices));
   }
   std::vector<std::string> urls(const UsbImageList& list) {
     std::vector<std::string> out;
@@ -299,6 +286,10 @@ TEST_F(UsbMedia, VirtualMediaUrlOnTheModulesInternalAddress) {
   // and without one no URL.
   std::memset(&mp, 0, sizeof mp);
   answer("/dev/bay_req_", 268, bytes_of(mp));
+  root.write("/proc/net/if_inet6", "fe80000000000000000000fffe000001 03 40 20 80     eth1\n");
+  ASSERT_EQ(compute_virtual_media_url(1, dst, "usb://d1/a.iso", sizeof dst), 0);
+  EXPECT_STREQ(dst, "http://[fe80::ff:fe00:1]/media/usbkey/d1/a.iso");
+  root.write("/proc/net/if_inet6", "");
   EXPECT_EQ(compute_virtual_media_url(1, dst, "usb://d1/a.iso", sizeof dst), 0xCCC20);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testbed/soap_service.hpp"
+#include "tests/schema/blade_firmware_samples.hpp"
 #include "tests/schema/theme_stubs.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "zor_schema.h"
@@ -19,59 +20,8 @@ namespace {
 // of its own.
 [[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
-using namespace theme;
+using namespace blade_firmware;
 using testbed::SoapMemory;
-
-#define BF_OP(op, response, request, answer, ...)                                                            \
-    ::theme::Operation { #op, request, answer, THEME_CODEC(vekr__##op), THEME_CODEC(_vekr__##response), __VA_ARGS__ }
-
-const std::string report = el("bayNumber", "3") + el("lastUpdateDate", "2026-05-01 08:00") +
-                           el("bladeFirmwareXml", "&lt;fw&gt;&lt;rom v=\"1.2\"/&gt;&lt;/fw&gt; &amp; more");
-const std::string log_text = el("bayNumber", "3") + el("logContents", "step 1\nstep 2 &amp; done");
-const std::string bays_selection =
-    el("krelAccess", "false") + el("bladeBays", el("blade", el("bayNumber", "3") + el("access", "true"))) +
-    el("interconnectTrayBays", "");
-const std::string left_out =
-    el("fwmgmtErrorInfo",
-       el("bladeErrorInfo",
-          el("fwmgmtErrorArray", el("symbolicBladeNumber", "3A") + el("fwmgmtError", "POWERNOTOFF_ERR")) +
-              el("fwmgmtErrorArray", el("fwmgmtError", "NOTPRESENT_ERR"))) +
-       el("interconnectErrorInfo", el("fwmgmtErrorArray", el("symbolicBladeNumber", "2") +
-                                                              el("fwmgmtError", "UNSUPPORTED_ERR"))));
-const std::string bay_request(const char *op) { return el(op, el("bayNumber", "3")); }
-const std::string log_answer = el("getBladeFirmwareLogResponse", el("bladeFirmwareLog", log_text));
-
-const std::vector<Operation> &operations()
-{
-    static const std::vector<Operation> ops = {
-        BF_OP(getBladeFirmware, getBladeFirmwareResponse, bay_request("getBladeFirmware"),
-              el("getBladeFirmwareResponse", el("bladeFirmwareInfo", report)), {}, {}),
-        BF_OP(getBladeFirmwareArray, getBladeFirmwareArrayResponse,
-              el("getBladeFirmwareArray", el("bayArray", el("bay", "3") + el("bay", "16"))),
-              el("getBladeFirmwareArrayResponse",
-                 el("bladeFirmwareArray", el("bladeFirmwareInfo", report) +
-                                              el("bladeFirmwareInfo", el("bayNumber", "16")))),
-              {}, {}),
-        BF_OP(getBladeFirmwareLog, getBladeFirmwareLogResponse, bay_request("getBladeFirmwareLog"), log_answer, {}, {}),
-        BF_OP(getBladeFirmwareUPDEXLog, getBladeFirmwareLogResponse, bay_request("getBladeFirmwareUPDEXLog"),
-              log_answer, {}, {}),
-        BF_OP(getBladeFirmwareExecLog, getBladeFirmwareLogResponse, bay_request("getBladeFirmwareExecLog"),
-              log_answer, {}, {}),
-        BF_OP(getBladePostLog, getBladePostLogResponse, bay_request("getBladePostLog"),
-              el("getBladePostLogResponse", el("bladePostLog", log_text)), {}, {}),
-        BF_OP(getFirmwareManagementLog, getFirmwareManagementLogResponse, el("getFirmwareManagementLog", ""),
-              el("getFirmwareManagementLogResponse", el("firmwareManagementLog", el("logContents", "run 1"))), {},
-              {}),
-        BF_OP(clearFirmwareManagementLog, clearFirmwareManagementLogResponse, el("clearFirmwareManagementLog", ""),
-              ok("clearFirmwareManagementLog"), {}, {"returnCodeOk"}),
-        BF_OP(bladeManualDiscovery, bladeManualDiscoveryResponse,
-              el("bladeManualDiscovery", el("baySelection", bays_selection)),
-              el("bladeManualDiscoveryResponse", el("returnCodeOk", "done") + left_out), {}, {"returnCodeOk"}),
-        BF_OP(bladeManualUpdate, bladeManualUpdateResponse, el("bladeManualUpdate", el("baySelection", bays_selection)),
-              el("bladeManualUpdateResponse", el("returnCodeOk", "done") + left_out), {}, {"returnCodeOk"}),
-    };
-    return ops;
-}
 
 std::vector<Record> records()
 {

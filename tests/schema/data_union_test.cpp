@@ -97,8 +97,7 @@ TEST(SchemaDataUnion, NoChoiceWritesNothing)
     SoapMemory m;
     _vekr__data data{};
     soap_default__vekr__syslog(m, &data.syslog);
-    // 48 is a choice of a theme not built yet.
-    for (int choice : {0, -1, 48, 67, 1949}) {
+    for (int choice : {0, -1, 67, 1949}) {
         int result = -1;
         EXPECT_EQ(write_data(m, choice, data, &result), "") << choice;
         EXPECT_EQ(result, SOAP_OK) << choice;

@@ -1,5 +1,6 @@
 // The service description the build writes, tried by an independent SOAP
-// stack: zeep loads it and calls every operation that has a client stub
+// stack: zeep loads it and calls every operation that has a client stub,
+// and the record-only operations of the themes that put them through,
 // against the partner service stand-in, with the sample request's values
 // and the session-key header; the responses read back to the values sent,
 // zeep's requests read back in strict mode to the sample requests, and
@@ -15,14 +16,19 @@
 #include <vector>
 
 #include "testbed/soap_service.hpp"
+#include "tests/schema/blade_firmware_samples.hpp"
 #include "tests/schema/blades_samples.hpp"
 #include "tests/schema/core_samples.hpp"
-#include "tests/schema/enclosure_samples.hpp"
-#include "tests/schema/network_samples.hpp"
-#include "tests/schema/firmware_samples.hpp"
-#include "tests/schema/remote_support_samples.hpp"
 #include "tests/schema/description_checks.hpp"
+#include "tests/schema/enclosure_samples.hpp"
+#include "tests/schema/events_samples.hpp"
+#include "tests/schema/firmware_management_samples.hpp"
+#include "tests/schema/firmware_samples.hpp"
+#include "tests/schema/language_samples.hpp"
+#include "tests/schema/media_samples.hpp"
+#include "tests/schema/network_samples.hpp"
 #include "tests/schema/power_samples.hpp"
+#include "tests/schema/remote_support_samples.hpp"
 #include "tests/schema/theme_stubs.hpp"
 #include "tests/schema/users_samples.hpp"
 #include "tests/support/own_namespaces.hpp"
@@ -38,8 +44,9 @@ using testbed::SoapMemory;
 using testbed::SoapService;
 
 // The themes whose operations join the exchange, one line each: the
-// operations that have a stub, and how the service answers those whose
-// response is a simple value.
+// operations that have a stub (with the record-only ones, whose client zeep
+// stands in for), and how the service answers those whose response is a
+// simple value.
 struct Theme {
     const std::vector<Operation> *operations;
     std::function<void(SoapService &)> simple_values;
@@ -53,7 +60,12 @@ const std::vector<Theme> &themes()
         {&power::operations(), {}},
         {&enclosure::exchanged(), {}},
         {&firmware::operations(), {}},
-        {&remote_support::stubbed(), {}},
+        {&remote_support::operations(), {}},
+        {&language::operations(), {}},
+        {&media::operations(), {}},
+        {&firmware_management::operations(), {}},
+        {&blade_firmware::operations(), {}},
+        {&events::operations(), {}},
         {&network::stubbed(), [](SoapService &s) { theme::answer_with_boolean(s, "isValidNtpServer", xsd__boolean__true_); }},
         {&users::operations(), [](SoapService &s) {
              for (const char *op : {"userExists", "isMaxUsersReached", "isKrelAccess", "ldapGroupExists",
@@ -102,7 +114,7 @@ std::string read_back_strictly(const Operation &op, const std::string &raw)
     return out.write([&](soap *s) { op.request_codec.write(s, tag.c_str(), request); });
 }
 
-TEST(DescriptionExchange, ZeepCallsEveryOperationWithAStub)
+TEST(DescriptionExchange, ZeepCallsEveryOperation)
 {
     const std::vector<Operation> ops = exchanged();
     SoapService service;
@@ -117,8 +129,15 @@ TEST(DescriptionExchange, ZeepCallsEveryOperationWithAStub)
     const std::string operations = std::string(dir) + "/operations";
     {
         std::ofstream f(operations);
+        // One operation a line: a line break inside a sample travels as its
+        // character reference, which the XML reads the same.
+        auto one_line = [](std::string xml) {
+            for (size_t at; (at = xml.find('\n')) != std::string::npos;)
+                xml.replace(at, 1, "&#10;");
+            return xml;
+        };
         for (const Operation &op : ops)
-            f << op.op << '\t' << op.request << '\t' << op.response << '\n';
+            f << op.op << '\t' << one_line(op.request) << '\t' << one_line(op.response) << '\n';
     }
     std::string output;
     EXPECT_EQ(run_exchange(service.endpoint(), operations, dir, &output), 0) << output;

@@ -182,8 +182,9 @@ TEST(SchemaEnvelope, FaultWithTypedDetailIsWrittenInSoap12Members)
                    "<vekr:errorCode>19</vekr:errorCode><vekr:errorText>There is no blade in that bay.</vekr:errorText>"
                    "</vekr:faultInfo></SOAP-ENV:Detail></SOAP-ENV:Fault>");
 
-    // An unknown type number writes nothing of the typed part.
-    detail->__type = 1999;
+    // A number without a case (an operation's own) writes nothing of the
+    // typed part.
+    detail->__type = 1998;
     detail->__any = const_cast<char *>("<x:raw xmlns:x=\"urn:x\">r</x:raw>");
     m.begin_write();
     soap_putfault(m);

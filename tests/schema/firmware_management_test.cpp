@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testbed/soap_service.hpp"
+#include "tests/schema/firmware_management_samples.hpp"
 #include "tests/schema/theme_stubs.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "zor_schema.h"
@@ -19,55 +20,8 @@ namespace {
 // of its own.
 [[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
-using namespace theme;
+using namespace firmware_management;
 using testbed::SoapMemory;
-
-// An operation whose answer record is named apart from the operation.
-#define FWM_OP(op, response, request, answer, ...)                                                           \
-    ::theme::Operation { #op, request, answer, THEME_CODEC(vekr__##op), THEME_CODEC(_vekr__##response), __VA_ARGS__ }
-#define FWM_SET(op, response, members)                                                                         \
-    FWM_OP(op, response, el(#op, members), el(#response, el("returnCodeOk", "done")), {}, {"returnCodeOk"})
-
-const std::string bays_selection = el("krelAccess", "true") +
-                                   el("bladeBays", el("blade", el("bayNumber", "1") + el("access", "true")) +
-                                                       el("blade", el("bayNumber", "16") + el("access", "false"))) +
-                                   el("interconnectTrayBays", el("interconnectTray", el("bayNumber", "2") +
-                                                                                         el("access", "true")));
-const std::string settings =
-    el("fwManagementEnabled", "true") + el("forceDowngrade", "false") +
-    el("isoUrl", "http://files.example.com/fw.iso?v=1&amp;d=2") + el("updatePolicy", "2") +
-    el("updateDate", "2026-06-01") + el("updateTime", "02:30") + el("dvdStatus", "255") +
-    el("krelVersion", "3.10") + el("firmwareDvdVersion", "2026.05") + el("firmwareDvdName", "FW ZR0001") +
-    el("powerPolicy", "0") + el("firmwareMgmtLocked", "false") + el("includedBays", bays_selection) +
-    el("dvdLastMountedAt", "not a date, carried as text");
-const std::string controller = el("pciId", "0x1000:0x005d") + el("productId", "Controller 4-2");
-
-const std::vector<Operation> &operations()
-{
-    static const std::vector<Operation> ops = {
-        FWM_OP(getFirmwareManagementSettings, getFirmwareManagementSettingsResponse,
-               el("getFirmwareManagementSettings", ""),
-               el("getFirmwareManagementSettingsResponse", el("firmwareManagementSettings", settings)), {}, {}),
-        FWM_SET(setFirmwareManagementEnabled, setFirmwareMangementEnabledResponse, el("enabled", "true")),
-        // 256 fits the request's int, not the settings' byte.
-        FWM_SET(setFirmwareManagementPolicy, setFirmwareMangementPolicyResponse, el("updatePolicy", "256")),
-        FWM_SET(setFirmwareManagementPowerPolicy, setFirmwareMangementPowerPolicyResponse, el("powerPolicy", "-1")),
-        FWM_SET(setFirmwareManagementIsoUrl, setFirmwareMangementIsoUrlResponse,
-                el("isoUrl", "http://files.example.com/fw.iso")),
-        FWM_OP(setFirmwareManagementSchedule, setFirmwareManagementScheduleResponse,
-               el("setFirmwareManagementSchedule", el("date", "2026-06-01") + el("time", "02:30")),
-               el("setFirmwareManagementScheduleResponse", el("returnCodeOk", "done")), {"date", "time"},
-               {"returnCodeOk"}),
-        FWM_SET(setFirmwareManagementBays, setFirmwareManagementBaysResponse, el("baySelection", bays_selection)),
-        FWM_OP(getZqPCIList, getZqPCIListResponse, el("getZqPCIList", ""),
-               el("getZqPCIListResponse", el("zqPCIList", controller) + el("zqPCIList", empty("pciId")) +
-                                              el("zqPCIList", el("productId", "Controller 4-3"))),
-               {}, {"zqPCIList"}),
-        FWM_SET(setFirmwareManagementForceDowngrade, setFirmwareManagementForceDowngradeResponse,
-                el("enabled", "false")),
-    };
-    return ops;
-}
 
 std::vector<Record> records()
 {

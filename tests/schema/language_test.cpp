@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testbed/soap_service.hpp"
+#include "tests/schema/language_samples.hpp"
 #include "tests/schema/theme_stubs.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "zor_schema.h"
@@ -19,28 +20,8 @@ namespace {
 // of its own.
 [[maybe_unused]] const bool in_own_namespaces = (support::require_own_namespaces(), true);
 
-using namespace theme;
+using namespace language;
 using testbed::SoapMemory;
-
-const std::string german = el("filename", "lang-de.pack") + el("version", "1.2") +
-                           el("buildTime", "2026-05-01 08:00") + el("name", "German") + el("localized", "Deutsch") +
-                           el("code", "de");
-const std::string japanese = el("filename", "lang-ja.pack") + el("version", "1.0") + empty("buildTime") +
-                             el("name", "Japanese") + el("localized", "Nihongo &amp; kana") + el("code", "ja");
-const std::string languages = el("language", german) + el("language", japanese) + el("language", german);
-
-const std::vector<Operation> &operations()
-{
-    static const std::vector<Operation> ops = {
-        THEME_OP(getLanguages, el("getLanguages", ""), el("getLanguagesResponse", el("languages", languages)), {},
-                    {}),
-        THEME_OP(addLanguagePack, el("addLanguagePack", el("langFilePath", "/ramdisk/lang-de.pack")),
-                    ok("addLanguagePack"), {}, {"returnCodeOk"}),
-        THEME_OP(removeLanguagePack, el("removeLanguagePack", el("langCode", "ja")), ok("removeLanguagePack"), {},
-                    {"returnCodeOk"}),
-    };
-    return ops;
-}
 
 std::vector<Record> records()
 {
@@ -98,21 +79,18 @@ TEST(LanguageRecords, ListAsEventPayload)
 
 TEST(LanguageRecords, Defaults)
 {
-    std::vector<Operation> markers(operations().begin() + 1, operations().end());
-    expect_success_markers_default_to_empty_text(markers);
+    expect_success_markers_default_to_empty_text(without(operations(), {"getLanguages"}));
 }
 
 TEST(LanguageStubs, GetLanguagesSendsItsRequestAndReadsItsResponse)
 {
     const Calls calls = {{"getLanguages", THEME_CALL(_vekr__getLanguagesResponse,
                                                      soap_call_vekr__getLanguages(s, ep, "", r))}};
-    const std::vector<Operation> stubbed(operations().begin(), operations().begin() + 1);
-    expect_every_stub_sends_and_reads(calls, stubbed);
-    expect_answers_without_members_read_as_defaults(calls, stubbed);
+    expect_every_stub_sends_and_reads(calls, stubbed());
+    expect_answers_without_members_read_as_defaults(calls, stubbed());
     expect_answers_refused(calls, {{"getLanguages", el("getLanguagesResponseType", el("languages", languages))}});
-    expect_fault_in_place_of_the_response(calls, stubbed[0]);
-    expect_families_exported("language", 12, stubbed, {"addLanguagePack", "removeLanguagePack"},
-                             {"_vekr__languagesInfo", "vekr__getLanguages"});
+    expect_fault_in_place_of_the_response(calls, stubbed()[0]);
+    expect_families_exported("language", 12, stubbed(), record_only, {"_vekr__languagesInfo", "vekr__getLanguages"});
 }
 
 } // namespace

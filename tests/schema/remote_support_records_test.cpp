@@ -1,8 +1,9 @@
 // The remote-support theme's records, requests and responses: each sample
 // read in lax and strict mode and written back exactly; each member left
 // out in turn; members in reverse order; unknown members; the service-event
-// count beside its list; the enumerations' ranges; the configuration as a
-// choice of the event payload; the defaults.
+// count beside its list; the enumerations' ranges; the configuration and the
+// trusted certificates as choices of the event payload; the certificate
+// listing's unwrapped answer; the whole-schema dispatch; the defaults.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,7 @@ std::vector<Record> records()
         {el("ersConfigInfo", config_info), THEME_CODEC(_vekr__ersConfigInfo),
          {"ersLocale", "ersProxyUrl", "ersProxyUsername", "prsHostname", "prsPort", "ersLastInventoryErrorStr",
           "ersLastTestAlertErrorStr"}},
+        {el("ersCertsInfo", el("certificates", users::certificates)), THEME_CODEC(_vekr__ersCertsInfo), {}},
     };
     append_operations(v, operations());
     return v;
@@ -105,11 +107,93 @@ TEST(RemoteSupportRecords, ModesAndKindsByNameAndNumber)
     }
 }
 
-TEST(RemoteSupportRecords, ConfigurationAsEventPayload)
+TEST(RemoteSupportRecords, ConfigurationAndCertificatesAsEventPayload)
 {
     EXPECT_EQ(SOAP_UNION__vekr__data_ersConfigInfo, 59);
-    expect_choices_read_in_place_and_written_back(
-        {{59, el("ersConfigInfo", config_info), THEME_CODEC(_vekr__ersConfigInfo)}});
+    EXPECT_EQ(SOAP_UNION__vekr__data_ersCertsInfo, 48);
+    const std::vector<Choice> choices = {
+        {59, el("ersConfigInfo", config_info), THEME_CODEC(_vekr__ersConfigInfo)},
+        {48, el("ersCertsInfo", el("certificates", users::certificates)), THEME_CODEC(_vekr__ersCertsInfo)}};
+    expect_choices_read_in_place_and_written_back(choices);
+    expect_strict_read_of_the_record_inside(choices);
+}
+
+TEST(RemoteSupportRecords, CertificateListingAnswersWithTheListItself)
+{
+    const Codec listing = THEME_CODEC(_vekr__getErsCertificatesInfoResponse);
+    const Codec wrapped = THEME_CODEC(_vekr__ersCertsInfo);
+    const std::string no_certificates = el("certificates", el("numberOfCertificates", "0"));
+    const std::string uncounted = el("certificates", el("certificate", users::cert2));
+    expect_misreads({
+        // The event payload's wrapper is no member of the answer.
+        {"wrapped answer", el("getErsCertificatesInfoResponse", el("ersCertsInfo", el("certificates", users::certificates))),
+         listing, SOAP_TAG_MISMATCH, el("getErsCertificatesInfoResponse", no_certificates)},
+        {"answer without its list", el("getErsCertificatesInfoResponse", el("other", "x")), listing, SOAP_TAG_MISMATCH,
+         el("getErsCertificatesInfoResponse", no_certificates)},
+        {"list without its count", el("ersCertsInfo", uncounted), wrapped, SOAP_OCCURS,
+         el("ersCertsInfo", el("certificates", el("numberOfCertificates", "0") + el("certificate", users::cert2)))},
+    });
+    // A list read as written: the count beside the entries, each entry whole.
+    SoapMemory m;
+    auto *r = read_as(m, el("getErsCertificatesInfoResponse", el("certificates", users::certificates)),
+                      soap_in__vekr__getErsCertificatesInfoResponse);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->certificates.numberOfCertificates, 3);
+    ASSERT_EQ(r->certificates.__sizecertificate, 2);
+    EXPECT_STREQ(r->certificates.certificate[0].sha1Fingerprint, "AA:BB:CC:DD");
+    EXPECT_EQ(r->certificates.certificate[1].extensionCount, -1);
+}
+
+TEST(RemoteSupportRecords, CertificateChangesWithoutTheirInput)
+{
+    // Outside strict mode each request reads with its text absent, and the
+    // absent text is not written.
+    const struct {
+        const char *op;
+        Codec codec;
+    } cases[] = {{"addErsCertificate", THEME_CODEC(vekr__addErsCertificate)},
+                 {"downloadErsCertificate", THEME_CODEC(vekr__downloadErsCertificate)},
+                 {"removeErsCertificate", THEME_CODEC(vekr__removeErsCertificate)}};
+    for (const auto &c : cases) {
+        const std::string bare = el(c.op, "");
+        std::string back;
+        EXPECT_EQ(round_trip(c.codec, SOAP_XML_STRICT, bare), SOAP_OCCURS) << c.op;
+        ASSERT_EQ(round_trip(c.codec, SOAP_IO_DEFAULT, bare, &back), SOAP_OK) << c.op;
+        EXPECT_EQ(back, bare) << c.op;
+    }
+    SoapMemory m;
+    auto *r = read_as(m, el("removeErsCertificate", ""), soap_in_vekr__removeErsCertificate);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->fingerprint, nullptr);
+}
+
+TEST(RemoteSupportRecords, CertificatesThroughTheWholeSchemaDispatch)
+{
+    const struct {
+        std::string xml;
+        int type;
+    } cases[] = {
+        {el("ersCertsInfo", el("certificates", users::certificates)), SOAP_TYPE__vekr__ersCertsInfo},
+        {el("getErsCertificatesInfoResponse", el("certificates", users::certificates)),
+         SOAP_TYPE__vekr__getErsCertificatesInfoResponse},
+        {ok("removeErsCertificate"), SOAP_TYPE__vekr__removeErsCertificateResponse},
+        {el("getErsCertificatesInfo", ""), SOAP_TYPE_vekr__getErsCertificatesInfo},
+    };
+    for (const auto &c : cases) {
+        SoapMemory m;
+        m.begin_read(c.xml);
+        int type = -1;
+        void *object = soap_getelement(m, nullptr, &type);
+        ASSERT_NE(object, nullptr) << c.xml << " " << m.get()->error;
+        EXPECT_EQ(type, c.type) << c.xml;
+        // The element records are written back by their numbers under
+        // their own elements.
+        if (type == SOAP_TYPE_vekr__getErsCertificatesInfo)
+            continue;
+        SoapMemory out;
+        const std::string tag = root_tag(c.xml);
+        EXPECT_EQ(out.write([&](soap *s) { soap_putelement(s, object, tag.c_str(), -1, type); }), c.xml);
+    }
 }
 
 TEST(RemoteSupportRecords, Defaults)
@@ -118,7 +202,7 @@ TEST(RemoteSupportRecords, Defaults)
     for (const Operation &op : operations())
         if (op.optional_response.count("returnCodeOk"))
             markers.push_back(op);
-    EXPECT_EQ(markers.size(), 8u);
+    EXPECT_EQ(markers.size(), 11u);
     expect_success_markers_default_to_empty_text(markers);
     // The configuration's defaults: everything off and empty, the event list
     // written with its count.

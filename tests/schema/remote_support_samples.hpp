@@ -1,14 +1,15 @@
 // Sample messages of the remote-support theme in the exact form the writers
 // give them, shared by the record and the stub tests: the service events
 // with a count that differs from the list, the full configuration record,
-// and the registration with its account password.
+// the registration with its account password, and the trusted certificates
+// in the users theme's certificate list.
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/schema/theme_samples.hpp"
+#include "tests/schema/users_samples.hpp"
 
 namespace remote_support {
 
@@ -66,23 +67,25 @@ inline const std::vector<Operation> &operations()
         THEME_OP(testErs, el("testErs", ""), ok("testErs"), {}, {"returnCodeOk"}),
         THEME_OP(sendErsDataCollection, el("sendErsDataCollection", ""), ok("sendErsDataCollection"), {},
                {"returnCodeOk"}),
+        // The listing answers with the list itself, not wrapped as ersCertsInfo.
+        THEME_OP(getErsCertificatesInfo, el("getErsCertificatesInfo", ""),
+               el("getErsCertificatesInfoResponse", el("certificates", users::certificates)), {}, {}),
+        THEME_SET(addErsCertificate, el("certificate", "-----BEGIN CERTIFICATE-----ZR0008")),
+        THEME_SET(downloadErsCertificate, el("url", "https://certs.example.com/ers.pem?a=1&amp;b=2")),
+        THEME_SET(removeErsCertificate, el("fingerprint", "02:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:02:11:22:33")),
     };
     return ops;
 }
 
 // The operations that have records only, no client stub.
-inline const std::vector<std::string> record_only = {"setErsProxyUrl", "setErsOnlineRegistrationComplete"};
+inline const std::vector<std::string> record_only = {"setErsProxyUrl",         "setErsOnlineRegistrationComplete",
+                                                     "getErsCertificatesInfo", "addErsCertificate",
+                                                     "downloadErsCertificate", "removeErsCertificate"};
 
 // The operations that have a client stub.
 inline const std::vector<Operation> &stubbed()
 {
-    static const std::vector<Operation> ops = [] {
-        std::vector<Operation> v;
-        for (const Operation &op : operations())
-            if (std::find(record_only.begin(), record_only.end(), op.op) == record_only.end())
-                v.push_back(op);
-        return v;
-    }();
+    static const std::vector<Operation> ops = without(operations(), record_only);
     return ops;
 }
 

@@ -82,8 +82,9 @@ TEST(RemoteSupportStubs, FaultInPlaceOfTheResponse)
 TEST(RemoteSupportStubs, FamiliesAndStubsAreExported)
 {
     std::vector<std::string> requests(record_only.begin(), record_only.end());
-    expect_families_exported("remote_support", 31, stubbed(), requests,
-                             {"_vekr__ersServiceEvents", "_vekr__ersConfigInfo", "vekr__enableErs"});
+    expect_families_exported("remote_support", 44, stubbed(), requests,
+                             {"_vekr__ersServiceEvents", "_vekr__ersConfigInfo", "vekr__enableErs",
+                              "_vekr__ersCertsInfo", "vekr__getErsCertificatesInfo"});
 }
 
 // The account password of the registration travels in clear text; the

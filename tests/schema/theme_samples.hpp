@@ -98,11 +98,27 @@ struct Operation {
     ::theme::Operation { #op, request, response, THEME_CODEC(vekr__##op), THEME_CODEC(_vekr__##op##Response),   \
                          __VA_ARGS__ }
 
+// An operation whose answer record is named apart from the operation: its
+// response element and record are _vekr__<response>.
+#define THEME_OP_AS(op, response, request, answer, ...)                                                  \
+    ::theme::Operation { #op, request, answer, THEME_CODEC(vekr__##op), THEME_CODEC(_vekr__##response), __VA_ARGS__ }
+
 // A set operation answered with returnCodeOk, whose request holds members;
 // the rest are the request members that may be missing.
 #define THEME_SET(op, members, ...) THEME_OP(op, el(#op, members), ok(#op), {__VA_ARGS__}, {"returnCodeOk"})
 
 inline std::string ok(const char *op) { return el(std::string(op) + "Response", el("returnCodeOk", "done")); }
+
+// The operations but the named ones: a theme's stubbed ones, leaving out
+// those that have records only.
+inline std::vector<Operation> without(const std::vector<Operation> &operations, const std::vector<std::string> &names)
+{
+    std::vector<Operation> v;
+    for (const Operation &op : operations)
+        if (std::find(names.begin(), names.end(), op.op) == names.end())
+            v.push_back(op);
+    return v;
+}
 
 // The thirteen diagnostic flags, one of them raised.
 inline std::string diagnostic_checks(const char *raised)
