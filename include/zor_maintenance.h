@@ -925,6 +925,45 @@ ZOR_EXPORT int vlq_unmount_dvd(void);
 
 /* ---- end USB key and DVD media ---- */
 
+/* ---- module firmware flash and sync ---- */
+
+/* Flashes this module with /sbin/em_flash, or both modules (the partner
+ * first) when this one is the active module of a pair. Level 1, active
+ * role, module rights; effective uid 0 passes. force in FIPS mode gives
+ * 0xCCDA2; an empty URL, one with white space or one beginning with "-",
+ * and a file:// image outside /ramdisk (or behind a link) give 0xCCC5D.
+ * On the active module the tool's failures give 0xCCD25, 0xCCD24, 0xCCDA2,
+ * 0xCCDF3 or 0xCCC5D; on the standby 1 to 4 or 0xCCC5D. */
+ZOR_EXPORT int update_firmware(const char *url, int force);
+/* The pair's flash, run on the active module: the image reaches the
+ * partner, the partner flashes and reboots, and only then this module
+ * flashes. A failure on the partner's side never flashes this module. */
+ZOR_EXPORT int update_firmware_redundant(const char *url, int force);
+/* Follows the partner's flash through its events and waits for it to come
+ * back after its reboot: 0, or -1. status is the bay's status record. */
+ZOR_EXPORT int wait_standby_boot(int bay, ModuleStatusRecord *status,
+                                 EmEventRegistration *subscription);
+/* Follows the partner's build of its internal image: 0, or -1. */
+ZOR_EXPORT int wait_sync_prepare(EmEventRegistration *subscription);
+/* Copies the newer firmware of the pair to the other module: 0, -1,
+ * 0xCCC95 without partner, 0xCCCDE for different boards, 0xCCCE2 when a
+ * module runs 2.09 or older, 0xCCCE1 for equal versions. */
+ZOR_EXPORT int sync_krel_firmware(void);
+/* Builds the internal image on the bay's module and sends it to the other
+ * module; the build tool's status or the transfer's result. */
+ZOR_EXPORT int request_firmware_image(int bay);
+/* Writes the received internal image on the bay's module: the tool's exit
+ * status. */
+ZOR_EXPORT int write_firmware_internal(int bay);
+/* Flashes this module from the firmware ISO of enclosure firmware
+ * management. */
+ZOR_EXPORT int update_firmware_efm(int force);
+/* One system-log line under the identity "ROVari" (at most 255 bytes). */
+ZOR_EXPORT void logger(int priority, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+/* ---- end module firmware flash and sync ---- */
+
 /* ---- factory defaults ---- */
 
 /* Mode 0, refused with 0xCCDB3 on the active module in FIPS mode. */
@@ -948,6 +987,13 @@ ZOR_EXPORT int kill_sessions_and_keep_logins(void);
 
 /* Puts the firmware-management logs back to their factory state. */
 ZOR_EXPORT int factory_reset_firmware_mgmt_logs_noauth(void);
+/* Mounts the firmware ISO for the process (waiting when wait is set). */
+ZOR_EXPORT int firmware_mgmt_mount_iso(pid_t pid, int32_t wait);
+/* Unmounts the firmware ISO; never waits. */
+ZOR_EXPORT int firmware_mgmt_umount_iso(pid_t pid, int32_t wait);
+/* The first ".bin" file of the ISO's module images and its firmware
+ * version; -1 when the folder or a file is missing. */
+ZOR_EXPORT int firmware_mgmt_get_krel_flash_info(uint32_t *version, char *name, size_t size);
 /* 0xCCD93 while the bay's blade is being updated, else 0 or the status
  * read's failure. */
 ZOR_EXPORT int firmware_mgmt_is_blade_in_maintenance(int bay);

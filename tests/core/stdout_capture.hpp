@@ -1,4 +1,5 @@
-// Captures what a function writes on standard output, in this process.
+// Captures what a function writes on standard output or error, in this
+// process.
 #pragma once
 
 #include <sys/mman.h>
@@ -11,14 +12,15 @@
 
 namespace testing_support {
 
-inline std::string capture_stdout(const std::function<void()>& fn) {
-  fflush(stdout);
-  int sink = memfd_create("stdout", 0);
-  int saved = dup(STDOUT_FILENO);
-  if (sink < 0 || saved < 0 || dup2(sink, STDOUT_FILENO) < 0) throw std::runtime_error("capture");
+// What fn writes on the descriptor (standard output or error), flushed.
+inline std::string capture_fd(int fd, const std::function<void()>& fn) {
+  fflush(nullptr);
+  int sink = memfd_create("capture", 0);
+  int saved = dup(fd);
+  if (sink < 0 || saved < 0 || dup2(sink, fd) < 0) throw std::runtime_error("capture");
   fn();
-  fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
+  fflush(nullptr);
+  dup2(saved, fd);
   close(saved);
   std::string out;
   char buf[4096];
@@ -30,6 +32,14 @@ inline std::string capture_stdout(const std::function<void()>& fn) {
   }
   close(sink);
   return out;
+}
+
+inline std::string capture_stdout(const std::function<void()>& fn) {
+  return capture_fd(STDOUT_FILENO, fn);
+}
+
+inline std::string capture_stderr(const std::function<void()>& fn) {
+  return capture_fd(STDERR_FILENO, fn);
 }
 
 }  // namespace testing_support
