@@ -1,0 +1,176 @@
+// The local-or-partner operations: bay 2 is the partner's, so each hands
+// its work to the partner's service as exactly one call; with no partner
+// present none of them calls anybody.
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/peer/partner_fixture.hpp"
+#include "zor_core.h"
+#include "zor_network.h"
+
+namespace {
+
+using namespace peertest;
+
+const std::string kBay2 = "<vekr:bayNumber>2</vekr:bayNumber>";
+
+struct Case {
+  const char* what;
+  std::function<int()> call;
+  std::vector<std::string> ops;  // what the partner gets, in order
+  std::string body;              // of the last one; empty when not checked
+  int alone;                     // the result with no partner present
+};
+
+struct PartnerCallers : PartnerTest {
+  ModuleSysInfoRecord sys{};
+  ModuleUptimeRecord up{};
+  char log[64] = {};
+  std::string ext;
+  EmSessionList list{};
+  EmSessionInfoRecord session{};
+
+  void SetUp() override {
+    root.instant_clock();
+    partner.respond<_vekr__getSyslogResponse>("getKrelSyslog", [](struct soap* s, auto& r) {
+      r.syslog.logContents = soap_strdup(s, "Jan  1 00:00:00 partner log");
+      r.syslog.syslogStrlen = 27;
+    });
+    partner.respond<_vekr__getSyslogResponse>("getKrelSyslogExtended", [](struct soap* s, auto& r) {
+      r.syslog.logContents = soap_strdup(s, "older log");
+      r.syslog.syslogStrlen = 9;
+    });
+    partner.respond<_vekr__getKrelSessionArrayResponse>("getKrelSessionArray", [](struct soap* s, auto& r) {
+      r.__size = 1;
+      r.krelSession = static_cast<_vekr__krelSession*>(soap_malloc(s, sizeof(_vekr__krelSession)));
+      std::memset(r.krelSession, 0, sizeof(_vekr__krelSession));
+      r.krelSession[0].session = soap_strdup(s, "0123456789abcdef");
+      r.krelSession[0].username = soap_strdup(s, "operator1");
+    });
+    partner.start();
+  }
+
+  // Every case once with the partner, then once alone: the partner's
+  // requests are compared per case.
+  void run(const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      size_t before = partner.requests().size();
+      EXPECT_EQ(c.call(), 0);
+      auto requests = partner.requests();
+      std::vector<std::string> got;
+      for (size_t i = before; i < requests.size(); ++i) got.push_back(requests[i].op);
+      EXPECT_EQ(got, c.ops);
+      if (!c.body.empty() && !got.empty()) {
+        EXPECT_EQ(requests.back().body, c.body);
+      }
+      for (size_t i = before; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].session_key, "gid-0-uid-0-");
+      }
+    }
+    modules(1, false);
+    size_t before = partner.requests().size();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " alone");
+      EXPECT_EQ(c.call(), c.alone);
+    }
+    EXPECT_EQ(partner.requests().size(), before);
+  }
+};
+
+TEST_F(PartnerCallers, ModuleOperations) {
+  run({
+      {"get_em_sysinfo", [&] { return get_em_sysinfo(2, &sys); }, {"getKrelSysInfo"},
+       body("getKrelSysInfo", {kBay2}), kPartnerAbsent},
+      {"get_em_uptime", [&] { return get_em_uptime(2, &up); }, {"getKrelUpTime"},
+       body("getKrelUpTime", {kBay2}), kPartnerAbsent},
+      {"get_em_syslog", [&] { return get_em_syslog(2, log, sizeof log); }, {"getKrelSyslog"},
+       body("getKrelSyslog", {kBay2, "<vekr:maxsize>64</vekr:maxsize>"}), kPartnerAbsent},
+      {"get_extended_syslog",
+       [&] {
+         char* text = nullptr;
+         int rc = get_extended_syslog(2, &text);
+         if (text != nullptr) ext = text;
+         std::free(text);
+         return rc;
+       }, {"getKrelSyslogExtended"},
+       body("getKrelSyslogExtended", {kBay2}), kPartnerAbsent},
+      {"clear_em_syslog", [&] { return clear_em_syslog(2, "ops"); }, {"clearKrelSyslog"},
+       body("clearKrelSyslog", {kBay2}), kPartnerAbsent},
+      {"set_em_uid", [&] { return set_em_uid(2, 4); }, {"setKrelUid"},
+       body("setKrelUid", {kBay2, "<vekr:uid>UID_CMD_BLINK</vekr:uid>"}), kPartnerAbsent},
+      {"em_reboot", [&] { return em_reboot(2, 5); }, {"resetKrel"},
+       body("resetKrel", {kBay2, "<vekr:delay>5</vekr:delay>"}), kPartnerAbsent},
+      {"get_em_session_list", [&] { return get_em_session_list(2, &list); }, {"getKrelSessionArray"},
+       "", kPartnerAbsent},
+      {"get_em_session_info", [&] { return get_em_session_info(2, "0123456789abcdef", &session); },
+       {"getKrelSessionArray"}, "", kPartnerAbsent},
+      {"remove_em_session", [&] { return remove_em_session(2, "0123456789abcdef"); },
+       {"removeKrelSession"},
+       body("removeKrelSession", {"<vekr:bay>2</vekr:bay>", "<vekr:session>0123456789abcdef</vekr:session>"}),
+       kPartnerAbsent},
+      {"save_config", [] { return save_config(); }, {"saveConfig"}, body("saveConfig", {}), 0},
+  });
+  EXPECT_STREQ(log, "Jan  1 00:00:00 partner log");
+  EXPECT_EQ(ext, "older log");
+  EXPECT_EQ(list.count, 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(session.bytes), "0123456789abcdef");
+}
+
+TEST_F(PartnerCallers, AddressingOperations) {
+  // The partner's firmware takes the static address in one call.
+  std::vector<uint8_t> info(336, 0);
+  info[202] = 828 >> 8;
+  info[203] = 828 & 0xFF;
+  daemon.on("/dev/enc_req", 100, testbed::Reply::with(0, info));
+  int bad_field = 9;
+  run({
+      {"set_em_name", [] { return set_em_name(2, "Krel-2"); }, {"setKrelName"},
+       body("setKrelName", {kBay2, "<vekr:krelName>Krel-2</vekr:krelName>"}), kPartnerAbsent},
+      {"configure_em_dhcp", [] { return configure_em_dhcp(2, 0); }, {"configureKrelDhcp"},
+       body("configureKrelDhcp", {kBay2, "<vekr:dynDns>false</vekr:dynDns>"}), kPartnerAbsent},
+      {"configure_em_static",
+       [] { return configure_em_static(2, "192.0.2.7", "255.255.255.0", "192.0.2.1", "192.0.2.53", nullptr); },
+       {"setIpConfigStatic"},
+       body("setIpConfigStatic", {kBay2, "<vekr:ipAddress>192.0.2.7</vekr:ipAddress>",
+                                  "<vekr:netmask>255.255.255.0</vekr:netmask>",
+                                  "<vekr:gateway>192.0.2.1</vekr:gateway>",
+                                  "<vekr:dns1>192.0.2.53</vekr:dns1>", "<vekr:dns2/>"}),
+       kPartnerAbsent},
+      {"set_em_network_static_ipv6_addresses",
+       [&] {
+         return set_em_network_static_ipv6_addresses(2, "2001:db8::5/64", "", "", "2001:db8::53", "",
+                                                     &bad_field);
+       },
+       {"setKrelNetworkStaticIpv6"}, "", kPartnerAbsent},
+      {"set_em_gateway", [] { return set_em_gateway(2, "192.0.2.1"); }, {"setKrelDefaultGateway"},
+       "", kPartnerAbsent},
+      {"set_em_dns", [] { return set_em_dns(2, "192.0.2.53", "192.0.2.54"); }, {"setKrelDns"},
+       body("setKrelDns", {kBay2, "<vekr:dns1>192.0.2.53</vekr:dns1>", "<vekr:dns2>192.0.2.54</vekr:dns2>"}),
+       kPartnerAbsent},
+      {"set_em_ipv6_dns", [] { return set_em_ipv6_dns(2, "2001:db8::53", "2001:db8::54"); },
+       {"setKrelDnsIpv6"}, "", kPartnerAbsent},
+      {"configure_em_ipv6_dyndns", [] { return configure_em_ipv6_dyndns(2, 1); },
+       {"configureKrelIpv6DyndnsBay"}, "", kPartnerAbsent},
+      {"set_em_ipv6_address", [] { return set_em_ipv6_address(2, "2001:db8::5", 64, 1); },
+       {"setStaticIpv6"}, "", kPartnerAbsent},
+      {"set_em_ipv6_gateway", [] { return set_em_ipv6_gateway(2, "2001:db8::1"); },
+       {"setKrelIpv6StaticDefaultGateway"}, "", kPartnerAbsent},
+      {"configure_em_nicSettings_auto", [] { return configure_em_nicSettings_auto(2); },
+       {"configureKrelNicAuto"}, body("configureKrelNicAuto", {kBay2}), kPartnerAbsent},
+      {"configure_em_nicSettings_forced", [] { return configure_em_nicSettings_forced(2, 100, 1); },
+       {"configureKrelNicForced"}, "", kPartnerAbsent},
+      {"set_em_overridedhcpdn", [] { return set_em_overridedhcpdn(2, 1); },
+       {"setKrelOverrideDHCPDomainNameState"}, "", kPartnerAbsent},
+      // The partner's record is read first: clearing a domain name it
+      // overrides is refused here.
+      {"set_em_domain_name", [] { return set_em_domain_name(2, "example.com"); },
+       {"getKrelNetworkInfo", "setKrelUserDomainName"}, "", kPartnerAbsent},
+  });
+  EXPECT_EQ(bad_field, 0);
+}
+
+}  // namespace
