@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/peer/partner_fixture.hpp"
+#include "zor_access.h"
 #include "zor_core.h"
 #include "zor_network.h"
 
@@ -172,5 +173,72 @@ TEST_F(PartnerCallers, AddressingOperations) {
   });
   EXPECT_EQ(bad_field, 0);
 }
+
+// The account operations end the sessions of whom they change on the
+// partner as well; alone they only end this module's.
+struct AccountCallers : PartnerTest, ::testing::WithParamInterface<bool> {
+  void SetUp() override {
+    root.instant_clock();
+    root.write("/etc/passwd",
+               "root:x:0:0:root:/root:/bin/sh\n"
+               "admin:x:500:0:A,,:/:/usr/bin/cli\n"
+               "oper:x:501:1:A,,:/:/usr/bin/cli\n"
+               "user:x:502:2:A,,:/:/usr/bin/cli\n"
+               "viewer:x:503:2:A,,:/:/usr/bin/cli\n");
+    root.write("/etc/ldapgroup", "Lab Admins:x:5001:0:lab:/:/usr/bin/cli\nviewers:x:5002:2::/:/usr/bin/cli\n");
+    root.write("/etc/ldapconf", "directoryServerIPAddress=\ndirectoryServerSSLPort=636\n");
+    root.write("/etc/bayconf", "");
+    root.write("/etc/wrexconf", "ssoTrustMode=2\n");
+    root.mkdir("/ramdisk/sessions");
+    root.write("/proc/uptime", "5000.0 1.0\n");
+    modules(1, GetParam());
+    partner.start();
+  }
+};
+
+std::string removal(int uid_start, int uid_end, int lgroup_start, int lgroup_end) {
+  auto field = [](const char* name, int v) {
+    return std::string("<vekr:") + name + ">" + std::to_string(v) + "</vekr:" + name + ">";
+  };
+  return body("removeKrelSessionsAndProcesses",
+              {field("uidStart", uid_start), field("uidEnd", uid_end), field("lgroupStart", lgroup_start),
+               field("lgroupEnd", lgroup_end), "<vekr:ipAllow></vekr:ipAllow>"});
+}
+
+TEST_P(AccountCallers, EndThePartnersSessions) {
+  struct AccountCase {
+    const char* what;
+    std::function<int()> call;
+    std::string body;  // of the one removal the partner gets
+  } cases[] = {
+      {"delete_user", [] { return delete_user("oper"); }, removal(501, 501, 0, 0)},
+      {"disable_user", [] { return disable_user("user"); }, removal(502, 502, 0, 0)},
+      {"assign_user_privilege_level", [] { return assign_user_privilege_level("viewer", PRIVILEGE_OPERATOR); },
+       removal(503, 503, 0, 0)},
+      {"delete_lgroup", [] { return delete_lgroup("viewers"); }, removal(0, 0, 5002, 5002)},
+      {"assign_lgroup_privilege_level",
+       [] { return assign_lgroup_privilege_level("Lab Admins", PRIVILEGE_USER); }, removal(0, 0, 5001, 5001)},
+      {"em_set_trust_mode", [] { return em_set_trust_mode(0); }, removal(4000, 4999, 0, 0)},
+      {"enable_ldap without local logins",
+       [] { return set_ldap_server("192.0.2.10", 0) ?: enable_ldap(1, 0); }, removal(500, 3999, 0, 0)},
+      {"disable_ldap", [] { return enable_ldap(0, 0); }, removal(0, 0, 5000, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t before = partner.requests().size();
+    EXPECT_EQ(c.call(), 0);
+    auto requests = partner.requests();
+    if (!GetParam()) {
+      EXPECT_EQ(requests.size(), before);
+      continue;
+    }
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().body, c.body);
+    EXPECT_EQ(requests.back().session_key, "gid-0-uid-0-");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Partner, AccountCallers, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Present" : "Absent"; });
 
 }  // namespace
