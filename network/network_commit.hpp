@@ -2,6 +2,8 @@
 // settings.
 #pragma once
 
+#include "zor_network.h"
+
 namespace zor {
 
 inline constexpr char kNetconf[] = "/etc/netconf";
@@ -12,5 +14,9 @@ inline constexpr char kAdvNetconf[] = "/etc/adv_netconf";
 // -1 for another switch. No authorization: only operations that have
 // authorized their caller call it.
 int set_em_network_protocol(int protocol, int on);
+
+// Ends the sessions, here and on the partner, from addresses not among the
+// record's trusted hosts; what the calls answer changes nothing.
+void end_untrusted_sessions(const NetworkInfo& info);
 
 }  // namespace zor

@@ -285,8 +285,7 @@ int network_protocol(int protocol, int on) {
   audit_switch(protocol, want, acting_user());
   run_commit(kSwitches[protocol].commit);
   if (protocol == kTrustedHosts && want) {
-    remote_kill_ip_sessions(1, info.ipAllow[0], info.ipAllowCount);
-    remote_kill_ip_sessions(0, info.ipAllow[0], info.ipAllowCount);
+    end_untrusted_sessions(info);
   } else if (protocol == kHttp && !want) {
     char any[NETWORK_IP_ALLOW_SIZE] = "0.0.0.0";
     remote_kill_ip_sessions(1, any, 1);

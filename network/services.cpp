@@ -160,13 +160,6 @@ int free_slot(const char* old_line, char* new_line, const void* value) {
   return 1;
 }
 
-// Sessions from addresses that are no longer trusted end here and on the
-// partner; what the calls answer changes nothing.
-void end_untrusted_sessions(const NetworkInfo& info) {
-  remote_kill_ip_sessions(1, info.ipAllow[0], info.ipAllowCount);
-  remote_kill_ip_sessions(0, info.ipAllow[0], info.ipAllowCount);
-}
-
 int check_ntp_server(const char* server) {
   return is_valid_string(server, 0, 64, is_alnum, isalnum_dash_period_colon);
 }
@@ -202,6 +195,18 @@ int set_alertmail_value(const char* key, const char* value, const char* what) {
 int get_info_checked(NetworkInfo& info) { return get_network_info(&info); }
 
 }  // namespace
+
+// Free slots stay in place in the record, so the held ones are gathered
+// first: the count alone would send free slots and drop trusted hosts.
+void end_untrusted_sessions(const NetworkInfo& info) {
+  char held[NETWORK_IP_ALLOW_COUNT][NETWORK_IP_ALLOW_SIZE] = {};
+  int count = 0;
+  for (const auto& slot : info.ipAllow)
+    if (std::strcmp(slot, kFreeSlot) != 0) std::memcpy(held[count++], slot, sizeof slot);
+  remote_kill_ip_sessions(1, held[0], count);
+  remote_kill_ip_sessions(0, held[0], count);
+}
+
 }  // namespace zor
 
 using namespace zor;

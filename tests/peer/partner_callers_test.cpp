@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/network/network_fixture.hpp"
 #include "tests/peer/partner_fixture.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -238,7 +239,62 @@ TEST_P(AccountCallers, EndThePartnersSessions) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Partner, AccountCallers, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Present" : "Absent"; });
+// Trusted-host and web changes end the sessions from addresses no longer
+// let in, through this module's own service and the partner's.
+struct AddressCallers : AccountCallers {
+  testbed::SoapService own;
+
+  void SetUp() override {
+    AccountCallers::SetUp();
+    for (const char* p : {"/etc/refreshnet", "/etc/poll-ntp", "/sbin/ifrestart"}) root.stand_in(p);
+    root.write("/etc/netconf", network_test::kNetconf);
+    root.write("/etc/adv_netconf", "overrideDHCPDN=0\nuserDomainName=\n");
+    own.bind("127.0.0.1", 9910);
+    own.start();
+  }
+};
+
+TEST_P(AddressCallers, EndThePartnersSessions) {
+  struct AddressCase {
+    const char* what;
+    std::function<int()> call;
+    std::string kept, ended;  // addresses the removal lets in and does not
+  } cases[] = {
+      {"enable_ipsecurity", [] { return enable_ipsecurity(); }, "192.0.2.5", "0.0.0.0"},
+      {"delete_ip_manager",
+       [] {
+         char added[] = "192.0.2.6";
+         return add_ip_manager(added) ?: delete_ip_manager("192.0.2.5");
+       },
+       "192.0.2.6", "192.0.2.5"},
+      {"disable_web", [] { return disable_web(); }, "0.0.0.0", "192.0.2.6"},
+  };
+  auto address = [](const std::string& a) { return "<vekr:ipAddress>" + a + "</vekr:ipAddress>"; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t before = partner.requests().size(), own_before = own.requests().size();
+    EXPECT_EQ(c.call(), 0);
+    auto mine = own.requests();
+    ASSERT_EQ(mine.size(), own_before + 1);
+    EXPECT_EQ(mine.back().op, "removeKrelSessionsAndProcesses");
+    EXPECT_NE(mine.back().body.find(address(c.kept)), std::string::npos) << mine.back().body;
+    EXPECT_EQ(mine.back().body.find(address(c.ended)), std::string::npos) << mine.back().body;
+    auto requests = partner.requests();
+    if (!GetParam()) {
+      EXPECT_EQ(requests.size(), before);
+      continue;
+    }
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().body, mine.back().body);
+    EXPECT_EQ(requests.back().session_key, "gid-0-uid-0-");
+  }
+}
+
+const auto kPresence = ::testing::Values(true, false);
+std::string presence_name(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "Present" : "Absent";
+}
+INSTANTIATE_TEST_SUITE_P(Partner, AccountCallers, kPresence, presence_name);
+INSTANTIATE_TEST_SUITE_P(Partner, AddressCallers, kPresence, presence_name);
 
 }  // namespace
