@@ -11,6 +11,7 @@
 #include "tests/peer/partner_fixture.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
+#include "zor_hardware.h"
 #include "zor_network.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct PartnerCallers : PartnerTest {
   std::string ext;
   EmSessionList list{};
   EmSessionInfoRecord session{};
+  uint8_t media[EM_MEDIA_DEVICE_ARRAY_SIZE] = {};
 
   void SetUp() override {
     root.instant_clock();
@@ -115,6 +117,8 @@ TEST_F(PartnerCallers, ModuleOperations) {
        body("removeKrelSession", {"<vekr:bay>2</vekr:bay>", "<vekr:session>0123456789abcdef</vekr:session>"}),
        kPartnerAbsent},
       {"save_config", [] { return save_config(); }, {"saveConfig"}, body("saveConfig", {}), 0},
+      {"get_krel_media_device_array", [&] { return get_krel_media_device_array(2, media); },
+       {"getKrelMediaDeviceArray"}, body("getKrelMediaDeviceArray", {kBay2}), 0xCCCEC},
   });
   EXPECT_STREQ(log, "Jan  1 00:00:00 partner log");
   EXPECT_EQ(ext, "older log");
@@ -173,6 +177,21 @@ TEST_F(PartnerCallers, AddressingOperations) {
        {"getKrelNetworkInfo", "setKrelUserDomainName"}, "", kPartnerAbsent},
   });
   EXPECT_EQ(bad_field, 0);
+}
+
+// The active module asks the partner first and stops at its refusal,
+// before anything of its own is reset.
+TEST_F(PartnerTest, FactoryDefaultsStopAtThePartnersRefusal) {
+  root.instant_clock();
+  partner.fail("restoreFactoryDefaults", 0xCCC10);
+  partner.start();
+  EXPECT_EQ(restore_factory_defaults_intl(0), 0xCCC10);
+  auto r = only_request();
+  EXPECT_EQ(r.op, "restoreFactoryDefaults");
+  EXPECT_EQ(r.body, body("restoreFactoryDefaults", {}));
+  EXPECT_EQ(r.session_key, "gid-0-uid-0-");
+  for (const char* program : {"wall", "config", "envput"}) EXPECT_TRUE(root.calls(program).empty()) << program;
+  EXPECT_FALSE(root.exists("/etc/nologin"));
 }
 
 // The account operations end the sessions of whom they change on the
