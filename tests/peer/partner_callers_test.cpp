@@ -194,6 +194,46 @@ TEST_F(PartnerTest, FactoryDefaultsStopAtThePartnersRefusal) {
   EXPECT_FALSE(root.exists("/etc/nologin"));
 }
 
+// The duplicate-address checks compare with the partner's record; alone
+// nothing is a duplicate and nobody is asked.
+TEST_F(PartnerTest, DuplicateAddressChecksReadThePartnersRecord) {
+  partner.respond<_vekr__getKrelNetworkInfoResponse>("getKrelNetworkInfo", [](struct soap* s, auto& r) {
+    r.krelNetworkInfo.bayNumber = 2;
+    r.krelNetworkInfo.ipAddress = soap_strdup(s, "192.0.2.20");
+    static _vekr__extraData extra[] = {
+        {const_cast<char*>("2001:db8::20/64"), const_cast<char*>("Ipv6Address1")}};
+    r.krelNetworkInfo.__sizeextraData = 1;
+    r.krelNetworkInfo.extraData = extra;
+  });
+  partner.start();
+  ModuleNetworkInfoRecord ours{};
+  std::strcpy(ours.ipv6Address[2], "2001:db8:0::20/64");
+  struct {
+    const char* what;
+    std::function<int()> call;
+    int with_partner;
+  } cases[] = {
+      {"same IPv4", [] { return check_for_em_dup_ip("192.0.2.20"); }, 1},
+      {"other IPv4", [] { return check_for_em_dup_ip("192.0.2.21"); }, 0},
+      {"same IPv6", [] { return check_for_em_dup_ipv6("2001:db8::20/64"); }, 1},
+      {"other IPv6", [] { return check_for_em_dup_ipv6("2001:db8::21/64"); }, 0},
+      {"same IPv6 in a record", [&] { return check_for_em_dup_ipv6_addresses(&ours); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t before = partner.requests().size();
+    EXPECT_EQ(c.call(), c.with_partner);
+    auto requests = partner.requests();
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().op, "getKrelNetworkInfo");
+    EXPECT_EQ(requests.back().body, body("getKrelNetworkInfo", {kBay2}));
+  }
+  modules(1, false);
+  size_t before = partner.requests().size();
+  for (const auto& c : cases) EXPECT_EQ(c.call(), 0) << c.what;
+  EXPECT_EQ(partner.requests().size(), before);
+}
+
 // The account operations end the sessions of whom they change on the
 // partner as well; alone they only end this module's.
 struct AccountCallers : PartnerTest, ::testing::WithParamInterface<bool> {
@@ -242,6 +282,7 @@ TEST_P(AccountCallers, EndThePartnersSessions) {
       {"enable_ldap without local logins",
        [] { return set_ldap_server("192.0.2.10", 0) ?: enable_ldap(1, 0); }, removal(500, 3999, 0, 0)},
       {"disable_ldap", [] { return enable_ldap(0, 0); }, removal(0, 0, 5000, 0)},
+      {"delete_user all but one", [] { return delete_user("!admin"); }, removal(500, 3999, 0, 0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
