@@ -234,6 +234,33 @@ TEST_F(PartnerTest, DuplicateAddressChecksReadThePartnersRecord) {
   EXPECT_EQ(partner.requests().size(), before);
 }
 
+// A caller this module has no account for logged in on the partner: its
+// name comes from there.
+TEST_F(PartnerTest, UnknownCallersNameComesFromThePartner) {
+  partner.respond<_vekr__getCurrentUserInfoResponse>("getCurrentUserInfo", [](struct soap* s, auto& r) {
+    r.username = soap_strdup(s, "operator1");
+    r.userType = 1;
+    r.acl = _vekr__userAcl__OPERATOR;
+  });
+  partner.start();
+  root.write("/etc/passwd", "root:x:0:0:root:/root:/bin/sh\n");
+  chmod(root.path("/ramdisk").c_str(), 01777);
+  auto name_is = [](const char* want, bool found) {
+    return testbed::as_user(600, 1, [want, found] {
+      char name[32] = {};
+      int rc = get_username(name, sizeof name);
+      return (rc == 0) == found && std::strcmp(name, want) == 0 ? 0 : 1;
+    });
+  };
+  EXPECT_EQ(name_is("operator1", true), 0);
+  auto r = only_request();
+  EXPECT_EQ(r.op, "getCurrentUserInfo");
+  EXPECT_EQ(r.session_key, "gid-1-uid-600-");
+  modules(1, false);
+  EXPECT_EQ(name_is("", false), 0);
+  EXPECT_EQ(partner.requests().size(), 1u);
+}
+
 // The account operations end the sessions of whom they change on the
 // partner as well; alone they only end this module's.
 struct AccountCallers : PartnerTest, ::testing::WithParamInterface<bool> {
