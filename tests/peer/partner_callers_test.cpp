@@ -1,6 +1,7 @@
-// The local-or-partner operations: bay 2 is the partner's, so each hands
-// its work to the partner's service as exactly one call; with no partner
-// present none of them calls anybody.
+// The operations that hand work to the partner: those of bay 2 (the
+// partner's) become its calls, account and trusted-host changes end the
+// sessions there too, and the checks that read its record ask it; with no
+// partner present none of them calls anybody.
 #include <cstdlib>
 #include <cstring>
 #include <functional>
