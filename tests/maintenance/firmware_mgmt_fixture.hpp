@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/network/network_fixture.hpp"
+#include "zor_hardware.h"
 #include "zor_maintenance.h"
 
 namespace fwmgmt_test {
