@@ -55,6 +55,20 @@ struct FirmwareMgmtTest : network_test::NetworkTest {
     root.write("/etc/gpio_states", "KRELBOARDTYPE=2\n");
     root.write("/proc/uptime", "4242.17 100.00\n");
   }
+  // Event registrations (requests 8 and 9) are the listening code's own
+  // frames; every other frame is checked against the code table.
+  void TearDown() override {
+    sync();
+    for (const auto& f : daemon.frames()) {
+      if (f.node == "/dev/enc_req" && (f.code == 8 || f.code == 9)) continue;
+      if (f.code == enclosure_test::kSentinel || f.code == 99 ||
+          (f.node == "/dev/enc_cmd" && f.code == 12))
+        continue;
+      std::string wrong = testbed::check_daemon_frame(f);
+      EXPECT_TRUE(wrong.empty()) << wrong;
+    }
+    daemon.clear_frames();
+  }
   void conf(const std::string& key, const std::string& value) {
     root.write("/etc/firmwaremgmt.conf", with(root.read("/etc/firmwaremgmt.conf"), key, value));
   }

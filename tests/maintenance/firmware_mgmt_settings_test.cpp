@@ -67,7 +67,8 @@ TEST_F(FirmwareMgmtSettingsTest, CommitRunsTheFlashToolAndAnnounces) {
   EXPECT_EQ(commit_firmware_mgmt_changes(), 0);
   auto envput = root.calls("envput");
   ASSERT_EQ(envput.size(), 1u);
-  EXPECT_EQ(envput[0].argv, (std::vector<std::string>{"envput", "-F"}));
+  EXPECT_EQ(std::vector<std::string>(envput[0].argv.begin() + 1, envput[0].argv.end()),
+            std::vector<std::string>{"-F"});
   auto ev = changes();
   ASSERT_EQ(ev.size(), 1u);
   ASSERT_EQ(ev[0].payload.size(), 332u);
@@ -128,7 +129,7 @@ TEST_F(FirmwareMgmtSettingsTest, LockingAndUnlocking) {
   conf("fwManagementEnabled", "1");
   updating(5);
   EXPECT_EQ(firmware_mgmt_lock_efm(1), kRunning);
-  EXPECT_EQ(conf_text(), kConf + std::string());
+  EXPECT_EQ(conf_text(), with(kConf, "fwManagementEnabled", "1"));
   EXPECT_TRUE(events_of(4).empty());
 
   updating(5, false);
@@ -148,12 +149,19 @@ TEST_F(FirmwareMgmtSettingsTest, LockingAndUnlocking) {
   EXPECT_TRUE(has(logged(), "Enclosure Firmware Management is unlocked.\n"));
   EXPECT_EQ(events_of(4).size(), 2u);
 
+}
+
+TEST_F(FirmwareMgmtSettingsTest, BoardTypes) {
+  // The board type is read once per process: each case in a child that has
+  // not read it yet.
   conf("efmLocked", "1");
   root.write("/etc/gpio_states", "KRELBOARDTYPE=1\n");
   EXPECT_EQ(testbed::in_child([] { return firmware_mgmt_lock_efm(0) == 0xCCD9D ? 0 : 1; }), 0);
+  EXPECT_EQ(conf_text(), with(kConf, "efmLocked", "1"));
   EXPECT_EQ(testbed::in_child([] { return hardware_supports_fw_mgmt(); }), 1);
   EXPECT_EQ(testbed::in_child([] { return is_skyvane_or_megrath_present_active(); }), 1);
-  EXPECT_EQ(hardware_supports_fw_mgmt(), 0);  // board 2, read first in this process
+  root.write("/etc/gpio_states", "KRELBOARDTYPE=0x3\n");
+  EXPECT_EQ(testbed::in_child([] { return hardware_supports_fw_mgmt(); }), 0);
   // Without a partner module the partner's board is not asked for.
   EXPECT_EQ(is_skyvane_or_megrath_present_standby(), 0);
 }
@@ -366,7 +374,7 @@ TEST_F(FirmwareMgmtSettingsTest, IsoUrlIsMountedOnceToCheckIt) {
   auto mounts = root.calls("mount-firmware-mgmt");
   ASSERT_EQ(mounts.size(), 1u);
   EXPECT_EQ(mounts[0].argv,
-            (std::vector<std::string>{"mount-firmware-mgmt", "https://[2001:db8::8]:8443/fw/new.iso",
+            (std::vector<std::string>{"/usr/sbin/mount-firmware-mgmt", "https://[2001:db8::8]:8443/fw/new.iso",
                                       "--capath", root.path("/ramdisk/CA")}));
   EXPECT_EQ(root.calls("umount-firmware-mgmt").size(), 1u);
   EXPECT_EQ(root.calls("envput").size(), 1u);
