@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,17 @@ struct FirmwareMgmtTest : network_test::NetworkTest {
   }
   void updating(int bay, bool on = true) {
     answer("/dev/bay_req_" + std::to_string(bay), 256, blade_status(on));
+  }
+  // An event record as the daemon writes it to a listener's FIFO.
+  static std::vector<uint8_t> event_record(int32_t code, int32_t location,
+                                           const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> record(EM_EVENT_HEADER_SIZE + payload.size(), 0);
+    int32_t length = static_cast<int32_t>(record.size());
+    std::memcpy(record.data(), &length, 4);
+    std::memcpy(record.data() + 4, &code, 4);
+    std::memcpy(record.data() + 8, &location, 4);
+    std::copy(payload.begin(), payload.end(), record.begin() + EM_EVENT_HEADER_SIZE);
+    return record;
   }
   std::vector<enclosure_test::Event> changes() { return events_of(kSettingsChanged); }
 };

@@ -97,14 +97,11 @@ TEST_F(FirmwareMgmtImageTest, OtherCallersAskRoot) {
       while (events().empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       for (int32_t pid : {555, 777}) {
-        std::vector<uint8_t> record(EM_EVENT_HEADER_SIZE + sizeof(FirmwareMgmtSettings), 0);
-        int32_t length = static_cast<int32_t>(record.size()), code = kIsoStatus;
-        std::memcpy(record.data(), &length, 4);
-        std::memcpy(record.data() + 4, &code, 4);
-        uint8_t* s = record.data() + EM_EVENT_HEADER_SIZE;
+        std::vector<uint8_t> s(sizeof(FirmwareMgmtSettings), 0);
         s[160] = pid == 777 ? static_cast<uint8_t>(dvd) : 2;
         s[196 + 2] = static_cast<uint8_t>(pid >> 8);
         s[196 + 3] = static_cast<uint8_t>(pid);
+        auto record = event_record(kIsoStatus, 0, s);
         daemon.deliver_event(record.data(), record.size());
       }
     });
@@ -279,13 +276,7 @@ TEST_F(FirmwareMgmtImageTest, SupportedBladesWaitForTheirType) {
     while (daemon.registrations().empty() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (int32_t bay : {3, 2}) {
-      std::vector<uint8_t> record(EM_EVENT_HEADER_SIZE + sizeof(BladeInfoRecord), 0);
-      int32_t length = static_cast<int32_t>(record.size()), code = 272;
-      std::memcpy(record.data(), &length, 4);
-      std::memcpy(record.data() + 4, &code, 4);
-      std::memcpy(record.data() + 8, &bay, 4);
-      auto rec = info(2, bay == 2 ? 0 : 1);
-      std::memcpy(record.data() + EM_EVENT_HEADER_SIZE, rec.data(), rec.size());
+      auto record = event_record(272, bay, info(2, bay == 2 ? 0 : 1));
       daemon.deliver_event(record.data(), record.size());
     }
   });
