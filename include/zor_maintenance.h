@@ -985,18 +985,171 @@ ZOR_EXPORT int kill_sessions_and_keep_logins(void);
 
 /* ---- enclosure firmware management ---- */
 
+/* The settings of /etc/firmwaremgmt.conf, payload of events 4672 and 4678
+ * (332 bytes; integers and both bay-set words big-endian). */
+typedef struct FirmwareMgmtSettings {
+    uint8_t fwManagementEnabled[4];
+    char isoUrl[129];
+    uint8_t unused0[3];
+    uint8_t updatePolicy[4];          /* 136: 0 manual, 1 auto discover, 2 auto update */
+    uint8_t fwManualMode;             /* 140 */
+    uint8_t unused1[3];
+    uint8_t manualPolicyFrontBays[8]; /* 144: bay set, word 0 then word 1 */
+    uint8_t manualPolicyIoBays;       /* 152 */
+    uint8_t manualPolicyMisc;         /* 153: module bays */
+    uint8_t unused2[2];
+    uint8_t updateDate[4];            /* 156: seconds since 1970, 0 for none */
+    uint8_t dvdStatus;                /* 160: 2 mounted, 3 failed, 4 unmounted */
+    uint8_t unused3[3];
+    uint8_t serverBaysInProgress[8];  /* 164: bay set */
+    uint8_t unused4[4];
+    uint8_t powerPolicy[4];           /* 176: 0 OFF, 1 POWEROFF, 2 FORCE */
+    uint8_t forceDowngrade[4];
+    uint8_t maxBladeBoot[4];
+    uint8_t efm_debug[4];
+    uint8_t efmLocked[4];             /* 192 */
+    uint8_t requesterPid[4];          /* 196: only in the mount announcement */
+    char dvdVersion[32];              /* 200 */
+    char dvdName[64];                 /* 232 */
+    char krelVersion[32];             /* 296 */
+    uint8_t dvdLastMountedAt[4];      /* 328: module uptime in seconds */
+} FirmwareMgmtSettings;
+
+#ifdef __cplusplus
+static_assert(sizeof(FirmwareMgmtSettings) == 332, "firmware-management record is 332 bytes");
+static_assert(offsetof(FirmwareMgmtSettings, updatePolicy) == 136, "update policy at 136");
+static_assert(offsetof(FirmwareMgmtSettings, serverBaysInProgress) == 164, "in progress at 164");
+static_assert(offsetof(FirmwareMgmtSettings, powerPolicy) == 176, "power policy at 176");
+static_assert(offsetof(FirmwareMgmtSettings, dvdVersion) == 200, "image version at 200");
+static_assert(offsetof(FirmwareMgmtSettings, dvdLastMountedAt) == 328, "last mount at 328");
+#endif
+
+/* Bays of a manual policy or selection (12 bytes, host order): the device
+ * bays as a bay set, interconnect bays and module bays as masks. */
+typedef struct FirmwareMgmtBays {
+    uint32_t frontBays[2];
+    uint8_t ioBays;
+    uint8_t misc;
+    uint8_t reserved[2];
+} FirmwareMgmtBays;
+
+/* Why a bay was left out of a manual selection. */
+#define FW_MGMT_INPROGRESS_ERR 1
+#define FW_MGMT_NOTPRESENT_ERR 2
+#define FW_MGMT_UNSUPPORTED_ERR 3
+#define FW_MGMT_POWERNOTOFF_ERR 4
+
+typedef struct FirmwareMgmtManualResult {
+    uint32_t count;
+    struct {
+        uint32_t bay;
+        uint32_t reason; /* FW_MGMT_*_ERR */
+    } bays[48];
+} FirmwareMgmtManualResult;
+
+/* One row of the storage-controller table: a four-hex-digit PCI subsystem
+ * id, blanks, and the model name from the tenth character on. */
+#define FW_MGMT_PCI_ROW_SIZE 265
+typedef struct FirmwareMgmtPciProduct {
+    char text[FW_MGMT_PCI_ROW_SIZE];
+} FirmwareMgmtPciProduct;
+
+/* Settings. Protected operations are for an Administrator with module
+ * rights on the active module unless noted. */
+/* Clears the record and reads the file: 0, or -1 when it cannot be read. */
+ZOR_EXPORT int firmware_mgmt_get_settings_noauth(FirmwareMgmtSettings *settings);
+/* Level 2 first. */
+ZOR_EXPORT int firmware_mgmt_get_settings(FirmwareMgmtSettings *settings);
+/* Commits the file to flash and raises event 4672 with the record. */
+ZOR_EXPORT int commit_firmware_mgmt_changes(void);
+ZOR_EXPORT int firmware_mgmt_set_enabled(int32_t on);
+ZOR_EXPORT int firmware_mgmt_set_enabled_no_auth(int32_t on);
+ZOR_EXPORT int firmware_mgmt_lock_efm(int32_t lock);
+ZOR_EXPORT int firmware_mgmt_set_policy(int32_t policy);
+ZOR_EXPORT int firmware_mgmt_set_poweroff_policy(int32_t policy);
+ZOR_EXPORT int firmware_mgmt_set_mode(int32_t mode);
+ZOR_EXPORT int firmware_mgmt_set_efm_debug(int32_t level);
+ZOR_EXPORT int firmware_mgmt_set_max_blade_boot(uint32_t count);
+ZOR_EXPORT int firmware_mgmt_set_force_downgrade(uint32_t on);
+ZOR_EXPORT int firmware_mgmt_set_policy_manual(const FirmwareMgmtBays *bays);
+ZOR_EXPORT int firmware_mgmt_set_policy_manual_blade(const FirmwareMgmtBays *bays);
+ZOR_EXPORT int firmware_mgmt_set_policy_manual_interconnect(const FirmwareMgmtBays *bays);
+ZOR_EXPORT int firmware_mgmt_set_policy_manual_krel(uint32_t mask);
+/* Level 2: marks the bay in progress or not under /ramdisk/conf_fw_mgmt.lock. */
+ZOR_EXPORT int firmware_mgmt_set_blade_in_progress(int bay, int32_t on);
+/* No authorization: the mark and command 308 with the status byte. */
+ZOR_EXPORT int firmware_mgmt_set_blade_status(int bay, uint8_t status);
+/* 0xCCD93 while the bay is being updated, else 0 or get_blade_status's code. */
+ZOR_EXPORT int firmware_mgmt_is_blade_in_maintenance(int bay);
+/* "YYYY-MM-DD" and "HH:MM" to seconds ("%ld" into out); *disabled 1 for two
+ * empty texts, 2 for a date of "0000...", else 0. */
+ZOR_EXPORT int firmware_mgmt_check_date(const char *date, const char *time, char *out,
+                                        size_t size, uint32_t *disabled);
+ZOR_EXPORT int firmware_mgmt_set_date(const char *date, const char *time);
+/* usb://, http:// or https:// image URL, mounted once to check it; "NONE"
+ * (any case) or "" clears it. */
+ZOR_EXPORT int firmware_mgmt_set_iso_url(const char *url);
+ZOR_EXPORT int is_skyvane_or_megrath_present_active(void);
+ZOR_EXPORT int is_skyvane_or_megrath_present_standby(void);
+ZOR_EXPORT int hardware_supports_fw_mgmt(void);
+/* 0 when a bay of the set holds a blade, else 1. */
+struct BaySet;
+ZOR_EXPORT int bays_are_empty(const struct BaySet *set);
+
+/* Image. Root mounts; other callers raise the request event (4681 mount,
+ * 4688 unmount) with their pid and, with wait, take the answer of event
+ * 4678 that carries it. */
+ZOR_EXPORT int firmware_mgmt_mount_iso(int32_t pid, int32_t wait);
+ZOR_EXPORT int firmware_mgmt_umount_iso(int32_t pid, int32_t wait);
+ZOR_EXPORT int firmware_mgmt_mount_umount_iso(int32_t pid, int32_t action, int32_t wait);
+/* The URL with its host name replaced by its address: 0, 0xCCD94 for an
+ * empty URL or a name that does not resolve, -1 for bad arguments. */
+ZOR_EXPORT int get_new_url(const char *url, char *out, size_t size);
+/* The URL with host (and :port when port > 0) replaced by the address
+ * ("[%s]" for family 10): 0, or -1. */
+ZOR_EXPORT int replace_url_name(const char *url, const char *host, const char *address, int port,
+                                char *out, size_t size, int family);
+ZOR_EXPORT int is_valid_fw_disc(const char *url);
+ZOR_EXPORT int firmware_mgmt_is_fwdvd(void);
+ZOR_EXPORT int firmware_mgmt_is_fdt(void);
+/* Version (32), name (64), unused (0), module firmware version at 96 (32). */
+ZOR_EXPORT int firmware_mgmt_get_dvd_info(char out[128]);
+/* The image's module firmware file (an absolute path) and its version. */
+ZOR_EXPORT int firmware_mgmt_get_krel_flash_info(uint32_t *version, char *name, size_t size);
+ZOR_EXPORT int firmware_mgmt_discover_blade_manual(const FirmwareMgmtBays *bays,
+                                                   FirmwareMgmtManualResult *result);
+ZOR_EXPORT int firmware_mgmt_update_blade_manual(const FirmwareMgmtBays *bays,
+                                                 FirmwareMgmtManualResult *result);
+/* 1 for a present server blade of a supported class, waiting while its type
+ * is not known yet; else 0. */
+ZOR_EXPORT int is_supported_blade(int bay);
+/* Sleeps from the smaller of a and b up to, not including, the larger (a
+ * when equal); the seconds slept. */
+ZOR_EXPORT uint32_t random_delay(int bay, const char *message, uint32_t a, uint32_t b);
+ZOR_EXPORT int loadavg_memory(int bay, float limit1, float limit2, uint32_t free_kib);
+ZOR_EXPORT uint32_t delay_loadavg_memory(int bay, const char *message, uint32_t budget);
+ZOR_EXPORT int firmware_mgmt_get_pci_product_id(char *text);
+ZOR_EXPORT const FirmwareMgmtPciProduct *firmware_mgmt_get_pci_product_id_list(uint32_t *count);
+
+/* Logs under /ramdisk/fw_mgmt: the module log (bay 0 or less) and per bay
+ * "blade<bay name>/log", "txt", "fwreport.xml", "updex_execution_log.log". */
+ZOR_EXPORT int fwmgmtlog(int bay, const char *format, ...) __attribute__((format(printf, 2, 3)));
+ZOR_EXPORT int firmware_mgmt_clear_log(void);
+ZOR_EXPORT int clear_bay_firmware_log(int bay);
+ZOR_EXPORT int clear_all_bay_firmware_mgmt_logs(void);
+ZOR_EXPORT int firmware_mgmt_remove_blade_log(int bay);
+/* Only the four file names of a bay folder. */
+ZOR_EXPORT int firmware_mgmt_remove_blade_file(int bay, const char *name);
+ZOR_EXPORT int create_blade_dir(int bay);
+/* "%a %Y-%m-%d %H:%M:%S" of the bay log's time (32 bytes): 0, or -1. */
+ZOR_EXPORT int firmware_mgmt_get_blade_last_update(int bay, char *out);
+/* Saves the logs to the flash partition / puts the factory logs there,
+ * under the lock file; the shell's status in *status when given. */
+ZOR_EXPORT int firmware_mgmt_log_flash(const char *lock, int32_t *status);
+ZOR_EXPORT int firmware_mgmt_log_factory_reset(const char *lock, int32_t *status);
 /* Puts the firmware-management logs back to their factory state. */
 ZOR_EXPORT int factory_reset_firmware_mgmt_logs_noauth(void);
-/* Mounts the firmware ISO for the process (waiting when wait is set). */
-ZOR_EXPORT int firmware_mgmt_mount_iso(pid_t pid, int32_t wait);
-/* Unmounts the firmware ISO; never waits. */
-ZOR_EXPORT int firmware_mgmt_umount_iso(pid_t pid, int32_t wait);
-/* The first ".bin" file of the ISO's module images and its firmware
- * version; -1 when the folder or a file is missing. */
-ZOR_EXPORT int firmware_mgmt_get_krel_flash_info(uint32_t *version, char *name, size_t size);
-/* 0xCCD93 while the bay's blade is being updated, else 0 or the status
- * read's failure. */
-ZOR_EXPORT int firmware_mgmt_is_blade_in_maintenance(int bay);
+ZOR_EXPORT int factory_reset_firmware_mgmt_logs(void);
 
 /* ---- end enclosure firmware management ---- */
 

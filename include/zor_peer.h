@@ -297,8 +297,17 @@ ZOR_EXPORT void translateEmNetworkInfo(struct ModuleNetworkInfoRecord *record,
 ZOR_EXPORT int remote_em_register(EmEventRegistration *registration);
 /* Waits for the subscription's next event; on 0 the registration's event
  * points at it (code, and the first payload byte for 4118, 4609, 4611 and
- * 4612). Any non-zero result means no event. */
+ * 4612). Any non-zero result means no event, with the record cleared. The
+ * record is the library's, one per process and overwritten by the next
+ * wait: the caller neither frees it nor keeps it. */
 ZOR_EXPORT int remote_em_wait_for_event(EmEventRegistration *registration);
+/* Ends the subscription named by the registration's first word. */
+ZOR_EXPORT int remote_em_deregister(EmEventRegistration *registration);
+/* Writes the first 49 bytes of record from the partner's event: length 49,
+ * its code, location 0, a zero header, and one payload byte (the numeric
+ * payload's low byte for 4118, 4609, 4611 and 4612, else 0). */
+struct _vekr__eventInfo;
+ZOR_EXPORT void translateEvent(EmEventRecord *record, const struct _vekr__eventInfo *info);
 
 #define PEER_FILE_NAME_SIZE 512
 /* Types of remote_file_transfer. */

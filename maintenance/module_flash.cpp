@@ -212,12 +212,11 @@ pid_t fork_quiet(const std::function<int()>& work) {
   return pid;
 }
 
+// A partner subscription: its event record is the library's own buffer,
+// never freed here.
 struct Subscription {
   EmEventRegistration reg{};
   Subscription() { reg.fd = -1; }
-  ~Subscription() { std::free(reg.event); }
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
 };
 
 // vlog_as takes a va_list: the finished line goes through a "%s" call.

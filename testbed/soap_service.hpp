@@ -58,6 +58,19 @@ public:
             return SOAP_OK;
         });
     }
+    // Before start(): op answered by the fills in turn, one a request (a
+    // queue of events, say); once they are used up, a plain fault, as a
+    // module's service answers a wait that saw nothing.
+    template <typename Response>
+    void respond_in_turn(const std::string &op, std::vector<std::function<void(struct soap *, Response &)>> fills)
+    {
+        on(op, [fills = std::move(fills), next = size_t{0}](struct soap *soap, void *response) mutable {
+            if (next >= fills.size())
+                return fault(soap, "SOAP-ENV:Server", "No event");
+            fills[next++](soap, *static_cast<Response *>(response));
+            return SOAP_OK;
+        });
+    }
     // Before start(): op fails with the library's fault for code, in the
     // convention of the module's fault document.
     void fail(const std::string &op, int code);

@@ -68,7 +68,6 @@ extern "C" __attribute__((visibility("default"))) int remote_em_register(
   if (!partner.scripted) return real<int (*)(EmEventRegistration*)>("remote_em_register")(reg);
   if (partner.subscribe != 0) return partner.subscribe;
   reg->fd = 7;
-  reg->event = static_cast<EmEventRecord*>(std::calloc(1, sizeof(EmEventRecord)));
   return 0;
 }
 
@@ -76,6 +75,11 @@ extern "C" __attribute__((visibility("default"))) int remote_em_wait_for_event(
     EmEventRegistration* reg) {
   if (!partner.scripted)
     return real<int (*)(EmEventRegistration*)>("remote_em_wait_for_event")(reg);
+  // As the partner's waits do: one record of the process, cleared and
+  // pointed at by every wait.
+  static EmEventRecord last;
+  std::memset(&last, 0, sizeof last);
+  reg->event = &last;
   if (partner.next >= partner.events.size()) return 0xCCC92;
   if (partner.wait_seconds > 0) {
     FILE* f = std::fopen(partner.clock.c_str(), "a");
@@ -491,7 +495,6 @@ TEST_F(PairFlash, SilenceWhileOtherEventsArriveEndsTheWait) {
     EXPECT_TRUE(err.size() >= std::strlen(c.text) &&
                 err.compare(err.size() - std::strlen(c.text), std::string::npos, c.text) == 0)
         << err;
-    std::free(reg.event);
   }
 }
 
@@ -597,7 +600,6 @@ TEST_F(Sync, PartnerBuildSilentForAMinuteFails) {
   partner.wait_seconds = 20;
   EXPECT_EQ(wait_sync_prepare(&reg), 0);
   EXPECT_EQ(event_codes(), (std::vector<int32_t>{4628, 4629}));
-  std::free(reg.event);
 }
 
 TEST_F(Sync, InternalImageBuildAndWriteOnThisModule) {

@@ -1,7 +1,6 @@
 // The partner calls against a partner that cannot be reached (no service
 // on its link address): the steps they take on their own, the answers, and
-// the outputs left as they were; and the calls still waiting for their
-// real bodies.
+// the outputs left as they were.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -133,7 +132,6 @@ TEST_F(Peer, UnreachablePartnerLeavesOutputs) {
       {"remote_set_em_domain_name", [] { return remote_set_em_domain_name(2, "example.com"); }},
       {"remote_set_em_name", [] { return remote_set_em_name(2, "Krel-2"); }},
       {"remote_em_register", [&] { return remote_em_register(&registration); }},
-      {"remote_em_wait_for_event", [&] { return remote_em_wait_for_event(&registration); }},
       {"remote_update_firmware_ex",
        [] { return remote_update_firmware_ex("/ramdisk/fw.bin", 1, 1); }},
       {"remote_write_firmware_internal", [] { return remote_write_firmware_internal(2); }},
@@ -152,6 +150,12 @@ TEST_F(Peer, UnreachablePartnerLeavesOutputs) {
   EXPECT_EQ(level, 77u);
   EXPECT_EQ(registration.fd, 42);
   EXPECT_EQ(registration.event, nullptr);
+  // A wait points the registration at its cleared record even so.
+  EXPECT_EQ(remote_em_wait_for_event(&registration), kPeerCallFailed);
+  ASSERT_NE(registration.event, nullptr);
+  EXPECT_EQ(registration.event->length, 0);
+  EXPECT_EQ(registration.event->code, 0);
+  EXPECT_EQ(registration.fd, 42);
   // A failed clear of the partner's log raises no event here.
   for (const auto& f : daemon.frames()) EXPECT_FALSE(f.node == "/dev/enc_cmd" && f.code == 12);
 }
