@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/clock.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
@@ -272,7 +273,7 @@ int acquire_lock(const char* path, int tries, int seconds) {
   for (int i = 0; i < tries; ++i) {
     int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
     if (fd >= 0) return fd;
-    if (seconds > 0) sleep(static_cast<unsigned>(seconds));
+    if (seconds > 0) zor::pause_seconds(static_cast<unsigned>(seconds));
   }
   return -1;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -175,9 +176,9 @@ TEST(Locks, FlocksAndLockFiles) {
 
   int lock = acquire_lock("/ramdisk/app.lock", 1, 0);
   ASSERT_GE(lock, 0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(acquire_lock("/ramdisk/app.lock", 3, 1), -1);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));  // three sleeps
+  root.instant_clock();
+  EXPECT_EQ(acquire_lock("/ramdisk/app.lock", 3, 10), -1);
+  EXPECT_EQ(root.pauses(), (std::vector<long long>{10000, 10000, 10000}));  // a pause after each try
   EXPECT_EQ(release_lock("/ramdisk/app.lock", lock), 0);
   EXPECT_FALSE(root.exists("/ramdisk/app.lock"));
   lock = acquire_lock("/ramdisk/app.lock", 1, 0);

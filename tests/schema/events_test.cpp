@@ -219,13 +219,15 @@ TEST(EventRecords, PayloadPlaceAndCount)
         _vekr__eventInfo *e = read_event(lax, c.xml);
         ASSERT_NE(e, nullptr) << c.what << " " << lax.get()->error;
         EXPECT_EQ(e->__union_data, c.lax_choice) << c.what;
-        if (c.lax_choice == 63)
+        if (c.lax_choice == 63) {
             EXPECT_EQ(e->data.numValue, 3) << c.what;
+        }
         SoapMemory strict(SOAP_XML_STRICT);
         e = read_event(strict, c.xml);
         EXPECT_EQ(e != nullptr, c.strict_error == SOAP_OK) << c.what;
-        if (c.strict_error != SOAP_OK)
+        if (c.strict_error != SOAP_OK) {
             EXPECT_EQ(strict.get()->error, c.strict_error) << c.what;
+        }
     }
 }
 
