@@ -253,8 +253,9 @@ TEST(EventRecords, ContentThatIsRefused)
             _vekr__eventInfo *e = read_event(m, c.xml);
             const int want = mode == SOAP_XML_STRICT ? c.strict : c.lax;
             EXPECT_EQ(e != nullptr, want == SOAP_OK) << c.what << " mode " << mode;
-            if (want != SOAP_OK)
+            if (want != SOAP_OK) {
                 EXPECT_EQ(m.get()->error, want) << c.what << " mode " << mode;
+            }
         }
     }
     SoapMemory m;
