@@ -72,7 +72,7 @@ inline const std::vector<Operation> &operations()
                el("getErsCertificatesInfoResponse", el("certificates", users::certificates)), {}, {}),
         THEME_SET(addErsCertificate, el("certificate", "-----BEGIN CERTIFICATE-----ZR0008")),
         THEME_SET(downloadErsCertificate, el("url", "https://certs.example.com/ers.pem?a=1&amp;b=2")),
-        THEME_SET(removeErsCertificate, el("fingerprint", "02:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:02:11:22:33")),
+        THEME_SET(removeErsCertificate, el("fingerprint", "02:11:22:33:44:55:02:77:88:99:AA:BB:02:DD:EE:FF:00:11:02:33")),
     };
     return ops;
 }
