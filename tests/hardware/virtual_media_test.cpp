@@ -316,6 +316,11 @@ TEST_F(VirtualMedia, ConnectNeedsOperatorRightsToTheBay) {
 // ---- every bay at once ----
 
 TEST_F(VirtualMedia, EveryBayAtOnceInThreadsOfItsOwn) {
+#if defined(__s390x__)
+  // The big-endian suite runs under qemu-user, whose thread start aborts in a
+  // forked child running many threads at once ("qemu_plugin_vcpu_init_hook").
+  GTEST_SKIP() << "qemu-user cannot run many threads in a forked child";
+#endif
   std::vector<std::string> log;
   int rc = bounded(
       [] {
@@ -366,6 +371,11 @@ TEST_F(VirtualMedia, EveryBayAtOnceInThreadsOfItsOwn) {
 }
 
 TEST_F(VirtualMedia, RangeOnAnEightBayEnclosure) {
+#if defined(__s390x__)
+  // The big-endian suite runs under qemu-user, whose thread start aborts in a
+  // forked child running many threads at once ("qemu_plugin_vcpu_init_hook").
+  GTEST_SKIP() << "qemu-user cannot run many threads in a forked child";
+#endif
   snaps.set_counts(testbed::EnclosureCounts::for_bays(8));
   snaps.publish();
   std::vector<std::string> log;
