@@ -1,12 +1,14 @@
 // Request round trips through the channel beside their floor: the same
 // system calls written out by hand (FIFO made, device and FIFO opened, frame
 // written, reply polled once and read, FIFO removed), against the same
-// stand-in, from 1, 2, 4 and 8 threads at once. Polls per request are
-// counted on both sides.
+// stand-in with its root in memory, from 1, 2, 4 and 8 threads at once.
+// Polls per request are counted on both sides.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,8 +29,18 @@ namespace {
 constexpr int kCode = 3;
 constexpr int kRecord = 16;
 
+// The module's /ramdisk is in memory: so is the stand's root where the
+// machine has such a folder, or every request would time the disk's
+// directory updates rather than the channel.
+std::string ram_folder() {
+  struct statfs fs;
+  if (statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return "/tmp";
+}
+
 struct Stand {
-  Stand() : daemon(root, options()) {
+  Stand() : root(ram_folder()), daemon(root, options()) {
     daemon.on("/dev/enc_req", kCode, testbed::Reply::zeros(0, kRecord));
   }
   static testbed::DaemonOptions options() {

@@ -59,6 +59,8 @@ inline bool acceptable(int fd, SharedOwner owner, mode_t kind) {
   return true;
 }
 
+constexpr int kSettableFlags = O_APPEND | O_ASYNC | O_DIRECT | O_NOATIME | O_NONBLOCK;
+
 inline int open_checked(const std::string& host, int flags, mode_t mode, SharedOwner owner,
                         mode_t kind) {
   const bool create = (flags & O_CREAT) != 0;
@@ -74,8 +76,10 @@ inline int open_checked(const std::string& host, int flags, mode_t mode, SharedO
       if (fd < 0 && errno == EEXIST) continue;  // made by someone else meanwhile
     }
     if (fd < 0) return -1;
+    // The status flags F_SETFL can change are known from the open, so one
+    // call clears O_NONBLOCK without asking for them first.
     if (!acceptable(fd, owner, kind) || (truncate && ftruncate(fd, 0) != 0) ||
-        (!nonblock && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+        (!nonblock && fcntl(fd, F_SETFL, base & kSettableFlags & ~O_NONBLOCK) != 0)) {
       int e = errno;
       close(fd);
       errno = e;
@@ -174,16 +178,25 @@ inline bool make_shared_folder(const std::string& host) {
 
 // A number no other process can foresee, for names in shared folders: 0 to
 // 2^31 - 1 as rand() gives, so names keep their width. false when the
-// system has no randomness to give.
+// system has no randomness to give. Drawn from the system a batch at a time
+// per thread: a forked child repeats its parent's next numbers, so a name
+// must also hold the process id (the request FIFO's does).
 inline bool unguessable_number(uint32_t& out) {
-  uint32_t v = 0;
-  for (;;) {
-    ssize_t n = getrandom(&v, sizeof v, 0);
-    if (n == static_cast<ssize_t>(sizeof v)) break;
-    if (n < 0 && errno == EINTR) continue;
-    return false;
+  constexpr size_t kBatch = 16;
+  thread_local uint32_t batch[kBatch];
+  thread_local size_t left = 0;
+  if (left == 0) {
+    for (;;) {
+      ssize_t n = getrandom(batch, sizeof batch, 0);
+      if (n == static_cast<ssize_t>(sizeof batch)) break;
+      if (n < 0 && errno == EINTR) continue;
+      return false;
+    }
+    left = kBatch;
   }
+  uint32_t& v = batch[--left];
   out = v & 0x7FFFFFFFu;
+  v = 0;  // a number is handed out once
   return true;
 }
 

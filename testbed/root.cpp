@@ -52,9 +52,11 @@ std::string slurp(const fs::path& p) {
 
 }  // namespace
 
-Root::Root() {
-  char tmpl[] = "/tmp/zor-root-XXXXXX";
-  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+Root::Root() : Root("/tmp") {}
+
+Root::Root(const std::string& parent) {
+  std::string tmpl = parent + "/zor-root-XXXXXX";
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
   dir_ = tmpl;
   chmod(dir_.c_str(), 0755);
   for (const char* d : {"/etc", "/etc/ssl", "/ramdisk", "/dev", "/bin", "/sbin", "/usr/bin",

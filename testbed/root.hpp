@@ -20,7 +20,10 @@ struct Call {
 
 class Root {
  public:
-  Root();  // creates the root and points ZOR_ROOT at it
+  Root();  // creates the root under /tmp and points ZOR_ROOT at it
+  // The same under another folder (a RAM-backed one for timings, as the
+  // module's /ramdisk is).
+  explicit Root(const std::string& parent);
   ~Root();
   Root(const Root&) = delete;
   Root& operator=(const Root&) = delete;

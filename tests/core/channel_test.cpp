@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +146,29 @@ TEST_F(Channel, SequenceNumbersAreDistinctAcrossThreads) {
   for (const auto& f : frames) seqs.push_back(f.sequence);
   std::sort(seqs.begin(), seqs.end());
   for (size_t i = 0; i < seqs.size(); ++i) EXPECT_EQ(seqs[i], i + 1);
+  EXPECT_TRUE(tests::fifos_left(root).empty());
+}
+
+TEST_F(Channel, AForkedChildNamesItsFifoApartFromItsParent) {
+  // The child goes on from a copy of its parent's random numbers; the
+  // process id in the name keeps the two apart.
+  int rc = testbed::in_child([] {
+    if (em_get_ex("/dev/enc_req", 0x41, nullptr, 0, nullptr, 0, 5000) != 0) return 1;
+    pid_t pid = fork();
+    if (pid < 0) return 2;
+    if (pid == 0) _exit(em_get_ex("/dev/enc_req", 0x41, nullptr, 0, nullptr, 0, 5000) == 0 ? 0 : 1);
+    int parent = em_get_ex("/dev/enc_req", 0x41, nullptr, 0, nullptr, 0, 5000);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 3;
+    return parent == 0 ? 0 : 4;
+  });
+  ASSERT_EQ(rc, 0);
+  auto frames = daemon.wait_frames(3);
+  ASSERT_EQ(frames.size(), 3u);
+  std::vector<std::string> names;
+  for (const auto& f : frames) names.push_back(f.fifo);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << names[0] << " " << names[1];
   EXPECT_TRUE(tests::fifos_left(root).empty());
 }
 

@@ -8,6 +8,7 @@
 #include "testbed/root.hpp"
 #include "tests/support/other_user.hpp"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -229,5 +230,17 @@ TEST_F(SharedFile, UniqueFilesOnlyWhereNamesAreKept) {
     EXPECT_EQ(errno, EPERM);
   }
 }
+
+TEST_F(SharedFile, UnguessableNumbersNeverRepeatAcrossBatches) {
+  std::set<uint32_t> seen;
+  for (int i = 0; i < 100; ++i) {
+    uint32_t n = 0;
+    ASSERT_TRUE(zor::unguessable_number(n));
+    EXPECT_LE(n, 0x7FFFFFFFu);
+    seen.insert(n);
+  }
+  EXPECT_EQ(seen.size(), 100u);
+}
+
 
 }  // namespace
