@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -300,6 +301,12 @@ int Daemon::deliver_event(const void* record, size_t size) {
 }
 
 void Daemon::run() {
+  // A reply to a reader that has gone raises SIGPIPE on this thread alone,
+  // where it stays blocked and pending; the process never sees it.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
   // Set up before start() returns, so that the idle loop allocates nothing: a
   // test that forks while the daemon idles must not inherit a held
   // allocator lock.
@@ -452,7 +459,10 @@ bool Daemon::write_to_fifo(const std::string& logical, const std::vector<uint8_t
     close(fd);
     return false;
   }
-  NoSigpipe guard;
+  // The daemon's own thread keeps SIGPIPE blocked for good; only a write
+  // from another thread needs the guard.
+  std::optional<NoSigpipe> guard;
+  if (std::this_thread::get_id() != thread_.get_id()) guard.emplace();
   auto by = Clock::now() + std::chrono::milliseconds(options_.write_wait_ms);
   size_t done = 0;
   // Above PIPE_BUF a write may go in pieces as the reader drains the FIFO.
