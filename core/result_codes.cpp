@@ -27,16 +27,76 @@ constinit MessageBuffer<1024> RaCkNaMeErRoRmSg{""};
 
 namespace {
 
-struct ErrRow {
+// The rows as written, read only while compiling: the texts are laid out in
+// one block and each row holds its text's place in it, so the table holds no
+// address and loading the library relocates none of it.
+struct ErrSource {
   int32_t code;
   const char* text;
 };
 
-// Row 0 is also the text of every code that no row holds.
-constexpr ErrRow err_msgs[] = {
+constexpr ErrSource err_source[] = {
 #include "core/err_msgs_table.inc"
 };
-static_assert(std::size(err_msgs) == 513);
+static_assert(std::size(err_source) == 513);
+
+// The two rows whose text is a buffer the library fills at run time.
+constexpr uint32_t kMavoBufferText = UINT32_MAX;
+constexpr uint32_t kRackNameBufferText = UINT32_MAX - 1;
+
+constexpr bool is_buffer(const char* text) {
+  return text == mavoErRoRmSg.storage() || text == RaCkNaMeErRoRmSg.storage();
+}
+
+template <class Rows>
+constexpr size_t texts_size(const Rows& rows) {
+  size_t n = 0;
+  for (const auto& row : rows)
+    if (row.text != nullptr && !is_buffer(row.text))
+      n += std::char_traits<char>::length(row.text) + 1;
+  return n;
+}
+
+// Every text of the rows, each ended by NUL, in row order.
+template <size_t N, class Rows>
+constexpr std::array<char, N> texts_block(const Rows& rows) {
+  std::array<char, N> block{};
+  size_t at = 0;
+  for (const auto& row : rows) {
+    if (row.text == nullptr || is_buffer(row.text)) continue;
+    for (const char* c = row.text; *c != '\0'; ++c) block[at++] = *c;
+    block[at++] = '\0';
+  }
+  return block;
+}
+
+constexpr auto err_texts = texts_block<texts_size(err_source)>(err_source);
+
+struct ErrRow {
+  int32_t code;
+  uint32_t text;  // place in err_texts, or one of the buffers
+};
+
+constexpr auto make_err_rows() {
+  std::array<ErrRow, std::size(err_source)> rows{};
+  uint32_t at = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const char* text = err_source[i].text;
+    uint32_t place = at;
+    if (text == mavoErRoRmSg.storage()) {
+      place = kMavoBufferText;
+    } else if (text == RaCkNaMeErRoRmSg.storage()) {
+      place = kRackNameBufferText;
+    } else {
+      at += static_cast<uint32_t>(std::char_traits<char>::length(text) + 1);
+    }
+    rows[i] = {err_source[i].code, place};
+  }
+  return rows;
+}
+
+// Row 0 is also the text of every code that no row holds.
+constexpr auto err_msgs = make_err_rows();
 
 // The table's codes in order, each with the first row that holds it, built
 // while compiling: a lookup is a binary search instead of a walk of the rows.
@@ -74,17 +134,47 @@ constexpr auto make_code_index() {
 
 constexpr auto code_index = make_code_index();
 
-struct HelpRow {
+struct HelpSource {
   uint32_t category;
   uint32_t condition;
   uint8_t applies_to[8];  // by device kind: blade, interconnect, power supply, fan, module
   const char* text;       // null: the row never answers
 };
 
-constinit const HelpRow help_messages[] = {
+constexpr HelpSource help_source[] = {
 #include "core/help_messages_table.inc"
 };
-static_assert(sizeof help_messages / sizeof help_messages[0] == 59);
+static_assert(std::size(help_source) == 59);
+
+constexpr auto help_texts = texts_block<texts_size(help_source)>(help_source);
+
+constexpr uint32_t kNoHelpText = UINT32_MAX;
+
+struct HelpRow {
+  uint32_t category;
+  uint32_t condition;
+  uint8_t applies_to[8];
+  uint32_t text;  // place in help_texts, or kNoHelpText
+};
+
+constexpr auto make_help_rows() {
+  std::array<HelpRow, std::size(help_source)> rows{};
+  uint32_t at = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const HelpSource& from = help_source[i];
+    rows[i].category = from.category;
+    rows[i].condition = from.condition;
+    for (size_t k = 0; k < 8; ++k) rows[i].applies_to[k] = from.applies_to[k];
+    rows[i].text = kNoHelpText;
+    if (from.text != nullptr) {
+      rows[i].text = at;
+      at += static_cast<uint32_t>(std::char_traits<char>::length(from.text) + 1);
+    }
+  }
+  return rows;
+}
+
+constexpr auto help_messages = make_help_rows();
 
 const char* const DimmEventMsgStr[] = {
     "Unknown memory error",
@@ -129,15 +219,15 @@ const ErrRow* find_row(int code) {
 // The texts of the two buffer rows are handed out as per-thread copies, so a
 // caller never reads a buffer while another thread rewrites it.
 const char* row_text(const ErrRow& row) {
-  if (row.text == mavoErRoRmSg.storage()) {
+  if (row.text == kMavoBufferText) {
     thread_local char copy[decltype(mavoErRoRmSg)::size];
     return mavoErRoRmSg.copy_to(copy);
   }
-  if (row.text == RaCkNaMeErRoRmSg.storage()) {
+  if (row.text == kRackNameBufferText) {
     thread_local char copy[decltype(RaCkNaMeErRoRmSg)::size];
     return RaCkNaMeErRoRmSg.copy_to(copy);
   }
-  return row.text;
+  return err_texts.data() + row.text;
 }
 
 // Set members as runs: "1-3, 5". Names come from name(i).
@@ -198,7 +288,7 @@ extern "C" {
 const char* interpretError(int code) {
   if (code == 0xCCC6C) zor::mavoErRoRmSg.replace_if("Problem manipulating EV", zor::kTemporaryEvError);
   const char* text = zor::find_error_text(code);
-  return text ? text : zor::err_msgs[0].text;
+  return text ? text : zor::row_text(zor::err_msgs[0]);
 }
 
 // No text holds a conversion, and the filled buffers must never act as a
@@ -244,8 +334,8 @@ int get_help_str(char* buffer, size_t size, uint32_t category, uint32_t conditio
   const char* text = zor::kNoCorrectiveAction;
   for (const zor::HelpRow& row : zor::help_messages) {
     if (row.category == category && row.condition == condition && row.applies_to[kind] &&
-        row.text) {
-      text = row.text;
+        row.text != zor::kNoHelpText) {
+      text = zor::help_texts.data() + row.text;
       break;
     }
   }
