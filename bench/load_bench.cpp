@@ -2,7 +2,10 @@
 // with libzor's dependencies alone: each iteration starts one and waits for
 // it to end, so the figure is the whole start of a process. Timed twice: the
 // real time, and the CPU time the started process spent (its own account,
-// from wait4), which the other work of a shared machine barely moves.
+// from wait4), which the other work of a shared machine barely moves. The
+// same again for a library exporting libzor's names and nothing else: the
+// share of the start that comes with the interface itself (one more library
+// searched by every symbol lookup, and its table of names).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -62,5 +65,13 @@ BENCHMARK_CAPTURE(start_program_cpu, libzor, ZOR_LOAD_PROBE)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(start_program_cpu, dependencies, ZOR_LOAD_FLOOR)
     ->Name("program start CPU, linked with libzor | floor")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(start_program_cpu, names, ZOR_LOAD_NAMES)
+    ->Name("program start CPU, libzor's names alone")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(start_program_cpu, dependencies, ZOR_LOAD_FLOOR)
+    ->Name("program start CPU, libzor's names alone | floor")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
