@@ -30,9 +30,18 @@ namespace {
 // The rows as written, read only while compiling: the texts are laid out in
 // one block and each row holds its text's place in it, so the table holds no
 // address and loading the library relocates none of it.
+enum class TextBuffer { none, mavo, rack_name };  // the texts filled at run time
+
+struct RowText {
+  constexpr RowText(const char* text) : literal(text) {}  // null: the row never answers
+  constexpr RowText(TextBuffer which) : buffer(which) {}
+  const char* literal = nullptr;
+  TextBuffer buffer = TextBuffer::none;
+};
+
 struct ErrSource {
   int32_t code;
-  const char* text;
+  RowText text;
 };
 
 constexpr ErrSource err_source[] = {
@@ -40,20 +49,15 @@ constexpr ErrSource err_source[] = {
 };
 static_assert(std::size(err_source) == 513);
 
-// The two rows whose text is a buffer the library fills at run time.
 constexpr uint32_t kMavoBufferText = UINT32_MAX;
 constexpr uint32_t kRackNameBufferText = UINT32_MAX - 1;
-
-constexpr bool is_buffer(const char* text) {
-  return text == mavoErRoRmSg.storage() || text == RaCkNaMeErRoRmSg.storage();
-}
+constexpr uint32_t kNoText = UINT32_MAX - 2;
 
 template <class Rows>
 constexpr size_t texts_size(const Rows& rows) {
   size_t n = 0;
   for (const auto& row : rows)
-    if (row.text != nullptr && !is_buffer(row.text))
-      n += std::char_traits<char>::length(row.text) + 1;
+    if (row.text.literal != nullptr) n += std::char_traits<char>::length(row.text.literal) + 1;
   return n;
 }
 
@@ -63,11 +67,32 @@ constexpr std::array<char, N> texts_block(const Rows& rows) {
   std::array<char, N> block{};
   size_t at = 0;
   for (const auto& row : rows) {
-    if (row.text == nullptr || is_buffer(row.text)) continue;
-    for (const char* c = row.text; *c != '\0'; ++c) block[at++] = *c;
+    if (row.text.literal == nullptr) continue;
+    for (const char* c = row.text.literal; *c != '\0'; ++c) block[at++] = *c;
     block[at++] = '\0';
   }
   return block;
+}
+
+// Each row's place in its block, in row order.
+template <class Rows>
+constexpr std::array<uint32_t, std::tuple_size_v<Rows>> text_places(const Rows& rows) {
+  std::array<uint32_t, std::tuple_size_v<Rows>> places{};
+  uint32_t at = 0;
+  for (size_t i = 0; i < places.size(); ++i) {
+    const RowText& text = rows[i].text;
+    if (text.literal != nullptr) {
+      places[i] = at;
+      at += static_cast<uint32_t>(std::char_traits<char>::length(text.literal) + 1);
+    } else if (text.buffer == TextBuffer::mavo) {
+      places[i] = kMavoBufferText;
+    } else if (text.buffer == TextBuffer::rack_name) {
+      places[i] = kRackNameBufferText;
+    } else {
+      places[i] = kNoText;
+    }
+  }
+  return places;
 }
 
 constexpr auto err_texts = texts_block<texts_size(err_source)>(err_source);
@@ -79,19 +104,8 @@ struct ErrRow {
 
 constexpr auto make_err_rows() {
   std::array<ErrRow, std::size(err_source)> rows{};
-  uint32_t at = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const char* text = err_source[i].text;
-    uint32_t place = at;
-    if (text == mavoErRoRmSg.storage()) {
-      place = kMavoBufferText;
-    } else if (text == RaCkNaMeErRoRmSg.storage()) {
-      place = kRackNameBufferText;
-    } else {
-      at += static_cast<uint32_t>(std::char_traits<char>::length(text) + 1);
-    }
-    rows[i] = {err_source[i].code, place};
-  }
+  const auto places = text_places(std::to_array(err_source));
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = {err_source[i].code, places[i]};
   return rows;
 }
 
@@ -138,7 +152,7 @@ struct HelpSource {
   uint32_t category;
   uint32_t condition;
   uint8_t applies_to[8];  // by device kind: blade, interconnect, power supply, fan, module
-  const char* text;       // null: the row never answers
+  RowText text;
 };
 
 constexpr HelpSource help_source[] = {
@@ -148,28 +162,22 @@ static_assert(std::size(help_source) == 59);
 
 constexpr auto help_texts = texts_block<texts_size(help_source)>(help_source);
 
-constexpr uint32_t kNoHelpText = UINT32_MAX;
-
 struct HelpRow {
   uint32_t category;
   uint32_t condition;
   uint8_t applies_to[8];
-  uint32_t text;  // place in help_texts, or kNoHelpText
+  uint32_t text;  // place in help_texts, or kNoText
 };
 
 constexpr auto make_help_rows() {
   std::array<HelpRow, std::size(help_source)> rows{};
-  uint32_t at = 0;
+  const auto places = text_places(std::to_array(help_source));
   for (size_t i = 0; i < rows.size(); ++i) {
     const HelpSource& from = help_source[i];
     rows[i].category = from.category;
     rows[i].condition = from.condition;
     for (size_t k = 0; k < 8; ++k) rows[i].applies_to[k] = from.applies_to[k];
-    rows[i].text = kNoHelpText;
-    if (from.text != nullptr) {
-      rows[i].text = at;
-      at += static_cast<uint32_t>(std::char_traits<char>::length(from.text) + 1);
-    }
+    rows[i].text = places[i];
   }
   return rows;
 }
@@ -334,7 +342,7 @@ int get_help_str(char* buffer, size_t size, uint32_t category, uint32_t conditio
   const char* text = zor::kNoCorrectiveAction;
   for (const zor::HelpRow& row : zor::help_messages) {
     if (row.category == category && row.condition == condition && row.applies_to[kind] &&
-        row.text != zor::kNoHelpText) {
+        row.text != zor::kNoText) {
       text = zor::help_texts.data() + row.text;
       break;
     }

@@ -5,14 +5,18 @@
 
 namespace testbed::result_table {
 
+// The two rows whose text is a buffer the library fills at run time.
 struct Buffer {
   const char* initial;
-  constexpr const char* storage() const { return initial; }
 };
-constexpr Buffer mavoErRoRmSg{"Insert Mavo error here."};
-constexpr Buffer RaCkNaMeErRoRmSg{""};
+namespace TextBuffer {
+constexpr Buffer mavo{"Insert Mavo error here."};
+constexpr Buffer rack_name{""};
+}  // namespace TextBuffer
 
 struct Row {
+  constexpr Row(int c, const char* t) : code(c), text(t) {}
+  constexpr Row(int c, Buffer b) : code(c), text(b.initial) {}
   int code;
   const char* text;
 };
