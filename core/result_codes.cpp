@@ -75,11 +75,11 @@ constexpr std::array<char, N> texts_block(const Rows& rows) {
 }
 
 // Each row's place in its block, in row order.
-template <class Rows>
-constexpr std::array<uint32_t, std::tuple_size_v<Rows>> text_places(const Rows& rows) {
-  std::array<uint32_t, std::tuple_size_v<Rows>> places{};
+template <class Row, size_t N>
+constexpr std::array<uint32_t, N> text_places(const Row (&rows)[N]) {
+  std::array<uint32_t, N> places{};
   uint32_t at = 0;
-  for (size_t i = 0; i < places.size(); ++i) {
+  for (size_t i = 0; i < N; ++i) {
     const RowText& text = rows[i].text;
     if (text.literal != nullptr) {
       places[i] = at;
@@ -104,13 +104,16 @@ struct ErrRow {
 
 constexpr auto make_err_rows() {
   std::array<ErrRow, std::size(err_source)> rows{};
-  const auto places = text_places(std::to_array(err_source));
+  const auto places = text_places(err_source);
   for (size_t i = 0; i < rows.size(); ++i) rows[i] = {err_source[i].code, places[i]};
   return rows;
 }
 
 // Row 0 is also the text of every code that no row holds.
 constexpr auto err_msgs = make_err_rows();
+static_assert(std::none_of(err_msgs.begin(), err_msgs.end(),
+                           [](const ErrRow& row) { return row.text == kNoText; }),
+              "every result code has a text");
 
 // The table's codes in order, each with the first row that holds it, built
 // while compiling: a lookup is a binary search instead of a walk of the rows.
@@ -171,7 +174,7 @@ struct HelpRow {
 
 constexpr auto make_help_rows() {
   std::array<HelpRow, std::size(help_source)> rows{};
-  const auto places = text_places(std::to_array(help_source));
+  const auto places = text_places(help_source);
   for (size_t i = 0; i < rows.size(); ++i) {
     const HelpSource& from = help_source[i];
     rows[i].category = from.category;
