@@ -450,11 +450,12 @@ std::vector<uint8_t> Daemon::build_reply(const Frame& f, const Reply& reply) con
 bool Daemon::write_to_fifo(const std::string& logical, const std::vector<uint8_t>& bytes) const {
   if (!inside_root(logical)) return false;
   std::string host = root_ + logical;
-  struct stat st;
-  if (lstat(host.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
   // Non-blocking: a FIFO nobody reads (a one-way sender gone) fails at once.
-  int fd = open(host.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  // Whatever else holds the name is opened only to be refused: never through
+  // a link, never as a terminal, and nothing is written to it.
+  int fd = open(host.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
     close(fd);
     return false;
