@@ -442,7 +442,10 @@ TEST(EnclosureStubs, DisplayPinNeverReachesTheTrafficLog)
     const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
     const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
     ASSERT_NE(sent.find("<vekr:setLcdProtectionPin>"), std::string::npos) << "the log is on";
-    EXPECT_EQ(sent.find("4711"), std::string::npos);
+    // From the message on: the HTTP header's port may hold those digits.
+    const size_t message = sent.find('<');
+    ASSERT_NE(message, std::string::npos);
+    EXPECT_EQ(sent.find("4711", message), std::string::npos);
     EXPECT_NE(sent.find("<vekr:lcdPin>********</vekr:lcdPin>"), std::string::npos);
     EXPECT_NE(received.find("<vekr:getLcdStatusResponse>"), std::string::npos);
 }
