@@ -442,10 +442,18 @@ TEST(EnclosureStubs, DisplayPinNeverReachesTheTrafficLog)
     const std::string sent = slurp(root.path("/ramdisk/www/SENT.log.0"));
     const std::string received = slurp(root.path("/ramdisk/www/RECV.log.0"));
     ASSERT_NE(sent.find("<vekr:setLcdProtectionPin>"), std::string::npos) << "the log is on";
-    // From the message on: the HTTP header's port may hold those digits.
-    const size_t message = sent.find('<');
-    ASSERT_NE(message, std::string::npos);
-    EXPECT_EQ(sent.find("4711", message), std::string::npos);
+    // The messages alone: the log holds each request's HTTP header too, and
+    // the service's port, picked by the system, may hold the PIN's digits.
+    std::string messages;
+    const std::string end = "</SOAP-ENV:Envelope>";
+    for (size_t at = sent.find('<'); at != std::string::npos; at = sent.find('<', at)) {
+        const size_t close = sent.find(end, at);
+        ASSERT_NE(close, std::string::npos) << "a message is cut";
+        messages += sent.substr(at, close + end.size() - at);
+        at = close + end.size();
+    }
+    ASSERT_NE(messages.find("<vekr:setLcdProtectionPin>"), std::string::npos);
+    EXPECT_EQ(messages.find("4711"), std::string::npos);
     EXPECT_NE(sent.find("<vekr:lcdPin>********</vekr:lcdPin>"), std::string::npos);
     EXPECT_NE(received.find("<vekr:getLcdStatusResponse>"), std::string::npos);
 }
