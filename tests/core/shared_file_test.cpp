@@ -242,5 +242,4 @@ TEST_F(SharedFile, UnguessableNumbersNeverRepeatAcrossBatches) {
   EXPECT_EQ(seen.size(), 100u);
 }
 
-
 }  // namespace
