@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdarg>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -228,17 +230,27 @@ const ErrRow* find_row(int code) {
 }
 
 // The texts of the two buffer rows are handed out as per-thread copies, so a
-// caller never reads a buffer while another thread rewrites it.
+// caller never reads a buffer while another thread rewrites it. The copies
+// are made on a thread's first such call: kept out of the static thread
+// storage that every program start and every new thread sets up.
+struct BufferCopies {
+  char mavo[decltype(mavoErRoRmSg)::size];
+  char rack_name[decltype(RaCkNaMeErRoRmSg)::size];
+};
+
+BufferCopies* thread_copies() {
+  thread_local std::unique_ptr<BufferCopies> copies;
+  if (!copies) copies.reset(new (std::nothrow) BufferCopies);
+  return copies.get();
+}
+
 const char* row_text(const ErrRow& row) {
-  if (row.text == kMavoBufferText) {
-    thread_local char copy[decltype(mavoErRoRmSg)::size];
-    return mavoErRoRmSg.copy_to(copy);
-  }
-  if (row.text == kRackNameBufferText) {
-    thread_local char copy[decltype(RaCkNaMeErRoRmSg)::size];
-    return RaCkNaMeErRoRmSg.copy_to(copy);
-  }
-  return err_texts.data() + row.text;
+  if (row.text != kMavoBufferText && row.text != kRackNameBufferText)
+    return err_texts.data() + row.text;
+  BufferCopies* copies = thread_copies();
+  if (!copies) return "";
+  return row.text == kMavoBufferText ? mavoErRoRmSg.copy_to(copies->mavo)
+                                     : RaCkNaMeErRoRmSg.copy_to(copies->rack_name);
 }
 
 // Set members as runs: "1-3, 5". Names come from name(i).
