@@ -208,18 +208,26 @@ CODE_ROW = re.compile(r'\{ \(LONG64\)(\w+), "[^"]*" \}')
 
 
 def fix_code_maps(text, enums):
-    """The code maps get the wire names the enumerators spell; each
-    enumeration's largest code is noted for the strict range."""
+    """The code maps get the wire names the enumerators spell, held in one
+    block of names per enumeration with each row giving its name's place:
+    no row holds an address, so loading the library relocates none."""
     def repl(m):
         enum = m.group(1)
         rows = CODE_ROW.findall(m.group(2))
         values = enums.get(enum)
         if values is None:
             fail('no declaration found for enumeration %s' % enum)
-        body = ',\n\t'.join('{ (LONG64)%s, "%s" }' % (r, wire_name(enum, r))
-                            for r in rows)
-        return ('static const struct soap_code_map soap_codes_%s[] =\n'
-                '{\t%s,\n\t{ 0, NULL }\n};' % (enum, body))
+        if not rows:
+            fail('enumeration %s has no code' % enum)
+        names, places, at = [], [], 0
+        for r in rows:
+            name = wire_name(enum, r)
+            names.append('"%s\\0"' % name)
+            places.append('{ (int)%s, %d }' % (r, at))
+            at += len(name.encode()) + 1
+        return ('static const char soap_names_%s[] =\n\t%s;\n'
+                'static const struct zor_code_row soap_codes_%s[] =\n{\t%s\n};'
+                % (enum, '\n\t'.join(names), enum, ',\n\t'.join(places)))
     return CODE_MAP.sub(repl, text)
 
 
@@ -255,6 +263,12 @@ def replace_function_body(text, header_re, make_body):
     return ''.join(out)
 
 
+def code_table(enum):
+    """The arguments naming an enumeration's code table."""
+    return ('soap_codes_%s, (int)(sizeof soap_codes_%s / sizeof soap_codes_%s[0]), soap_names_%s'
+            % (enum, enum, enum, enum))
+
+
 def fix_enum_functions(text, enums):
     """Text-to-code, code-to-text and the reader of every enumeration go
     through the shared helpers, which keep the lax and strict rules."""
@@ -262,13 +276,13 @@ def fix_enum_functions(text, enums):
         head, enum = m.group(0), m.group(1)
         maxcode = max(v for _, v in enums[enum])
         helper = 'zor_soap_s2qname_enum' if enum == 'wsse__FaultcodeEnum' else 'zor_soap_s2enum'
-        return ('%s\n{\n\treturn %s(soap, s, (int *)(void *)a, soap_codes_%s, %dL);\n}\n'
-                % (head.rstrip('\n{').rstrip(), helper, enum, maxcode))
+        return ('%s\n{\n\treturn %s(soap, s, (int *)(void *)a, %s, %dL);\n}\n'
+                % (head.rstrip('\n{').rstrip(), helper, code_table(enum), maxcode))
 
     def to_s(m):
         head, enum = m.group(0), m.group(1)
-        return ('%s\n{\n\treturn zor_soap_enum2s(soap, soap_codes_%s, (int)n);\n}\n'
-                % (head.rstrip('\n{').rstrip(), enum))
+        return ('%s\n{\n\treturn zor_soap_enum2s(soap, %s, (int)n);\n}\n'
+                % (head.rstrip('\n{').rstrip(), code_table(enum)))
 
     def reader(m):
         head, ctype, enum = m.group(0), m.group(1), m.group(2)
@@ -572,9 +586,14 @@ SOAP_FMAC3 int SOAP_FMAC4 soap_getfault(struct soap*);
 SOAP_FMAC3 int SOAP_FMAC4 soap_putfault(struct soap*);
 SOAP_FMAC3 void * SOAP_FMAC4 soap_dupelement(struct soap*, const void*, int);
 SOAP_FMAC3 void SOAP_FMAC4 soap_delelement(const void*, int);
-ZOR_SOAP_LOCAL int zor_soap_s2enum(struct soap*, const char*, int*, const struct soap_code_map*, long);
-ZOR_SOAP_LOCAL int zor_soap_s2qname_enum(struct soap*, const char*, int*, const struct soap_code_map*, long);
-ZOR_SOAP_LOCAL const char *zor_soap_enum2s(struct soap*, const struct soap_code_map*, int);
+/* A row of an enumeration's code table: the code, and where its wire name
+ * starts in the enumeration's block of names. */
+struct zor_code_row { int code; unsigned int name; };
+ZOR_SOAP_LOCAL int zor_soap_s2enum(struct soap*, const char*, int*, const struct zor_code_row*, int,
+                                   const char*, long);
+ZOR_SOAP_LOCAL int zor_soap_s2qname_enum(struct soap*, const char*, int*, const struct zor_code_row*, int,
+                                         const char*, long);
+ZOR_SOAP_LOCAL const char *zor_soap_enum2s(struct soap*, const struct zor_code_row*, int, const char*, int);
 ZOR_SOAP_LOCAL int *zor_soap_in_enum(struct soap*, const char*, int*, const char*, int,
                                      int (*)(struct soap*, const char*, int*));
 ZOR_SOAP_LOCAL int zor_soap_outfloat(struct soap*, const char*, int, const float*, const char*, int);

@@ -32,16 +32,27 @@ int store_number(struct soap *soap, const char *s, int *a, long maxcode)
     return SOAP_OK;
 }
 
+// The first row named text, as the runtime's own code maps are searched.
+const struct zor_code_row *row_named(const struct zor_code_row *rows, int count, const char *names,
+                                     const char *text)
+{
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(names + rows[i].name, text) == 0)
+            return &rows[i];
+    return nullptr;
+}
+
 } // namespace
 
 extern "C" {
 
-int zor_soap_s2enum(struct soap *soap, const char *s, int *a, const struct soap_code_map *map, long maxcode)
+int zor_soap_s2enum(struct soap *soap, const char *s, int *a, const struct zor_code_row *rows, int count,
+                    const char *names, long maxcode)
 {
     if (s == nullptr)
         return soap->error;
-    if (const struct soap_code_map *hit = soap_code(map, s)) {
-        *a = static_cast<int>(hit->code);
+    if (const struct zor_code_row *hit = row_named(rows, count, names, s)) {
+        *a = hit->code;
         return SOAP_OK;
     }
     return store_number(soap, s, a, maxcode);
@@ -49,15 +60,15 @@ int zor_soap_s2enum(struct soap *soap, const char *s, int *a, const struct soap_
 
 // The fault codes are qualified names: any prefix bound to their namespace
 // reads by name; the decimal fallback takes the text as received.
-int zor_soap_s2qname_enum(struct soap *soap, const char *s, int *a, const struct soap_code_map *map,
-                          long maxcode)
+int zor_soap_s2qname_enum(struct soap *soap, const char *s, int *a, const struct zor_code_row *rows,
+                          int count, const char *names, long maxcode)
 {
     if (s == nullptr)
         return soap->error;
     char *normal = nullptr;
     if (soap_s2QName(soap, s, &normal, 0, -1, nullptr) == SOAP_OK && normal != nullptr) {
-        if (const struct soap_code_map *hit = soap_code(map, normal)) {
-            *a = static_cast<int>(hit->code);
+        if (const struct zor_code_row *hit = row_named(rows, count, names, normal)) {
+            *a = hit->code;
             return SOAP_OK;
         }
     }
@@ -65,10 +76,12 @@ int zor_soap_s2qname_enum(struct soap *soap, const char *s, int *a, const struct
     return store_number(soap, s, a, maxcode);
 }
 
-const char *zor_soap_enum2s(struct soap *soap, const struct soap_code_map *map, int n)
+const char *zor_soap_enum2s(struct soap *soap, const struct zor_code_row *rows, int count, const char *names,
+                            int n)
 {
-    if (const char *name = soap_code_str(map, n))
-        return name;
+    for (int i = 0; i < count; ++i)
+        if (rows[i].code == n)
+            return names + rows[i].name;
     return soap_long2s(soap, static_cast<long>(n));
 }
 
