@@ -239,7 +239,7 @@ int isBuiltInAdministrator(void) { return getuid() == 1 ? 0 : kInsufficientPrivi
 int authorize_factory(void) { return getuid() == 0 ? 1 : kInsufficientPrivileges; }
 
 const char* privilege_level_name(PrivilegeLevel level) {
-  static const char* const kNames[] = {"Administrator", "Operator", "User", "Anonymous"};
+  static const char kNames[][14] = {"Administrator", "Operator", "User", "Anonymous"};
   return level < 4 ? kNames[level] : "";
 }
 

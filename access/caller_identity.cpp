@@ -56,7 +56,7 @@ std::atomic<bool> sso_set{false};
 // service only. Which program runs is told by the executable image, which
 // the caller cannot choose, not by argv[0], which it can; the event service
 // is found in the service folder or the system's program folders.
-constexpr const char* kFqdnPrograms[] = {
+constexpr char kFqdnPrograms[][24] = {
     "/ramdisk/www/vekr", "/ramdisk/www/vekr_event", "/usr/sbin/vekr_event",
     "/usr/bin/vekr_event", "/sbin/vekr_event", "/bin/vekr_event",
 };

@@ -37,13 +37,14 @@ constexpr const char* kAuthorizedKeys = "/.ssh/authorized_keys2";
 constexpr const char* kStagedKeys = "/ramdisk/authorized_keys2";
 constexpr const char* kFingerprint = "/etc/ssh/ssh_host_key.pub.fingerprint";
 
+// Texts inline, so the table needs no relocation at load.
 struct Hash {
-  const char* text;
-  const char* flag;
+  char text[8];
+  char flag[8];
 };
 constexpr Hash kHashes[] = {{"SHA1", "-sha1"},       {"SHA-224", "-sha224"}, {"SHA-256", "-sha256"},
                             {"SHA-384", "-sha384"}, {"SHA-512", "-sha512"}};
-const char* const kKindFlags[] = {"-newkeys", "-newssh", "-newweb"};
+const char kKindFlags[][9] = {"-newkeys", "-newssh", "-newweb"};
 
 int administrator_only() { return isBuiltInAdministrator(); }
 

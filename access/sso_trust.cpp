@@ -43,7 +43,7 @@ constexpr uid_t kFirstSso = 4000, kLastSso = 4999;
 constexpr int kRecords = 1000;
 
 const char* mode_name(int32_t mode) {
-  static const char* const names[] = {"Disabled", "Name", "Certificate", "All"};
+  static const char names[][12] = {"Disabled", "Name", "Certificate", "All"};
   return mode >= 0 && mode <= 3 ? names[mode] : "Unknown";
 }
 

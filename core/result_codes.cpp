@@ -189,7 +189,7 @@ constexpr auto make_help_rows() {
 
 constexpr auto help_messages = make_help_rows();
 
-const char* const DimmEventMsgStr[] = {
+const char DimmEventMsgStr[][42] = {
     "Unknown memory error",
     "Corrected Memory Error threshold exceeded",
     "Uncorrectable Memory Error",

@@ -65,11 +65,12 @@ int32_t guid_count(const void* table, int i) {
 }
 
 #define B(n) (uint64_t{1} << (n))
+// Texts inline, so the table needs no relocation at load.
 struct PowerReasonRow {
   int32_t code;
   uint64_t mask;
-  const char* label;
-  const char* syslog;
+  char label[27];
+  char syslog[93];
 };
 #define POWER_REASON(code, mask, label, text) {code, mask, label, text},
 constexpr PowerReasonRow kPowerReasons[] = {

@@ -292,7 +292,7 @@ int get_blade_all_thermal_info(uint32_t bay, void* info) {
 }
 
 const char* locale_string(uint32_t code) {
-  static const char* const kNames[] = {
+  static const char kNames[][20] = {
       "System",  "System",       "IO Board", "CPU",         "Memory",
       "Storage", "Removable Media", "Power Supply", "Ambient", "Enclosure",
       "BridgeBoard", "??",       "Backplane", "Interconnect Module", "Blade Bay",

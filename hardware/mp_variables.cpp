@@ -25,8 +25,8 @@ constexpr int kBootListedTwice = 0xCCC99;
 constexpr int kEventBootConfig = 4163;  // EVENT_BLADE_BOOT_CONFIG
 constexpr size_t kShortNameMax = 10;    // names the daemon reads itself
 
-const char* const kDeviceNames[] = {"Not Changed", "Floppy Drive", "CD-ROM", "HDD", "Tape Drive"};
-const char* const kAgentNames[] = {"Normal", "Sys Part", "Quick Diags", "POMSEL", "PXE"};
+const char kDeviceNames[][13] = {"Not Changed", "Floppy Drive", "CD-ROM", "HDD", "Tape Drive"};
+const char kAgentNames[][12] = {"Normal", "Sys Part", "Quick Diags", "POMSEL", "PXE"};
 
 bool name_ok(const BladeMpEvRecord* r) {
   return r != nullptr && r->name[0] != '\0' && std::memchr(r->name, '\0', sizeof r->name);

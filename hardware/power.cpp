@@ -55,8 +55,8 @@ constexpr size_t kDelayTextMax = 3072;
 constexpr uint8_t kDelayRunning = 2;
 constexpr uint64_t kWaitingForDelay = 1ull << 25;
 
-const char* const kTunableKeys[POWER_CAP_TUNABLES] = {"groupInterval", "groupKi", "groupMaxKi",
-                                                      "groupKp", "groupKd"};
+const char kTunableKeys[POWER_CAP_TUNABLES][14] = {"groupInterval", "groupKi", "groupMaxKi",
+                                                   "groupKp", "groupKd"};
 
 // Set by every cap or bay change, cleared by the commit that announces them.
 std::atomic<bool> cap_changed{false};

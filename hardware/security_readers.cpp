@@ -59,7 +59,7 @@ extern "C" int get_encryption_mode_no_auth(uint32_t* mode) {
 }
 
 extern "C" const char* get_encryption_mode_str(uint32_t mode) {
-  static const char* const names[] = {"off", "on", "debug"};
+  static const char names[][6] = {"off", "on", "debug"};
   return mode < 3 ? names[mode] : "UNKNOWN";
 }
 

@@ -593,7 +593,7 @@ int set_enc_usb_no_auth(uint32_t mode) {
   if (int rc = get_enc_usb_no_auth(&current, nullptr)) return rc;
   if (current == mode) return 0;
   if (mode > 2) return -1;
-  static const char* const names[] = {"BOTH", "BACK", "FRONT"};
+  static const char names[][6] = {"BOTH", "BACK", "FRONT"};
   char audit[64];
   std::snprintf(audit, sizeof audit, "USB enable changed to %s.  Rebooting...", names[mode]);
   std::string text = audit;

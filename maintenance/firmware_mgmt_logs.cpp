@@ -30,7 +30,7 @@ namespace {
 constexpr char kFactoryLock[] = "/ramdisk/.save_fw_mgmt.lock";
 constexpr int kPersistFailed = 0xCCDA3;
 constexpr int kLockFailed = 0xCCDA4;
-constexpr const char* kBayFiles[] = {"log", "txt", "fwreport.xml", "updex_execution_log.log"};
+constexpr char kBayFiles[][24] = {"log", "txt", "fwreport.xml", "updex_execution_log.log"};
 
 // /ramdisk is writable by every user: the log folders are root's own, made
 // 0755 without following a link, and the logs are 0644 files opened the same
@@ -46,8 +46,8 @@ int open_log(const std::string& logical, int flags) {
 }
 
 std::string time_prefix() {
-  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char months[][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   time_t now = clock_now();
   struct tm tm {};
   localtime_r(&now, &tm);

@@ -275,7 +275,7 @@ int firmware_mgmt_lock_efm(int32_t lock) {
 
 int firmware_mgmt_set_policy(int32_t policy) {
   if (int rc = admin_gate()) return rc;
-  static const char* const names[] = {"manual", "auto discover", "auto update"};
+  static const char names[][14] = {"manual", "auto discover", "auto update"};
   int rc = write_one(text("updatePolicy", first_digit(policy)), true);
   fwmgmtlog(0, "Enclosure Firmware Management policy set to %s.\n",
             policy >= 0 && policy <= 2 ? names[policy] : "");
@@ -284,7 +284,7 @@ int firmware_mgmt_set_policy(int32_t policy) {
 
 int firmware_mgmt_set_poweroff_policy(int32_t policy) {
   if (int rc = admin_gate()) return rc;
-  static const char* const names[] = {"OFF", "POWEROFF", "FORCE"};
+  static const char names[][9] = {"OFF", "POWEROFF", "FORCE"};
   fwmgmtlog(0, "Enclosure Firmware Management power off policy changed to %s.\n",
             policy >= 0 && policy <= 2 ? names[policy] : "");
   return write_one(text("powerPolicy", first_digit(policy)), true);

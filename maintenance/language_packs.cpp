@@ -102,8 +102,8 @@ std::string build_text(const std::string& iso) {
   t.tm_year -= 1900;
   t.tm_mon -= 1;
   char b[32];
-  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char months[][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   if (t.tm_mon < 0 || t.tm_mon > 11) return iso;
   std::snprintf(b, sizeof b, "%s %02d %04d", months[t.tm_mon], t.tm_mday, t.tm_year + 1900);
   return b;

@@ -312,8 +312,13 @@ extern "C" int get_ers_settings(ErsSettings* s) {
 
 namespace {
 
-// The reset values, in the order they are written.
-constexpr const char* kResetTable[][2] = {
+// The reset values, in the order they are written. Texts inline, so the table
+// needs no relocation at load.
+struct ResetValue {
+  char key[49];
+  char value[6];
+};
+constexpr ResetValue kResetTable[] = {
     {"ersEnabled", "0"}, {"ersProxyUrl", ""}, {"ersProxyPort", "8080"},
     {"ersProxyUsername", ""}, {"ersProxyPassword", ""}, {"ersMode", "0"},
     {"ersLastSuccessInventory", "0"}, {"ersNextScheduledDataCollection", "0"},
@@ -328,7 +333,7 @@ constexpr const char* kResetTable[][2] = {
     {"ersLastInventoryTransmission", "0"}, {"ersLastTestAlertErrorCode", "0"},
     {"ersLastInventoryErrorCode", "0"},
 };
-constexpr const char* kOverrideTable[][2] = {
+constexpr ResetValue kOverrideTable[] = {
     {"ersSolutionOverrideStatus", "0"}, {"ersSolutionOverrideProviderStr", "other"},
     {"ersLastInventoryTransmission", "0"},
 };
@@ -344,9 +349,9 @@ extern "C" void default_ers_settings(void) {
   ErsSettings s;
   get_ers_settings_noauth(&s);
   SettingsUpdate update;
-  for (const auto& row : kOverrideTable) update.set(row[0], row[1]);
+  for (const auto& row : kOverrideTable) update.set(row.key, row.value);
   if (be32(s.ersEnabled) == 1 && be32(s.ersMode) == 1)
-    for (const auto& row : kResetTable) update.set(row[0], row[1]);
+    for (const auto& row : kResetTable) update.set(row.key, row.value);
   log_failure(apply_ers_update(update, false));
 }
 

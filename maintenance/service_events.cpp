@@ -264,8 +264,8 @@ extern "C" const char* get_eventtype_str(uint32_t type) {
 }
 
 extern "C" const char* get_devtype_str(uint32_t device_type) {
-  static const char* const names[] = {"Server Blade", "Interconnect",   "Power Supply", "Fan",
-                                      "Krel",         "Pelora Display", "Enclosure",    "Krel Tray"};
+  static const char names[][15] = {"Server Blade", "Interconnect",   "Power Supply", "Fan",
+                                   "Krel",         "Pelora Display", "Enclosure",    "Krel Tray"};
   return device_type <= 7 ? names[device_type] : "???";
 }
 

@@ -119,11 +119,12 @@ void read_group_line(Group g, const std::string& suffix, const std::string& valu
 }
 
 // The per-bay values' keys, in file order, with the field each fills.
+// Texts inline, so the table needs no relocation at load.
 struct DevKey {
-  const char* suffix;
+  char suffix[10];
   size_t size;
   bool address;
-  const char* audit;  // the field's words in the audit line
+  char audit[14];  // the field's words in the audit line
 };
 
 const DevKey kDevKeys[] = {

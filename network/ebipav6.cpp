@@ -36,9 +36,9 @@ constexpr int kConflict = 9;
 std::mutex ebipav6Lock;
 
 // The keys of one position, in file order.
-const char* const kSuffixes[] = {"IPv6Enabled",  "IPv6Address",   "IPv6Domain",
-                                 "IPv6FirstDNS", "IPv6SecondDNS", "IPv6ThirdDNS",
-                                 "IPv6StaticRouteGateway"};
+const char kSuffixes[][23] = {"IPv6Enabled",  "IPv6Address",   "IPv6Domain",
+                              "IPv6FirstDNS", "IPv6SecondDNS", "IPv6ThirdDNS",
+                              "IPv6StaticRouteGateway"};
 
 template <size_t N>
 std::string text_of(const char (&field)[N]) {

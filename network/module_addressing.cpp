@@ -62,8 +62,8 @@ constexpr uint32_t kAnyRole = EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACT
 constexpr char kUnsetIpv6[] = "0000:0000:0000:0000:0000:0000:0000:0000/0";
 constexpr char kUnsetGateway[] = "0000:0000:0000:0000:0000:0000:0000:0000";
 constexpr char kZero[] = "0.0.0.0";
-constexpr const char* kStaticKeys[] = {"ipv6StaticAddress1", "ipv6StaticAddress2",
-                                       "ipv6StaticAddress3"};
+constexpr char kStaticKeys[][19] = {"ipv6StaticAddress1", "ipv6StaticAddress2",
+                                    "ipv6StaticAddress3"};
 constexpr int kNicPause = 3;
 
 // The rule every operation here follows; authorization comes first so the

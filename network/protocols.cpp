@@ -48,9 +48,10 @@ constexpr size_t kSerialMax = 20;
 
 enum Commit { full, lite, restart_apache, restart_network_only, mavo, fqdn };
 
+// Texts inline, so the table needs no relocation at load.
 struct ProtocolSwitch {
-  const char* name;
-  const char* key;
+  char name[41];
+  char key[21];
   size_t flag;  // offset of the current state in NetworkInfo
   Commit commit;
 };

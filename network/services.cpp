@@ -49,10 +49,11 @@ constexpr int kNtpSwitch = 4;
 constexpr uint32_t kAnyRole = EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE;
 constexpr char kFreeSlot[] = "0.0.0.0";
 
-// Where each key of the file lands in the record.
+// Where each key of the file lands in the record. Texts inline, so the table
+// needs no relocation at load.
 enum class Kind { text, number, flag };
 struct Field {
-  const char* key;
+  char key[21];
   Kind kind;
   size_t offset;
   size_t size;

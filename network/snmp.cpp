@@ -35,9 +35,9 @@ constexpr int kBadReadCommunity = 0xCCCF7;   // "Invalid SNMP Read Community str
 constexpr int kBadWriteCommunity = 0xCCCF6;  // "Invalid SNMP Write Community string."
 constexpr const char* kEmptyText = "\"\"";    // how the file holds an empty contact or location
 
-const char* const kTransports[] = {"udp",  "tcp",    "udp6",    "tcp6",
-                                   "udpv6", "tcpv6", "udpipv6", "tcpipv6"};
-const char* const kAddTransports[] = {"udp", "udp6", "udpv6", "udpipv6"};
+const char kTransports[][8] = {"udp",  "tcp",    "udp6",    "tcp6",
+                               "udpv6", "tcpv6", "udpipv6", "tcpipv6"};
+const char kAddTransports[][8] = {"udp", "udp6", "udpv6", "udpipv6"};
 
 int first_alnum(int c) { return std::isalnum(c) ? 1 : 0; }
 

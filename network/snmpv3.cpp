@@ -54,7 +54,7 @@ constexpr int kMaxOctets = 32;
 // for documentation, with the top bit set as the text format asks.
 constexpr uint8_t kEnterprise[4] = {0x80, 0x00, 0x7E, 0xD9};
 
-const char* const kLevels[] = {"", "NoAuthNoPriv", "authNoPriv", "authPriv"};
+const char kLevels[][13] = {"", "NoAuthNoPriv", "authNoPriv", "authPriv"};
 
 bool same_text(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 

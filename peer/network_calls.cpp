@@ -38,7 +38,7 @@ bool apply_extra(ModuleNetworkInfoRecord* rec, const char* name, const char* val
   if (std::strcmp(name, "NICLinkForced") == 0) {
     rec->nicForcedFlag = is_true(value);
   } else if (std::strcmp(name, "NICSpeed") == 0) {
-    static const struct { const char* text; uint32_t speed; } speeds[] = {
+    static const struct { char text[16]; uint32_t speed; } speeds[] = {
         {"NIC_SPEED_10", 10}, {"NIC_SPEED_100", 100}, {"NIC_SPEED_1000", 1000},
         {"NIC_SPEED_10000", 10000}};
     for (const auto& s : speeds)

@@ -195,10 +195,10 @@ private:
         auto ns = bindings_.find(prefix);
         if (ns == bindings_.end() || ns->second != "vekr.xsd")
             return false;
-        static const char *const secrets[] = {"krelSessionKey", "password",   "passwd",         "authPassword",
-                                              "privPassword",   "challengePassword", "ersProxyPassword",
-                                              "community",      "roCommunity", "rwCommunity",
-                                              "ro",             "rw",             "lcdPin"};
+        static const char secrets[][18] = {"krelSessionKey", "password",   "passwd",         "authPassword",
+                                           "privPassword",   "challengePassword", "ersProxyPassword",
+                                           "community",      "roCommunity", "rwCommunity",
+                                           "ro",             "rw",             "lcdPin"};
         for (const char *s : secrets)
             if (local == s)
                 return true;
