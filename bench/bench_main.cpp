@@ -4,7 +4,9 @@
 // random, and the table at the end pairs each path with its floor
 // repetition by repetition (the k-th of each, so pairs ran close in time):
 // the median ratio and its range, for the real time and for the CPU time
-// the measuring threads spent (which a busy machine moves far less).
+// the measuring threads spent (which a busy machine moves far less). A path
+// that runs its floor inside its own iterations brings the floor's figure
+// with it (bench/paired_floor.hpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "bench/paired_floor.hpp"
 
 namespace {
 
@@ -80,8 +84,16 @@ class RatioTable : public benchmark::ConsoleReporter {
       f.cpu_ns.push_back(run.GetAdjustedCPUTime() * unit);
       f.manual = manual;
       for (const auto& [key, counter] : run.counters) {
-        if (key == "items_per_second") f.rate.push_back(counter.value);
-        else f.counters[key].push_back(counter.value);
+        if (key == "items_per_second") {
+          f.rate.push_back(counter.value);
+        } else if (key == zor::bench::kPairedFloor) {
+          Figures& paired = floors_[name];
+          paired.ns.push_back(counter.value);
+          paired.cpu_ns.push_back(0);
+          paired.manual = true;
+        } else {
+          f.counters[key].push_back(counter.value);
+        }
       }
     }
   }
