@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdarg>
-#include <iterator>
-#include <memory>
-#include <new>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "core/platform.hpp"
