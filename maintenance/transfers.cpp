@@ -87,29 +87,30 @@ std::vector<std::string> interface_option(const std::string& url) {
 
 // With user information in the URL, the user name and password go to curl
 // as its configuration on standard input (config_in), never on its command
-// line; the URL keeps the rest.
-std::vector<std::string> curl_argv(const std::string& url, int timeout, const char* output,
-                                   Fd& config_in) {
+// line; the URL keeps the rest. 0, kBadDownloadUrl or kDownloadFailed.
+int curl_argv(const std::string& url, int timeout, const char* output,
+              std::vector<std::string>& argv, Fd& config_in) {
   UrlUserInfo info;
   int has_info = split_user_info(url, info);
-  if (has_info < 0) return {};
+  if (has_info < 0) return kBadDownloadUrl;
   if (has_info == 1) {
     config_in.reset(input_holding("user = " + curl_quoted(info.user + ":" + info.password) + "\n"));
-    if (config_in.get() < 0) return {};
+    if (config_in.get() < 0) return kDownloadFailed;
   }
-  std::vector<std::string> argv{kCurl, "--url", has_info == 1 ? info.rest : url};
+  const std::string& target = has_info == 1 ? info.rest : url;
+  argv = {kCurl, "--url", target};
   if (timeout > 0) {
     std::string t = std::to_string(timeout);
     argv.insert(argv.end(), {"--connect-timeout", t, "--max-time", t});
   }
   argv.insert(argv.end(), {"--capath", host_path(kCertificates)});
   if (output != nullptr) argv.insert(argv.end(), {"--output", host_path(output)});
-  for (auto& word : interface_option(url)) argv.push_back(word);
+  for (auto& word : interface_option(target)) argv.push_back(word);
   argv.insert(argv.end(), {"--silent"});
   if (output != nullptr) argv.insert(argv.end(), {"--fail", "--location"});
   argv.push_back("--globoff");
   if (has_info == 1) argv.insert(argv.end(), {"--config", "-"});
-  return argv;
+  return 0;
 }
 
 // tftp takes its host as an operand and has no user information: a host
@@ -310,9 +311,9 @@ int download(const char* url, const char* destination, int timeout) {
   Fd in;
   if (starts_with(lower, "http://") || starts_with(lower, "https://") ||
       starts_with(lower, "ftp://")) {
-    argv = curl_argv(work, timeout > 0 && fips ? timeout + kFipsExtraSeconds : timeout,
-                     destination, in);
-    if (argv.empty()) return kBadDownloadUrl;
+    if (int rc = curl_argv(work, timeout > 0 && fips ? timeout + kFipsExtraSeconds : timeout,
+                           destination, argv, in))
+      return rc;
   } else if (starts_with(lower, "tftp://")) {
     std::string host, file;
     if (!tftp_parts(work, host, file)) return kBadDownloadUrl;
@@ -351,9 +352,9 @@ FILE* download_stream(const char* url, int timeout) {
       return nullptr;
     argv = {"/bin/cat", host_path(path)};
   } else if (starts_with(lower, "http://") || starts_with(lower, "ftp://")) {
-    argv = curl_argv(work, timeout, nullptr, in);
+    if (curl_argv(work, timeout, nullptr, argv, in) != 0) return nullptr;
   } else if (starts_with(lower, "https://")) {
-    argv = curl_argv(work, timeout + kFipsExtraSeconds, nullptr, in);
+    if (curl_argv(work, timeout + kFipsExtraSeconds, nullptr, argv, in) != 0) return nullptr;
   } else if (starts_with(lower, "tftp://")) {
     std::string host, file;
     if (!tftp_parts(work, host, file)) return nullptr;
@@ -362,7 +363,6 @@ FILE* download_stream(const char* url, int timeout) {
   } else {
     return nullptr;
   }
-  if (argv.empty()) return nullptr;
   return popen_words(argv, in.get());
 }
 

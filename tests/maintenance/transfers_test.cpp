@@ -121,7 +121,7 @@ TEST_F(Transfers, RefusedUrlsStartNoTool) {
   const char* urls[] = {"http://10.0.0.5/a b",        "http://0.0.0.0/img.bin",
                         "gopher://10.0.0.5/img.bin",  "",
                         long_url.c_str(),             "file://relative/img.bin",
-                        "usb://d1/img.bin"};
+                        "usb://d1/img.bin",           "http://fw:a%00b@10.0.0.5/img.bin"};
   for (const char* u : urls) EXPECT_EQ(download(u, "/ramdisk/fw.img", 5), kBadUrl) << u;
   EXPECT_EQ(download("http://10.0.0.5/img.bin", "/ramdisk/fw img", 5), kBadUrl);
   EXPECT_EQ(download(nullptr, "/ramdisk/fw.img", 5), kBadUrl);
