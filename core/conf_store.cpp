@@ -295,6 +295,64 @@ int replace_file(const std::string& host, std::string_view data, const struct st
   return 0;
 }
 
+int with_lines_held_out(const char* path, bool (*held_out)(std::string_view line),
+                        const std::function<void()>& action) {
+  if (path == nullptr || held_out == nullptr) return -1;
+  std::string host = host_path(path);
+  Fd turn;
+  take_turn(path, turn);
+  Fd fd;
+  struct stat held;
+  if (int rc = open_locked(host, fd, held)) {
+    if (errno != ENOENT) return rc;
+    action();
+    return 0;
+  }
+  std::string current;
+  {
+    char buf[CONF_FILE_SIZE];
+    size_t length = 0;
+    if (read_fd(fd.get(), buf, sizeof buf, &length) != 0) return kConfReadError;
+    current.assign(buf, length);
+  }
+  std::string kept;
+  bool any = false;
+  for (size_t at = 0; at < current.size();) {
+    size_t nl = current.find('\n', at);
+    size_t end = nl == std::string::npos ? current.size() : nl + 1;
+    std::string_view line(current.data() + at, end - at);
+    if (held_out(line.substr(0, nl == std::string::npos ? line.size() : line.size() - 1)))
+      any = true;
+    else
+      kept.append(line);
+    at = end;
+  }
+  if (!any) {
+    action();
+    return 0;
+  }
+  if (replace_file(host, kept, held, TempName::locked) != 0) {
+    // Whether or not the rename happened, the file holds its lines again.
+    replace_file(host, current, held, TempName::locked);
+    return kConfWriteError;
+  }
+  // Programs that lock the file wait on the one now in place as well.
+  Fd now(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (now.get() >= 0) lock_fd(now.get(), LOCK_EX);
+  action();
+  struct stat now_st, path_st;
+  char buf[CONF_FILE_SIZE];
+  size_t length = 0;
+  bool untouched = now.get() >= 0 && fstat(now.get(), &now_st) == 0 &&
+                   stat(host.c_str(), &path_st) == 0 && now_st.st_ino == path_st.st_ino &&
+                   now_st.st_dev == path_st.st_dev && lseek(now.get(), 0, SEEK_SET) == 0 &&
+                   read_fd(now.get(), buf, sizeof buf, &length) == 0 &&
+                   std::string_view(buf, length) == kept;
+  if (untouched && replace_file(host, current, held, TempName::locked) != 0)
+    return kConfWriteError;
+  return 0;
+}
+
 int read_settings(const char* path, char* buf, size_t size, size_t* length) {
   size_t got = 0;
   int rc = kConfReadError;

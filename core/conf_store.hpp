@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,17 @@ class ConfLineWriter {
 enum class TempName { unique, locked };
 int replace_file(const std::string& host, std::string_view data, const struct stat& like,
                  TempName naming = TempName::unique, Fd* released = nullptr);
+
+// Runs action while the file's lines that held_out picks (each given
+// without its newline) are out of it: for a commit to flash that must not
+// carry them. The file is rewritten without them and, after the action,
+// back as it was, all under the writers' turn and the file's lock; a file
+// another program rewrote meanwhile is left as that program wrote it. 0 once
+// the action ran (at once, for a file missing or without such lines), or
+// the store's code when the lines could not be taken out (the action not
+// run).
+int with_lines_held_out(const char* path, bool (*held_out)(std::string_view line),
+                        const std::function<void()>& action);
 
 // read_conf without clearing the rest of the buffer: the file's text and a
 // NUL (the whole buffer's worth only when the file is smaller than it), its

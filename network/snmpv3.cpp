@@ -273,24 +273,18 @@ std::string receiver_value(const Receiver& r, const std::string& local) {
 
 void agent_log(const char* text) { log(LOG_LOCAL0 | LOG_INFO, "%s", text); }
 
-// The agent's persistent file may reach flash only once the agent has taken
-// over every createUser line: those carry pass phrases in the clear.
-bool pass_phrases_pending() {
-  std::string text;
-  if (read_settings(kAgentFile, text) != 0) return true;
-  LineReader lines(text);
+// A createUser line carries pass phrases in the clear until the agent takes
+// it over.
+bool pending_pass_phrases(std::string_view line) {
   std::string key, value;
-  for (std::string_view line; lines.next(line);)
-    if (split_line(line, key, value) && same_text(key, "createUser")) return true;
-  return false;
+  return split_line(line, key, value) && same_text(key, "createUser");
 }
 
+// Every change reaches flash; pending pass phrases never do: the agent's
+// file goes there without them, and keeps them for the agent.
 void commit_settings() {
-  if (pass_phrases_pending()) {
-    agent_log("SNMPv3 pass phrases not yet taken over: commit skipped.");
-    return;
-  }
-  commit_config_changes();
+  if (with_lines_held_out(kAgentFile, pending_pass_phrases, [] { commit_config_changes(); }) != 0)
+    agent_log("SNMPv3 pass phrases could not be held back: commit skipped.");
 }
 
 void stop_agent() {
