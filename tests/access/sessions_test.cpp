@@ -316,6 +316,9 @@ TEST_F(Sessions, LogoutLineAndItsSilencing) {
   ASSERT_EQ(em_session_delete("out2"), 0);  // the service account leaves no line
   ASSERT_EQ(em_session_delete("out3"), 0);
   EXPECT_EQ(em_session_delete("out1"), 0);  // already gone
+  for (const char* bad : {"../etc/passwd", "", "a-b", "SessionDebug"})
+    EXPECT_EQ(em_session_delete(bad), kEinval) << bad;
+  EXPECT_EQ(em_session_delete(nullptr), kEinval);
   auto line = log.next();
   ASSERT_TRUE(line);
   EXPECT_EQ(testbed::SyslogReader::message_of(*line), "oper logged out of the Krel");
@@ -405,6 +408,14 @@ TEST_F(Sessions, AddressRulesNeedTheNetworkSettings) {
   EXPECT_EQ(em_session_remove_ip(nullptr, 2), 0);
   EXPECT_EQ(em_session_remove_ip(&list[0][0], 0), 0);
   EXPECT_EQ(em_session_remove_ip(&list[0][0], 2), 0xCCC59);  // the settings cannot be read yet
+  EXPECT_EQ(left(), std::vector<std::string>{"ip1"});
+  // The record is read as the caller may read it: a User without module
+  // rights is refused it, and so is the removal.
+  root.write("/etc/netconf", "ipFlag=1\nhttpFlag=1\nsshFlag=1\ntelnetFlag=1\n");
+  int rc = testbed::as_user(kUser, 2, [&] {
+    return em_session_remove_ip(&list[0][0], 2) == kInsufficient ? 0 : 1;
+  });
+  EXPECT_EQ(rc, 0);
   EXPECT_EQ(left(), std::vector<std::string>{"ip1"});
 }
 
