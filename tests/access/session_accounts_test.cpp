@@ -106,9 +106,8 @@ struct SessionAccounts : EnclosureTest {
     close(fds[1]);
     return r;
   }
-  static int count() {
-    return testbed::in_child([] { return em_session_count(); });
-  }
+  // Counting changes nothing of the process: root's own count.
+  static int count() { return em_session_count(); }
   std::vector<std::string> left() const { return tests::session_names(root); }
   void clear_folder() const {
     for (const auto& name : left()) unlink(root.path(std::string(kDir) + "/" + name).c_str());
@@ -154,42 +153,34 @@ struct Survivor {
 // affected user resumes afterwards, neither the one the user had nor one a
 // surviving process of the user made after the change. A session of the
 // built-in Administrator, whom no change touches, still resumes.
-TEST_F(SessionAccounts, NoSessionOfAChangedAccountResumes) {
-  struct Case {
-    const char* what;
-    Victim victim;
-    std::function<int()> change;
-  } cases[] = {
-      {"delete", kLocal, [] { return delete_user("carol"); }},
-      {"delete ALL", kLocal, [] { return delete_user("ALL"); }},
-      {"disable", kLocal, [] { return disable_user("carol"); }},
-      {"demote", kLocal, [] { return assign_user_privilege_level("carol", 2); }},
-      {"directory switched on without local login", kLocal, [] { return enable_ldap(1, 0); }},
-      {"directory group demoted", kDirectoryUser,
-       [] { return assign_lgroup_privilege_level("viewers", 2); }},
-      {"directory group removed", kDirectoryUser, [] { return delete_lgroup("viewers"); }},
-      {"every directory group deleted", kDirectoryUser, [] { return delete_lgroup("ALL"); }},
-      {"directory switched off", kDirectoryUser, [] { return enable_ldap(0, 1); }},
-      {"single sign-on trust disabled", kSsoUser, [] { return em_set_trust_mode(0); }},
-  };
-  struct Caller {
-    const char* what;
-    std::function<int(const std::function<int()>&)> run;
-  } callers[] = {
-      {"root", [](const std::function<int()>& fn) { return testbed::in_child(fn); }},
-      {"an Administrator's process",
-       [](const std::function<int()>& fn) { return testbed::as_user(kAdmin, 0, fn); }},
-  };
-  for (const auto& caller : callers) {
+struct AccountChanges : SessionAccounts {
+  void play(const std::function<int(const std::function<int()>&)>& as_caller) {
+    struct Case {
+      const char* what;
+      Victim victim;
+      std::function<int()> change;
+    } cases[] = {
+        {"delete", kLocal, [] { return delete_user("carol"); }},
+        {"delete ALL", kLocal, [] { return delete_user("ALL"); }},
+        {"disable", kLocal, [] { return disable_user("carol"); }},
+        {"demote", kLocal, [] { return assign_user_privilege_level("carol", 2); }},
+        {"directory switched on without local login", kLocal, [] { return enable_ldap(1, 0); }},
+        {"directory group demoted", kDirectoryUser,
+         [] { return assign_lgroup_privilege_level("viewers", 2); }},
+        {"directory group removed", kDirectoryUser, [] { return delete_lgroup("viewers"); }},
+        {"every directory group deleted", kDirectoryUser, [] { return delete_lgroup("ALL"); }},
+        {"directory switched off", kDirectoryUser, [] { return enable_ldap(0, 1); }},
+        {"single sign-on trust disabled", kSsoUser, [] { return em_set_trust_mode(0); }},
+    };
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + " by " + caller.what);
+      SCOPED_TRACE(c.what);
       accounts();
       clear_folder();
       ASSERT_EQ(made_by(c.victim, "own1"), 0);
       ASSERT_EQ(made_by(Victim{1, 0, nullptr}, "keep1"), 0);
       ASSERT_EQ(count(), 2);
       Survivor survivor(c.victim, "late1");
-      EXPECT_EQ(caller.run([&] {
+      EXPECT_EQ(as_caller([&] {
                   int rc = c.change();
                   return rc == 0 ? 0 : (rc & 0xFF) != 0 ? rc & 0xFF : 255;
                 }),
@@ -206,6 +197,14 @@ TEST_F(SessionAccounts, NoSessionOfAChangedAccountResumes) {
       EXPECT_EQ(left(), std::vector<std::string>{"keep1"});
     }
   }
+};
+
+TEST_F(AccountChanges, MadeByRoot) {
+  play([](const std::function<int()>& fn) { return testbed::in_child(fn); });
+}
+
+TEST_F(AccountChanges, MadeByAnAdministratorsProcess) {
+  play([](const std::function<int()>& fn) { return testbed::as_user(kAdmin, 0, fn); });
 }
 
 // The bulk removals called directly: root and an Administrator's process end
@@ -296,6 +295,37 @@ TEST_F(SessionAccounts, ResumeChecksTheAccountFiles) {
     EXPECT_EQ(r.uid, 0u);
     EXPECT_TRUE(left().empty());
   }
+}
+
+// An end mark counts only when root or a level-0 process made it, as a
+// regular file for that very session file; root's clean-up takes a session's
+// marks with it and drops the marks of sessions that are gone.
+TEST_F(SessionAccounts, OnlyTrustedMarksEnd) {
+  ASSERT_EQ(made_by(kLocal, "own1"), 0);
+  struct stat st;
+  ASSERT_EQ(stat(root.path(std::string(kDir) + "/own1").c_str(), &st), 0);
+  const std::string mark = std::string(kDir) + "/own1." + std::to_string(st.st_ino) + ".";
+  const std::string other = std::string(kDir) + "/own1." + std::to_string(st.st_ino + 1) + ".";
+  // A User's mark, a link to a root file, and root's mark of another file.
+  ASSERT_EQ(testbed::as_user(kDave, 2, [&] {
+              return open(root.path(mark + "dave00").c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600) >= 0
+                         ? 0
+                         : 1;
+            }),
+            0);
+  root.write("/etc/target", "");
+  symlink(root.path("/etc/target").c_str(), root.path(mark + "link00").c_str());
+  root.write(other + "root00", "", 0600);
+  root.write(std::string(kDir) + "/gone1." + std::to_string(st.st_ino) + ".root00", "", 0600);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(resume("own1").uid, kCarol);
+
+  // An Administrator's process ends it; root's clean-up takes every mark.
+  ASSERT_EQ(testbed::as_user(kAdmin, 0, [] { return em_session_remove_uid(kCarol); }), 0);
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(left().size(), 6u);
+  em_session_clean_up();
+  EXPECT_TRUE(left().empty());
 }
 
 }  // namespace

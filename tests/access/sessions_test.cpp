@@ -235,6 +235,16 @@ TEST_F(Sessions, OnlyTrustedFilesAreSessions) {
 // The resumed process is the session's user and nothing of the resuming
 // process: groups, group id and user id all change.
 TEST_F(Sessions, ResumeTakesOnTheWholeIdentity) {
+  // The accounts the sessions claim: single sign-on trusted, uids 4001 and
+  // 4002 mapped, and the directory user in a group of level 2.
+  root.write("/etc/wrexconf", "ssoTrustMode=2\n");
+  std::string map(3 * UMAP_RECORD_SIZE, '\0');
+  map.replace(UMAP_RECORD_SIZE, 5, "carol");
+  map.replace(2 * UMAP_RECORD_SIZE, 4, "dave");
+  root.write("/ramdisk/umap", map, 0600);
+  root.write("/etc/ldapconf", "enable=1\nenableLocalUsers=1\n");
+  root.write("/etc/ldapgroup", "viewers:x:5002:2::/:/usr/bin/cli\n");
+  root.write("/ramdisk/rtmp", "dora:x:5005:5002::/:/usr/bin/cli\n");
   session("loc1", kOper, 1, 9990, 9000);
   session("sso1", 4001, 0, 9990, 9000, "SIPAddress;192.0.2.9;;ZO;sts.example.com;UN;carol");
   session("sso2", 4002, 1, 9990, 9000, "SIPAddress;192.0.2.9;;UN;dave");
