@@ -307,10 +307,9 @@ TEST_F(SessionAccounts, OnlyTrustedMarksEnd) {
   const std::string mark = std::string(kDir) + "/own1." + std::to_string(st.st_ino) + ".";
   const std::string other = std::string(kDir) + "/own1." + std::to_string(st.st_ino + 1) + ".";
   // A User's mark, a link to a root file, and root's mark of another file.
+  const std::string planted = root.path(mark + "dave00");
   ASSERT_EQ(testbed::as_user(kDave, 2, [&] {
-              return open(root.path(mark + "dave00").c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600) >= 0
-                         ? 0
-                         : 1;
+              return open(planted.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600) >= 0 ? 0 : 1;
             }),
             0);
   root.write("/etc/target", "");
