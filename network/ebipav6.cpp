@@ -268,11 +268,11 @@ extern "C" int authorize_ebipav6(void) {
   return authorize_user(module_requirement(), PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE);
 }
 
-extern "C" int get_ebipav6_info(EbipaV6Info* info) {
-  if (int rc = gate(PRIVILEGE_USER, module_requirement())) {
-    krel_syslog(LOG_NOTICE, "My RC: %d\n", rc);
-    return rc;
-  }
+namespace zor {
+namespace {
+
+// The stored settings, for callers that have authorized already.
+int read_settings(EbipaV6Info* info) {
   if (info == nullptr) return -1;
   std::vector<char> buf(kFileSize);
   if (int rc = read_conf(kEbipaV6Conf, buf.data(), buf.size())) return rc;
@@ -305,6 +305,17 @@ extern "C" int get_ebipav6_info(EbipaV6Info* info) {
   return 0;
 }
 
+}  // namespace
+}  // namespace zor
+
+extern "C" int get_ebipav6_info(EbipaV6Info* info) {
+  if (int rc = gate(PRIVILEGE_USER, module_requirement())) {
+    krel_syslog(LOG_NOTICE, "My RC: %d\n", rc);
+    return rc;
+  }
+  return read_settings(info);
+}
+
 extern "C" uint32_t validate_ebipav6_svb_entry(EbipaV6Bay* entry) { return validate(entry); }
 extern "C" uint32_t validate_ebipav6_swm_entry(EbipaV6Bay* entry) { return validate(entry); }
 
@@ -319,8 +330,9 @@ extern "C" int save_ebipav6(void) {
     return rc;
   }
   run_template("/etc/config -put");
+  // Saving is allowed in every role; the reader refuses all but the active.
   EbipaV6Info info;
-  if (int read = get_ebipav6_info(&info)) {
+  if (int read = read_settings(&info)) {
     print_error(read);
     return read;
   }

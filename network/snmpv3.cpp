@@ -55,6 +55,9 @@ constexpr int kMaxOctets = 32;
 constexpr uint8_t kEnterprise[4] = {0x80, 0x00, 0x7E, 0xD9};
 
 const char kLevels[][13] = {"", "NoAuthNoPriv", "authNoPriv", "authPriv"};
+// The rouser and rwuser lines' spelling, which the agent's reader takes
+// exactly; receiver lines keep the one above.
+const char kUserLevels[][13] = {"", "noAuthNoPriv", "authNoPriv", "authPriv"};
 
 bool same_text(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
@@ -571,7 +574,7 @@ extern "C" int create_snmpv3_user(const char* name, int auth, const char* auth_p
     return rc;
   }
   std::string access_line = std::string(access == SNMPV3_ACCESS_READ_WRITE ? "rwuser" : "rouser") +
-                            " \"" + name + "\" " + kLevels[security];
+                            " \"" + name + "\" " + kUserLevels[security];
   rc = append(kLocalConf, access == SNMPV3_ACCESS_READ_WRITE ? "rwuser" : "rouser", access_line, "",
               nullptr);
   restart_agent();

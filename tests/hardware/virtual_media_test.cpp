@@ -314,8 +314,7 @@ TEST_F(VirtualMedia, ConnectNeedsOperatorRightsToTheBay) {
   EXPECT_EQ(as_level(2, bay3, insert), kInsufficient);
   EXPECT_EQ(as_level(0, bay4, insert), kInsufficient);
   snaps.set_modules(1, EM_ROLE_STANDBY, true);
-  snaps.publish();
-  EXPECT_EQ(testbed::in_child([&] { return insert() == 0xCCC8B ? 0 : 1; }), 0);
+  EXPECT_EQ(testbed::in_role(snaps, EM_ROLE_STANDBY, [&] { return insert() == 0xCCC8B ? 0 : 1; }), 0);
 }
 
 // ---- every bay at once ----

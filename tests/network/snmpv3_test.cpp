@@ -153,6 +153,27 @@ TEST_F(SnmpV3, LocalUserCreatedListedAndRemoved) {
   EXPECT_EQ(remove_snmpv3_user("ops-1", nullptr), kNoSuchUser);
 }
 
+// The access line spells each level as the agent reads it, noAuthNoPriv with
+// a lower-case n; receiver lines keep their own spelling (NoAuthNoPriv).
+TEST_F(SnmpV3, AccessLinesSpellTheLevelsAsTheAgentReadsThem) {
+  std::string want = "# local\nengineID abc\n";
+  const char* spelled[] = {"", "noAuthNoPriv", "authNoPriv", "authPriv"};
+  for (int level : {1, 2, 3}) {
+    std::string name = "lvl-" + std::to_string(level);
+    ASSERT_EQ(create_snmpv3_user(name.c_str(), SNMPV3_AUTH_SHA, "pass-phrase-1", SNMPV3_PRIV_AES,
+                                 "pass-phrase-2", nullptr, level, SNMPV3_ACCESS_READ_ONLY),
+              0);
+    want += "rouser \"" + name + "\" " + spelled[level] + "\n";
+  }
+  EXPECT_EQ(local(), want);
+  SnmpV3Info i = info();
+  ASSERT_EQ(be32(i.userCount), 3u);
+  for (uint32_t n = 0; n < 3; ++n) EXPECT_EQ(be32(i.users[n].securityLevel), n + 1) << n;
+  ASSERT_EQ(add_snmpv3_trapreceiver("10.0.0.1", "lvl-1", nullptr, 1, 0), 0);
+  EXPECT_NE(local().find("trapsess  -e " + kLocal + " -v 3 -u \"lvl-1\" -l NoAuthNoPriv 10.0.0.1\n"),
+            std::string::npos);
+}
+
 // Without an agent that takes the line over, the pass phrases stay in the
 // file: it reaches flash without them.
 TEST_F(SnmpV3, PassPhrasesEscapedAndNeverCommittedInTheClear) {
