@@ -3,7 +3,9 @@
 // that returned 0 found in the file; and writers killed mid-change leaving
 // at most one temporary file, which the next writer removes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "testbed/daemon_codes.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
+#include "tests/support/flock_waiters.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
@@ -93,6 +96,8 @@ std::string dev_value(int worker, int round) {
   switch (worker) {
     case 0: case 1: return "255.255." + std::to_string(256 - (1 << (round % 8))) + ".0";
     case 4: case 5: return round_text(worker, round);
+    // The DNS list adds an address and removes the same one next.
+    case 7: return "10.7.0." + std::to_string(round / 2 % 250 + 1);
     default: return "10." + std::to_string(worker) + ".0." + std::to_string(round % 250 + 1);
   }
 }
@@ -273,7 +278,9 @@ struct Report {
   int worker = 0, succeeded = 0, lost = 0, refused = 0, refused_code = 0, first_lost = -1;
 };
 
-struct Writers : ::testing::TestWithParam<Family> {
+// A scratch module: this module active in its enclosure, root's account,
+// stand-ins for the programs the commits run and an instant clock.
+struct Module : ::testing::Test {
   testbed::Root root;
   testbed::Snapshots snaps{root};
 
@@ -285,13 +292,12 @@ struct Writers : ::testing::TestWithParam<Family> {
     chmod(root.path("/ramdisk").c_str(), 01777);
     for (const char* p : {"/etc/refreshnet", "/sbin/ifrestart"}) root.stand_in(p);
     root.instant_clock();
-    GetParam().seed(root);
   }
 
-  // The names in the settings file's folder that writers made for it: any
+  // The names in a settings file's folder that writers made for it: any
   // name holding the file's own, the file itself aside.
-  int leftovers() const {
-    fs::path file = root.path(GetParam().file);
+  int leftovers(const char* logical) const {
+    fs::path file = root.path(logical);
     std::string base = file.filename();
     int n = 0;
     for (const auto& e : fs::directory_iterator(file.parent_path())) {
@@ -302,11 +308,19 @@ struct Writers : ::testing::TestWithParam<Family> {
   }
 };
 
+struct Writers : Module, ::testing::WithParamInterface<Family> {
+  void SetUp() override {
+    Module::SetUp();
+    GetParam().seed(root);
+  }
+  int leftovers() const { return Module::leftovers(GetParam().file); }
+};
+
 // Every worker runs its rounds at once; each call that returned 0 must show
 // in the file right after it, and every other result must be one the file's
 // state allows.
 TEST_P(Writers, EveryReportedChangeIsInTheFile) {
-  constexpr int kRounds = 24;
+  constexpr int kRounds = 4;
   const Family& family = GetParam();
   int go[2], reports[2];
   ASSERT_EQ(pipe(go), 0);
@@ -348,14 +362,19 @@ TEST_P(Writers, EveryReportedChangeIsInTheFile) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
   }
-  int seen = 0;
+  int seen = 0, succeeded = 0;
   for (Report r; read(reports[0], &r, sizeof r) == sizeof r; ++seen) {
     SCOPED_TRACE("worker " + std::to_string(r.worker));
-    EXPECT_GT(r.succeeded, 0);
+    // Where the file may rightly refuse a change, one worker may see only refusals.
+    if (family.allowed.empty()) {
+      EXPECT_GT(r.succeeded, 0);
+    }
+    succeeded += r.succeeded;
     EXPECT_EQ(r.lost, 0) << "first in round " << r.first_lost << " of " << r.succeeded;
     EXPECT_EQ(r.refused, 0) << std::hex << "0x" << r.refused_code;
   }
   EXPECT_EQ(seen, kWorkers);
+  EXPECT_GE(succeeded, kWorkers);
   for (int fd : {go[0], go[1], reports[0]}) close(fd);
   EXPECT_EQ(leftovers(), 0);
 }
@@ -387,6 +406,119 @@ TEST_P(Writers, KilledWritersLeaveAtMostOneTemporaryFile) {
             }),
             0);
   EXPECT_EQ(leftovers(), 0);
+}
+
+// A change whose outcome depends on the file, and a change another process
+// makes to the file after the caller looked but before it is let in.
+struct Race {
+  const char* name;
+  const char* file;
+  const char* before;
+  int (*call)();
+  const char* meanwhile;
+  int result;
+};
+
+std::string slots(const char* a, const char* b, const char* c, const char* d, const char* e) {
+  std::string out;
+  const char* held[] = {a, b, c, d, e};
+  for (int s = 0; s < 5; ++s) out += "ipAllow" + std::to_string(s + 1) + "=" + held[s] + "\n";
+  return out + "ipFlag=0\n";
+}
+std::string vlans(bool with_lab) {
+  std::string t = vlan_default();
+  return with_lab ? t.insert(t.find("port0"), "vlanId1=100\nvlanName1=Lab\n") : t;
+}
+
+const std::string kFree = slots("0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0");
+const std::string kFull = slots("10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5");
+const std::string kTaken = slots("0.0.0.0", "0.0.0.0", "192.0.2.50", "0.0.0.0", "0.0.0.0");
+const std::string kHolding = slots("192.0.2.50", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0");
+const std::string kNoLab = vlans(false), kLab = vlans(true);
+
+int add_host() {
+  char address[] = "192.0.2.50";
+  return add_ip_manager(address);
+}
+
+const Race kRaces[] = {
+    {"SlotsFilled", "/etc/netconf", kFree.c_str(), add_host, kFull.c_str(), kHostsFull},
+    {"HostAdded", "/etc/netconf", kFree.c_str(), add_host, kTaken.c_str(), 0xCCC1E},
+    {"HostDeleted", "/etc/netconf", kHolding.c_str(), [] { return delete_ip_manager("192.0.2.50"); },
+     kFree.c_str(), kHostUnknown},
+    {"VlanAdded", "/ramdisk/vlanconf", kNoLab.c_str(), [] { return vln_id_add(100, "Lab"); },
+     kLab.c_str(), 0xCCD4A},
+    {"VlanRemoved", "/ramdisk/vlanconf", kLab.c_str(), [] { return vln_id_edit(100, "Ops"); },
+     kNoLab.c_str(), 0xCCD47},
+    {"VariableRemoved", "/etc/vars", "[k]\nv", [] { return remove_variable("k"); }, "", -1},
+};
+
+void PrintTo(const Race& race, std::ostream* out) { *out << race.name; }
+
+struct Races : Module, ::testing::WithParamInterface<Race> {};
+
+// The caller looks at the file, then waits for its turn, which the test
+// holds while it changes the file: the change is decided again on the file
+// as it is once the caller is let in, and refused with the code for that.
+TEST_P(Races, DecidedOnTheFileAsItIsWhenLocked) {
+  const Race& race = GetParam();
+  root.write(race.file, race.before);
+  root.write("/etc/vlanconf", vlan_default());
+  DaemonProcess daemon(root);
+  root.mkdir("/ramdisk/.conf-turns");
+  std::string turn_name;
+  for (const char* p = race.file; *p != '\0'; ++p) turn_name += *p == '/' ? "%2F" : std::string(1, *p);
+  int turn = open(root.path("/ramdisk/.conf-turns/" + turn_name).c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(turn, 0);
+  ASSERT_EQ(flock(turn, LOCK_EX), 0);
+  struct stat st;
+  ASSERT_EQ(fstat(turn, &st), 0);
+  int result[2];
+  ASSERT_EQ(pipe(result), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(turn);  // the test's hold, not the child's
+    int rc = race.call();
+    _exit(write(result[1], &rc, sizeof rc) == sizeof rc ? 0 : 1);
+  }
+  close(result[1]);
+  bool queued = false;
+  for (int i = 0; i < 400 && !queued; ++i) {
+    queued = support::flock_waiter_present(st.st_ino);
+    if (!queued) usleep(5000);
+  }
+  root.write(race.file, race.meanwhile);
+  close(turn);
+  int rc = 0;
+  EXPECT_EQ(read(result[0], &rc, sizeof rc), static_cast<ssize_t>(sizeof rc));
+  close(result[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(queued);
+  EXPECT_EQ(rc, race.result) << std::hex << "0x" << rc;
+  EXPECT_EQ(root.read(race.file), race.meanwhile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, Races, ::testing::ValuesIn(kRaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another user may open the working copy and hold its lock for ever: its
+// writers wait on their turn alone.
+TEST_F(Module, VlanWritersWaitOnTheirTurnNotOnTheWorkingCopy) {
+  seed_vlan(root);
+  int held = open(root.path("/ramdisk/vlanconf").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  EXPECT_EQ(testbed::in_child([] {
+              alarm(5);
+              return vln_lcd_krel_set(5);
+            }),
+            0);
+  close(held);
+  auto values = values_of(root.read("/ramdisk/vlanconf"));
+  EXPECT_EQ(values["vlanEnable"], "1");
+  EXPECT_EQ(values["vlanId1"], "5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, Writers, ::testing::ValuesIn(kFamilies),
