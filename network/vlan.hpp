@@ -37,8 +37,8 @@ inline constexpr int kVlanAsIs = INT_MIN;
 // (vlanVersion, vlanEnable, the used entries, the 27 ports) only when its
 // text changes, which the record's changed flag tells; with announce that
 // write sends event 8208 with the record. The record lands in *result when
-// given. The edit's result (0 for kVlanAsIs); a failed write is not
-// reported, as the configuration operations answer 0 once they update.
+// given. The edit's result (0 for kVlanAsIs), or the store's code when the
+// working copy could not be read or written.
 int change_vlan(const std::function<int(VlanInfo&)>& edit, bool announce = true,
                 VlanInfo* result = nullptr);
 

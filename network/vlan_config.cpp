@@ -296,8 +296,8 @@ int vln_info_set(const VlanInfo* record) {
     }
     qn_vlan = id;
   }
-  update_vlan_changes(info);
-  return rc;
+  int written = update_vlan_changes(info);
+  return written != 0 ? written : rc;
 }
 
 int vln_krel_set(int id) {
@@ -333,10 +333,11 @@ int vln_lcd_krel_set(int id) {
 
 int vln_factory_set(void) {
   if (int rc = vlan_authorize()) return rc;
-  change_vlan([](VlanInfo& info) {
-    vlan_factory(info);
-    return 0;
-  }, false);
+  if (int rc = change_vlan([](VlanInfo& info) {
+        vlan_factory(info);
+        return 0;
+      }, false))
+    return rc;
   commit_vlan_changes(1);
   krel_syslog(LOG_NOTICE, "VLAN setting has been restored to factory defaults");
   return 0;

@@ -167,11 +167,12 @@ int change_vlan(const std::function<int(VlanInfo&)>& edit, bool announce, VlanIn
     }
     return 0;
   };
-  rewrite_settings(file, change, [&] {
+  int written = rewrite_settings(file, change, [&] {
     if (send) generate_event(EVENT_VLAN_INFO_CHANGED, 0, &info, sizeof info);
   });
   if (result != nullptr) *result = info;
-  return verdict == kVlanAsIs ? 0 : verdict;
+  if (verdict != 0 && verdict != kVlanAsIs) return verdict;
+  return written;
 }
 
 }  // namespace zor
