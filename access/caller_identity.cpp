@@ -19,6 +19,7 @@
 #include "access/accounts.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -66,9 +67,17 @@ bool running_fqdn_program() {
   if (stat("/proc/self/exe", &self) != 0) return false;
   for (const char* program : kFqdnPrograms) {
     struct stat st;
-    if (stat(host_path(program).c_str(), &st) == 0 && st.st_dev == self.st_dev &&
-        st.st_ino == self.st_ino)
-      return true;
+    // In the shared service folder only root's own program counts: any
+    // user could otherwise link any program there.
+    const bool shared = std::string_view(program).rfind(shared_path(Shared::www), 0) == 0;
+    const std::string host = host_path(program);
+    if (shared) {
+      Fd fd(open_shared(host, O_RDONLY, 0, SharedOwner::root_alone));
+      if (fd.get() < 0 || fstat(fd.get(), &st) != 0) continue;
+    } else if (stat(host.c_str(), &st) != 0) {
+      continue;
+    }
+    if (st.st_dev == self.st_dev && st.st_ino == self.st_ino) return true;
   }
   return false;
 }

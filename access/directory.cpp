@@ -21,6 +21,7 @@
 #include "core/process.hpp"
 #include "core/shared_file.hpp"
 #include "core/text_copy.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_maintenance.h"
@@ -128,7 +129,7 @@ int delete_group(const Group& group, const std::string& user, bool commit) {
 std::vector<uid_t> users_in_groups(gid_t low, gid_t high) {
   std::vector<uid_t> out;
   // Only root's own record counts: users can create names under /ramdisk.
-  Fd fd(open_shared(host_path("/ramdisk/rtmp"), O_RDONLY, 0, SharedOwner::root_alone));
+  Fd fd(open_shared(host_path(shared_path(Shared::directory_record)), O_RDONLY, 0, SharedOwner::root_alone));
   if (fd.get() < 0 || !lock_fd(fd.get(), LOCK_SH)) return out;
   std::string text;
   if (!read_all(fd.get(), text)) return out;

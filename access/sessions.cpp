@@ -35,6 +35,7 @@
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
 #include "core/text_copy.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
@@ -45,7 +46,7 @@
 namespace zor {
 namespace {
 
-constexpr const char* kSessionDir = "/ramdisk/sessions";
+constexpr const char* kSessionDir = shared_path(Shared::sessions);
 constexpr const char* kBadLoginDelayer = "BadLoginDelayer";
 constexpr const char* kSessionDebug = "SessionDebug";
 constexpr size_t kIdMax = 16;

@@ -17,6 +17,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "maintenance/firmware_mgmt.hpp"
 #include "maintenance/transfers.hpp"
 #include "zor_access.h"
@@ -27,7 +28,7 @@
 namespace zor::fwmgmt {
 namespace {
 
-constexpr char kFactoryLock[] = "/ramdisk/.save_fw_mgmt.lock";
+constexpr const char* kFactoryLock = shared_path(Shared::fw_save_lock);
 constexpr int kPersistFailed = 0xCCDA3;
 constexpr int kLockFailed = 0xCCDA4;
 constexpr char kBayFiles[][24] = {"log", "txt", "fwreport.xml", "updex_execution_log.log"};
@@ -69,6 +70,20 @@ int remove_file(const std::string& logical) {
   return unlink(host_path(logical).c_str()) == 0 || errno == ENOENT ? 0 : -1;
 }
 
+// tar archives the log tree by name and the archive goes to flash: only a
+// tree of root's own that no other user can change, down to the bay folders.
+bool logs_kept() {
+  Fd top(open_kept_folder(shared_host(Shared::fw_logs)));
+  if (top.get() < 0) return false;
+  for (const auto& name : folder_names(top.get())) {
+    struct stat st;
+    if (fstatat(top.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISDIR(st.st_mode) && !(st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0))
+      return false;
+  }
+  return true;
+}
+
 // Runs the save or restore template under the caller's lock file.
 int persist(const char* lock, int32_t* status, bool save) {
   if (lock == nullptr || lock[0] == '\0') return -1;
@@ -82,7 +97,7 @@ int persist(const char* lock, int32_t* status, bool save) {
     // The archive is made in a folder of root's own, and removed whatever
     // the steps gave; the status is that of the steps, not of the removal.
     std::string folder;
-    if (private_folder(folder)) {
+    if (logs_kept() && private_folder(folder)) {
       std::string archive = folder + "/fw_mgmt.tgz";
       shell = run_template("( [ -f /etc/fw_mgmt.tgz.default ] && cd /ramdisk && /bin/tar zcf " +
                            archive + " fw_mgmt && /bin/dd if=" + archive +
