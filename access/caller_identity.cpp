@@ -67,17 +67,18 @@ bool running_fqdn_program() {
   if (stat("/proc/self/exe", &self) != 0) return false;
   for (const char* program : kFqdnPrograms) {
     struct stat st;
-    // In the shared service folder only root's own program counts: any
-    // user could otherwise link any program there.
-    const bool shared = std::string_view(program).rfind(shared_path(Shared::www), 0) == 0;
+    // In the shared service folder the name counts only as root's own (a
+    // link of root's, or the file's only name) naming root's program: any
+    // user could otherwise name any program there.
     const std::string host = host_path(program);
-    if (shared) {
-      Fd fd(open_shared(host, O_RDONLY, 0, SharedOwner::root_alone));
-      if (fd.get() < 0 || fstat(fd.get(), &st) != 0) continue;
-    } else if (stat(host.c_str(), &st) != 0) {
+    if (std::string_view(program).rfind(shared_path(Shared::www), 0) == 0 &&
+        (lstat(host.c_str(), &st) != 0 || st.st_uid != 0 ||
+         !(S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink == 1))))
       continue;
-    }
-    if (st.st_dev == self.st_dev && st.st_ino == self.st_ino) return true;
+    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_dev == self.st_dev && st.st_ino == self.st_ino && st.st_uid == 0 &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+      return true;
   }
   return false;
 }

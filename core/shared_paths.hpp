@@ -42,7 +42,7 @@ enum class Otherwise : uint8_t {
 enum class Shared : uint8_t {
   ramdisk, www, tmp, staged,
   // core
-  flash_events, reply_fifos, conf_turns, conf_turn_files, trace, trace_rotated, crash_log,
+  flash_events, reply_fifos, conf_turns, conf_turn_files, trace, crash_log,
   key_check, enc_snapshot, em_snapshot,
   // access
   sessions, session_files, session_debug, vekr_program, vekr_event_program, umap, thumbprints,
@@ -92,7 +92,6 @@ inline constexpr SharedPath kSharedPaths[] = {
     {Shared::conf_turns, "/ramdisk/.conf-turns", SharedKind::folder, SharedOwner::root_or_effective_alone, 0, 0755, Otherwise::ignore},
     {Shared::conf_turn_files, "/ramdisk/.conf-turns/", SharedKind::files_named, SharedOwner::effective_user, 1, 0600, Otherwise::ignore},
     {Shared::trace, "/ramdisk/www/libzor.txt", SharedKind::file, SharedOwner::root_or_effective, 1, 0, Otherwise::ignore},
-    {Shared::trace_rotated, "/ramdisk/www/libzor.1", SharedKind::file, SharedOwner::root_or_effective, 1, 0, Otherwise::replace},
     {Shared::crash_log, "/ramdisk/segvlog", SharedKind::file, SharedOwner::effective_user, 1, 0600, Otherwise::replace},
     {Shared::key_check, "/ramdisk/tmp_keycheckXXXXXX", SharedKind::file_template, SharedOwner::effective_user, 1, 0600, Otherwise::refuse},
     // ftok keys of the daemon's snapshots (a key of a file another user made
@@ -104,6 +103,7 @@ inline constexpr SharedPath kSharedPaths[] = {
     // Session files are the account's own (0600); identity is the account's.
     {Shared::session_files, "/ramdisk/sessions/", SharedKind::files_named, SharedOwner::any, 1, 0600, Otherwise::refuse},
     {Shared::session_debug, "/ramdisk/sessions/SessionDebug", SharedKind::file, SharedOwner::root_or_effective, 1, 0600, Otherwise::ignore},
+    // Root's own names (a link of root's too) of root's programs.
     {Shared::vekr_program, "/ramdisk/www/vekr", SharedKind::file, SharedOwner::root_alone, 1, 0, Otherwise::ignore},
     {Shared::vekr_event_program, "/ramdisk/www/vekr_event", SharedKind::file, SharedOwner::root_alone, 1, 0, Otherwise::ignore},
     {Shared::umap, "/ramdisk/umap", SharedKind::file, SharedOwner::root_alone, 1, 0, Otherwise::refuse},

@@ -65,9 +65,15 @@ bool known_bay_file(const char* name) {
   return false;
 }
 
-// Removes the file by its absolute path: 0 when it is gone.
+// Removes the file by its absolute path: 0 when it is gone. Only through a
+// folder of root's that no other user can change: a link on the way would
+// point the removal at another folder's file of that name.
 int remove_file(const std::string& logical) {
-  return unlink(host_path(logical).c_str()) == 0 || errno == ENOENT ? 0 : -1;
+  const std::string host = host_path(logical);
+  const size_t slash = host.rfind('/');
+  Fd folder(open_kept_folder(host.substr(0, slash)));
+  if (folder.get() < 0) return errno == ENOENT ? 0 : -1;
+  return unlinkat(folder.get(), host.c_str() + slash + 1, 0) == 0 || errno == ENOENT ? 0 : -1;
 }
 
 // tar archives the log tree by name and the archive goes to flash: only a

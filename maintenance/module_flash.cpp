@@ -545,8 +545,11 @@ int request_firmware_image(int bay) {
   say("Building firmware image from this (ACTIVE) Krel....");
   int rc = run_in_session({kBuildInternal}, false);
   if (rc == 0) {
+    // Sent by name: only the tool's image of root's own, where no other user
+    // can swap it.
     char partner_name[PEER_FILE_NAME_SIZE] = {};
-    rc = remote_file_transfer(kInternalImage, partner_name, kTransferInternal);
+    Fd image(open_kept_file(host_path(kInternalImage), O_RDONLY));
+    rc = image.get() < 0 ? -1 : remote_file_transfer(kInternalImage, partner_name, kTransferInternal);
   }
   if (rc == 0) {
     say("Done\n");
