@@ -211,9 +211,9 @@ inline int close_keeping_errno(int fd) {
 }
 
 // The folder at a host path reached from "/" one folder at a time, never
-// through a link, every folder on the way and the folder itself keeping its
-// names: the descriptor, or -1 with errno set.
-inline int open_through_kept(const std::string& host_folder) {
+// through a link, and with kept every folder on the way and the folder
+// itself keeping its names: the descriptor, or -1 with errno set.
+inline int open_through(const std::string& host_folder, bool kept) {
   if (host_folder.empty() || host_folder[0] != '/') {
     errno = EINVAL;
     return -1;
@@ -223,7 +223,7 @@ inline int open_through_kept(const std::string& host_folder) {
   for (;;) {
     struct stat st;
     if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !folder_keeps_names(st)) return close_keeping_errno(fd);
+    if (kept && (fstat(fd, &st) != 0 || !folder_keeps_names(st))) return close_keeping_errno(fd);
     while (at < host_folder.size() && host_folder[at] == '/') ++at;
     if (at >= host_folder.size()) return fd;
     size_t end = host_folder.find('/', at);
@@ -242,7 +242,17 @@ inline int open_through_kept(const std::string& host_folder) {
   }
 }
 
+inline int open_through_kept(const std::string& host_folder) {
+  return open_through(host_folder, true);
+}
+
 }  // namespace shared_file_detail
+
+// The folder at a host path, reached without following any link on the way
+// (no folder swapped for a link can lead elsewhere); -1 with errno set.
+inline int open_folder_no_links(const std::string& host_folder) {
+  return shared_file_detail::open_through(host_folder, false);
+}
 
 // Folders and files other programs are handed by name, or that are trusted
 // for where they lie: no other user can change what the path names or holds

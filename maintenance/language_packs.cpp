@@ -200,19 +200,24 @@ int clear_pack(const char* code) {
   return rc;
 }
 
-// Only an image the staging step made for this caller is removed: a path a
-// caller names, allowed to install or not, is never deleted on their behalf.
-void remove_staged_image(const std::string& path) {
-  const std::string made = kStagingTemplate;
-  if (path.size() != made.size() || path.compare(0, made.size() - 6, made, 0, made.size() - 6) != 0)
-    return;
-  const std::string name = path.substr(path.rfind('/') + 1);
-  Fd folder(open_kept_folder(shared_host(Shared::staging_folder)));
+// The image is removed only when the caller could have removed it: a file
+// of the caller's own, or one the staging step made. A path a caller names,
+// allowed to install or not, never has root remove another file for them;
+// no link on the way is followed.
+void remove_image(const std::string& path) {
+  if (path.empty() || path[0] != '/') return;
+  const std::string host = host_path(path);
+  const std::string name = host.substr(host.rfind('/') + 1);
+  Fd folder(open_folder_no_links(host.substr(0, host.rfind('/'))));
   struct stat st;
   if (folder.get() < 0 || fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !S_ISREG(st.st_mode) || st.st_nlink != 1 || (st.st_uid != getuid() && st.st_uid != geteuid()))
+      !S_ISREG(st.st_mode) || st.st_nlink != 1)
     return;
-  unlinkat(folder.get(), name.c_str(), 0);
+  const std::string made = kStagingTemplate;
+  const bool staged = path.size() == made.size() &&
+                      path.compare(0, made.size() - 6, made, 0, made.size() - 6) == 0 &&
+                      (st.st_uid == geteuid() || st.st_uid == getuid());
+  if (staged || st.st_uid == getuid()) unlinkat(folder.get(), name.c_str(), 0);
 }
 
 int install_to_storage(const char* given) {
@@ -396,13 +401,13 @@ int remove_language_pack(const char* code, int event) {
 int install_language_pack(const char* given) {
   const std::string path = given != nullptr ? strip_file_scheme(given) : "";
   if (int rc = gate()) {
-    remove_staged_image(path);
+    remove_image(path);
     return rc;
   }
   if (path.empty()) return kAddFailed;
   int lock = acquire_lock(kInstallLock, 30, 10);
   if (lock < 0) {
-    remove_staged_image(path);
+    remove_image(path);
     return -1;
   }
   int rc = 0;
@@ -419,7 +424,7 @@ int install_language_pack(const char* given) {
     if (rc == 0) rc = install_to_storage(path.c_str());
     if (rc == 0 && throw_lang_events(kEventAdded) != 0) rc = kAddFailed;
   }
-  remove_staged_image(path);
+  remove_image(path);
   release_lock(kInstallLock, lock);
   return rc;
 }

@@ -605,7 +605,17 @@ std::vector<Exercise> exercises() {
     auto calls = w.root.calls("curl");
     if (calls.empty()) return std::string("no curl");
     const auto& argv = calls.back().argv;
-    return argv.size() > 24 ? words(argv, 24) : std::string("short");
+    if (argv.size() <= 24) return std::string("short");
+    // Whose bundle curl was handed, as curl would find it.
+    std::string bundle;
+    auto at = std::find(argv.begin(), argv.end(), "--cacert");
+    if (at != argv.end() && at + 1 != argv.end()) {
+      struct stat st {};
+      bundle = lstat((at + 1)->c_str(), &st) != 0 ? " (missing)"
+               : S_ISREG(st.st_mode) && st.st_uid == 0 && st.st_nlink == 1 ? " (root's)"
+                                                                            : " (another's)";
+    }
+    return words(argv, 24) + bundle;
   };
   {
     Exercise e = exercise(Shared::ers_ca_folder);
@@ -618,7 +628,7 @@ std::vector<Exercise> exercises() {
     e.run = ers_post;
     e.done = [](Walk& w, const std::string& got) {
       EXPECT_EQ(got, "--cacert " + w.host("/ramdisk/CA-bundle.ers.pem") +
-                         " https://prs.example.com:7906/path");
+                         " https://prs.example.com:7906/path (root's)");
     };
     add(e);
   }
@@ -632,7 +642,7 @@ std::vector<Exercise> exercises() {
     e.run = ers_post;
     e.done = [](Walk& w, const std::string& got) {
       EXPECT_EQ(got, "--cacert " + w.host("/ramdisk/CA-bundle.ers.pem") +
-                         " https://prs.example.com:7906/path");
+                         " https://prs.example.com:7906/path (root's)");
     };
     add(e);
   }
