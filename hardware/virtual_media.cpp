@@ -14,8 +14,8 @@
 #include <string>
 
 #include "core/codes.hpp"
-#include "core/text_copy.hpp"
 #include "core/shared_paths.hpp"
+#include "core/text_copy.hpp"
 #include "hardware/bay_sets.hpp"
 #include "hardware/blade_requests.hpp"
 #include "hardware/enclosure_requests.hpp"

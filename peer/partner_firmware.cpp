@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "core/platform.hpp"
-#include "core/text_copy.hpp"
 #include "core/shared_paths.hpp"
+#include "core/text_copy.hpp"
 #include "peer/frame.hpp"
 #include "peer/records.hpp"
 #include "zor_core.h"

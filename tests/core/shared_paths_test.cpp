@@ -617,28 +617,18 @@ std::vector<Exercise> exercises() {
     }
     return words(argv, 24) + bundle;
   };
-  {
-    Exercise e = exercise(Shared::ers_ca_folder);
+  // The hosting server's CA certificates and the bundle built from them:
+  // curl is handed the bundle only when both are root's.
+  for (Shared id : {Shared::ers_ca_folder, Shared::ers_ca_bundle}) {
+    Exercise e = exercise(id);
     e.inside = "planted.crt";
-    e.prepare = [](Walk& w) {
+    auto folder = [](Walk& w) { w.root.write("/ramdisk/CA-ers/site.crt", "certificate"); };
+    auto bundle = [](Walk& w) { w.root.write("/ramdisk/CA-bundle.ers.pem", "root's bundle"); };
+    e.prepare = [id, folder, bundle](Walk& w) {
       testbed::install_tool_stand_in(w.root, "/usr/sbin/curl");
-      w.root.write("/ramdisk/CA-bundle.ers.pem", "root's bundle");
+      id == Shared::ers_ca_folder ? bundle(w) : folder(w);
     };
-    e.own = [](Walk& w) { w.root.write("/ramdisk/CA-ers/site.crt", "certificate"); };
-    e.run = ers_post;
-    e.done = [](Walk& w, const std::string& got) {
-      EXPECT_EQ(got, "--cacert " + w.host("/ramdisk/CA-bundle.ers.pem") +
-                         " https://prs.example.com:7906/path (root's)");
-    };
-    add(e);
-  }
-  {
-    Exercise e = exercise(Shared::ers_ca_bundle);
-    e.prepare = [](Walk& w) {
-      testbed::install_tool_stand_in(w.root, "/usr/sbin/curl");
-      w.root.write("/ramdisk/CA-ers/site.crt", "certificate");
-    };
-    e.own = [](Walk& w) { w.root.write("/ramdisk/CA-bundle.ers.pem", "root's bundle"); };
+    e.own = [id, folder, bundle](Walk& w) { id == Shared::ers_ca_folder ? folder(w) : bundle(w); };
     e.run = ers_post;
     e.done = [](Walk& w, const std::string& got) {
       EXPECT_EQ(got, "--cacert " + w.host("/ramdisk/CA-bundle.ers.pem") +
@@ -864,21 +854,11 @@ std::vector<Exercise> exercises() {
     int rc = get_user_cert_fingerprint_file_by_uid(kOtherUser, name, sizeof name, 0);
     return code(rc) + " " + name;
   };
-  {
-    // Certificate mappings: a file's owner and group, trusted only in root's folder.
-    Exercise e = exercise(Shared::thumbprints);
+  // Certificate mappings: a file's owner and group, trusted only in root's folder.
+  for (Shared id : {Shared::thumbprints, Shared::thumbprint_files}) {
+    Exercise e = exercise(id);
     e.inside = print;
-    e.own = [print](Walk& w) {
-      w.root.write("/ramdisk/thumbprints/" + print, "");
-      chown(w.host("/ramdisk/thumbprints/" + print).c_str(), kOtherUser, 2);
-    };
-    e.run = mapped;
-    e.done = [print](Walk&, const std::string& got) { EXPECT_EQ(got, "0 " + print); };
-    add(e);
-  }
-  {
-    Exercise e = exercise(Shared::thumbprint_files);
-    e.at = "/ramdisk/thumbprints/" + print;
+    if (id == Shared::thumbprint_files) e.at = "/ramdisk/thumbprints/" + print;
     e.own = [print](Walk& w) {
       w.root.write("/ramdisk/thumbprints/" + print, "");
       chown(w.host("/ramdisk/thumbprints/" + print).c_str(), kOtherUser, 2);
@@ -1070,38 +1050,20 @@ std::vector<Exercise> exercises() {
     };
     add(e);
   }
-  {
-    // Floppy images offered from root's media folder only.
-    Exercise e = exercise(Shared::media_folder);
-    e.inside = "planted.img";
-    e.prepare = [](Walk& w) {
-      module_link();
-      w.module_status(EM_ROLE_ACTIVE, false);
-      w.blade_presence(3);
-      w.answer("/dev/bay_req_", 302, enclosure_test::words({BLADE_REQUIRE_SERVER}));
-      w.answer("/dev/bay_req_", 304, enclosure_test::words({0}));
-      BladeMpInfoRecord mp{};
-      std::strcpy(mp.ipAddress, "10.0.0.9");
-      w.answer("/dev/bay_req_", 268, tests::bytes_of(mp));
-    };
-    e.own = [](Walk& w) { w.root.write("/ramdisk/www/media/boot.img", "img"); };
-    e.run = [](Walk&) {
-      char* urls = nullptr;
-      char* labels = nullptr;
-      int rc = em_virtual_media_get_list_of_urls(VM_LIST_FLOPPY, &urls, &labels);
-      std::string out = code(rc) + " " + (labels != nullptr ? labels : "");
-      std::free(urls);
-      std::free(labels);
-      return out;
-    };
-    e.done = [](Walk&, const std::string& got) {
-      EXPECT_NE(got.find("Connect to boot.img"), std::string::npos) << got;
-    };
-    add(e);
-  }
-  {
-    Exercise e = exercise(Shared::usb_key);
-    e.inside = "planted.iso";
+  // Images offered to blades from root's media folder and key only.
+  struct MediaRow {
+    Shared id;
+    int kind;
+    const char* inside;
+    const char* file;
+    const char* label;
+  };
+  for (MediaRow r : {MediaRow{Shared::media_folder, VM_LIST_FLOPPY, "planted.img",
+                              "/ramdisk/www/media/boot.img", "Connect to boot.img"},
+                     MediaRow{Shared::usb_key, VM_LIST_DVD, "planted.iso",
+                              "/ramdisk/www/media/usbkey/d1/os.iso", "Connect to usb://d1/os.iso"}}) {
+    Exercise e = exercise(r.id);
+    e.inside = r.inside;
     e.prepare = [](Walk& w) {
       module_link();
       w.root.mkdir("/ramdisk/www/media");
@@ -1112,18 +1074,18 @@ std::vector<Exercise> exercises() {
       std::strcpy(mp.ipAddress, "10.0.0.9");
       w.answer("/dev/bay_req_", 268, tests::bytes_of(mp));
     };
-    e.own = [](Walk& w) { w.root.write("/ramdisk/www/media/usbkey/d1/os.iso", "iso"); };
-    e.run = [](Walk&) {
+    e.own = [file = r.file](Walk& w) { w.root.write(file, "image"); };
+    e.run = [kind = r.kind](Walk&) {
       char* urls = nullptr;
       char* labels = nullptr;
-      int rc = em_virtual_media_get_list_of_urls(VM_LIST_DVD, &urls, &labels);
+      int rc = em_virtual_media_get_list_of_urls(kind, &urls, &labels);
       std::string out = code(rc) + " " + (labels != nullptr ? labels : "");
       std::free(urls);
       std::free(labels);
       return out;
     };
-    e.done = [](Walk&, const std::string& got) {
-      EXPECT_NE(got.find("Connect to usb://d1/os.iso"), std::string::npos) << got;
+    e.done = [label = std::string(r.label)](Walk&, const std::string& got) {
+      EXPECT_NE(got.find(label), std::string::npos) << got;
     };
     add(e);
   }
