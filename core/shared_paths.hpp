@@ -65,12 +65,13 @@ enum class Shared : uint8_t {
   count
 };
 
+// Texts inline, so the table needs no relocation at load.
 struct SharedPath {
   Shared id;
   char path[56];        // logical: under the root when ZOR_ROOT is set
   SharedKind kind;
   SharedOwner owner;    // whose it must be for root to use it
-  uint8_t links;        // names a file must have (0: a folder, any)
+  uint8_t links;        // names a file must have (0: a folder)
   uint16_t mode;        // what root makes it with; 0 when root never makes it
   Otherwise otherwise;
 };
@@ -99,9 +100,11 @@ inline constexpr SharedPath kSharedPaths[] = {
     {Shared::enc_snapshot, "/ramdisk/.s_enc_req", SharedKind::file, SharedOwner::root_alone, 1, 0, Otherwise::ignore},
     {Shared::em_snapshot, "/ramdisk/.s_em_req", SharedKind::file, SharedOwner::root_alone, 1, 0, Otherwise::ignore},
 
+    // Root's and sticky; what decides identity there is the session's account.
     {Shared::sessions, "/ramdisk/sessions", SharedKind::folder, SharedOwner::root_or_effective, 0, 0, Otherwise::refuse},
-    // Session files are the account's own (0600); identity is the account's.
+    // Session files are the account's own (0600).
     {Shared::session_files, "/ramdisk/sessions/", SharedKind::files_named, SharedOwner::any, 1, 0600, Otherwise::refuse},
+    // Root's or the built-in administrator's (uid 1) trace.
     {Shared::session_debug, "/ramdisk/sessions/SessionDebug", SharedKind::file, SharedOwner::root_or_effective, 1, 0600, Otherwise::ignore},
     // Root's own names (a link of root's too) of root's programs.
     {Shared::vekr_program, "/ramdisk/www/vekr", SharedKind::file, SharedOwner::root_alone, 1, 0, Otherwise::ignore},
