@@ -125,36 +125,38 @@ void write_pid_file(pid_t pid) {
 
 // The working copy and the saved file are copied in process: the working
 // copy lies where any user can plant a link or a file of their own, so it
-// is read and replaced through the shared opener, never handed to cp.
+// is read through the shared opener, never handed to cp. Either copy is one
+// rewrite of the store, so it waits for the writers of its target.
+int copy_into(const SettingsFile& target, const std::string& text) {
+  return rewrite_settings(target, [&](std::string& now, bool& changed) {
+    changed = now != text;
+    now = text;
+    return 0;
+  });
+}
+
 int save_working_copy() {
   std::string text;
   {
     Fd fd(open_shared(shared_host(Shared::vlan_working), O_RDONLY, 0,
                       shared_row(Shared::vlan_working).owner));
-    if (fd.get() < 0 || !read_all(fd.get(), text)) return -1;
+    if (fd.get() < 0 || !read_all(fd.get(), text)) return kConfReadError;
   }
-  const std::string saved = host_path(kVlanSavedFile);
-  struct stat like {};
-  if (stat(saved.c_str(), &like) != 0) {
-    like.st_mode = 0644;
-    like.st_uid = geteuid();
-    like.st_gid = getegid();
-  }
-  return replace_file(saved, text, like);
+  SettingsFile saved;
+  saved.path = kVlanSavedFile;
+  saved.create = true;
+  saved.read_error = kConfReadError;
+  return copy_into(saved, text);
 }
 
 int restore_working_copy() {
   std::string text;
-  if (!read_host_file(host_path(kVlanSavedFile), text)) return -1;
-  const std::string working = shared_host(Shared::vlan_working);
-  struct stat like {};
-  Fd fd(open_shared(working, O_RDONLY, 0, shared_row(Shared::vlan_working).owner));
-  if (fd.get() < 0 || fstat(fd.get(), &like) != 0) {
-    like.st_mode = shared_row(Shared::vlan_working).mode;
-    like.st_uid = geteuid();
-    like.st_gid = getegid();
-  }
-  return replace_file(working, text, like);
+  if (!read_host_file(host_path(kVlanSavedFile), text)) return kConfReadError;
+  std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
+  struct stat saved_stat;
+  SettingsFile working = working_copy_file(saved_stat);
+  working.read_error = kConfReadError;
+  return copy_into(working, text);
 }
 
 // The module's addressing before a VLAN IP configuration, put back by the
@@ -189,11 +191,12 @@ int update_vlan_changes(VlanInfo& info) {
 
 int commit_vlan_changes(int save) {
   if (save) {
-    save_working_copy();
+    if (int rc = save_working_copy()) return rc;
     run_template("/etc/config -put");
     pause_seconds(1);
   }
-  return announce_current();
+  announce_current();
+  return 0;
 }
 
 int revert_vlan_changes() {
@@ -201,7 +204,7 @@ int revert_vlan_changes() {
     krel_syslog(5, "Nothing needs to be reverted as VLAN setting has not changed");
     return 0;
   }
-  restore_working_copy();
+  if (int rc = restore_working_copy()) return rc;
   pause_seconds(1);
   announce_current();
   krel_syslog(5, "VLAN setting has been reverted back to saved FLASH config data");
@@ -385,7 +388,7 @@ int vln_factory_set(void) {
         return 0;
       }, false))
     return rc;
-  commit_vlan_changes(1);
+  if (int rc = commit_vlan_changes(1)) return rc;
   krel_syslog(LOG_NOTICE, "VLAN setting has been restored to factory defaults");
   return 0;
 }

@@ -243,6 +243,17 @@ TEST_F(VlanConfig, AWriteThatFailsIsReported) {
   EXPECT_FALSE(has(logged(), "VLAN setting has been restored to factory defaults"));
   ASSERT_EQ(rmdir(root.path("/ramdisk/.vlanconf.new").c_str()), 0);
   EXPECT_EQ(vln_id_add(10, "Lab Ten"), 0);
+
+  // Neither is a save that cannot be written: no commit, no event.
+  root.mkdir("/etc/.vlanconf.new");
+  const size_t events = vlan_events();
+  EXPECT_EQ(save_config(), 0xCCC5A);
+  EXPECT_EQ(root.read("/etc/vlanconf"), saved);
+  EXPECT_TRUE(root.calls("config").empty());
+  EXPECT_EQ(vlan_events(), events);
+  ASSERT_EQ(rmdir(root.path("/etc/.vlanconf.new").c_str()), 0);
+  EXPECT_EQ(save_config(), 0);
+  EXPECT_EQ(root.read("/etc/vlanconf"), working());
 }
 
 // The start time /proc gives a process, as the pid file records it after the pid.
