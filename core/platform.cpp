@@ -102,7 +102,7 @@ std::string host_path(std::string_view logical) {
   const char* r = secure_getenv("ZOR_ROOT");
   size_t n = root_length(r);
   std::string out(n + logical.size() + 1, '\0');
-  std::memcpy(out.data(), r, n);
+  if (n > 0) std::memcpy(out.data(), r, n);
   size_t length = logical.size();
   if (already_normal(logical))
     std::memcpy(out.data() + n, logical.data(), length);
