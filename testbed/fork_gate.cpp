@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// Where the sanitizers are linked in: the stack of the fork refused.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+
 namespace testbed::fork_gate {
 
 namespace {
@@ -21,7 +24,6 @@ int gated = 0;  // gated threads started and not yet joined
 int busy = 0;   // of those, the ones not waiting in an Idle
 
 thread_local bool on_gated_thread = false;
-thread_local bool own_busy = false;
 
 // The process's threads as the kernel counts them; 0 when unknown.
 int thread_count() {
@@ -36,35 +38,43 @@ int thread_count() {
   return at != nullptr ? std::atoi(at + 9) : 0;
 }
 
+// Threads of the process that are not the program's: none natively, the
+// emulator's own under qemu-user. Counted before main starts any.
+const int foreign_threads = [] {
+  int n = thread_count();
+  return n > 1 ? n - 1 : 0;
+}();
+
+[[noreturn]] void refuse(const char* why) {
+  std::fprintf(stderr, "testbed: %s\n", why);
+  if (__sanitizer_print_stack_trace != nullptr) __sanitizer_print_stack_trace();
+  _exit(kForkBesideThreads);
+}
+
 // Held from here until the fork is done, so no gated thread leaves its wait.
 void prepare() {
+  if (on_gated_thread)
+    refuse("a stand-in's thread forks while the test's own thread runs: the child could inherit "
+           "a lock that one holds; start the child from the test (testbed::ChildOnCall)");
   pthread_mutex_lock(&lock);
-  while (busy > (own_busy ? 1 : 0)) pthread_cond_wait(&quiet, &lock);
-  int expected = 1 + gated - (on_gated_thread ? 1 : 0);
-  int running = thread_count();
-  if (running > expected) {
-    std::fprintf(stderr,
-                 "testbed: fork while %d thread(s) outside the fork gate run: the child could "
-                 "inherit a lock one of them holds; join them first, or start the child before "
-                 "them\n",
-                 running - expected);
-    std::abort();
-  }
+  while (busy > 0) pthread_cond_wait(&quiet, &lock);
+  if (thread_count() > 1 + foreign_threads + gated)
+    refuse("fork while a thread of the test's own runs: the child could inherit a lock that it "
+           "holds; join it first, or start the child before it");
 }
 
 void parent() { pthread_mutex_unlock(&lock); }
 
-// Only the forking thread lives on in the child.
+// Only the forking thread, never a gated one, lives on in the child.
 void child() {
   lock = PTHREAD_MUTEX_INITIALIZER;
   quiet = PTHREAD_COND_INITIALIZER;
-  gated = on_gated_thread ? 1 : 0;
-  busy = own_busy ? 1 : 0;
+  gated = 0;
+  busy = 0;
 }
 
 void add(int threads, int busy_threads) {
-  static const bool registered = pthread_atfork(prepare, parent, child) == 0;
-  (void)registered;
+  watch();
   pthread_mutex_lock(&lock);
   gated += threads;
   busy += busy_threads;
@@ -74,23 +84,19 @@ void add(int threads, int busy_threads) {
 
 }  // namespace
 
+void watch() {
+  static const bool registered = pthread_atfork(prepare, parent, child) == 0;
+  (void)registered;
+}
+
 void starting() { add(1, 1); }
 
 void joined() { add(-1, -1); }
 
-void running() {
-  on_gated_thread = true;
-  own_busy = true;
-}
+void running() { on_gated_thread = true; }
 
-Idle::Idle() {
-  own_busy = false;
-  add(0, -1);
-}
+Idle::Idle() { add(0, -1); }
 
-Idle::~Idle() {
-  add(0, 1);
-  own_busy = true;
-}
+Idle::~Idle() { add(0, 1); }
 
 }  // namespace testbed::fork_gate

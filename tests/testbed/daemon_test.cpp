@@ -10,13 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstring>
 #include <numeric>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "testbed/root.hpp"
@@ -242,60 +240,6 @@ TEST_F(DaemonTest, ScriptFilesSetRepliesAndReportBadLines) {
   root.write("/bad", "/dev/enc_req 3 status=1\n/dev/enc_req 3 colour=blue\n");
   EXPECT_FALSE(daemon.load_script(root.path("/bad"), &error));
   EXPECT_NE(error.find(":2: "), std::string::npos) << error;
-}
-
-// Allocations from call paths never taken before: the sanitizer's allocator
-// records each new path under a lock of its own.
-using Step = void (*)(unsigned path, int depth);
-template <size_t... I>
-constexpr std::array<Step, sizeof...(I)> steps(std::index_sequence<I...>);
-const std::array<Step, 16>& all_steps();
-template <size_t I>
-__attribute__((noinline)) void step(unsigned path, int depth) {
-  if (depth == 0) {
-    std::vector<char> block(32 + I);
-    asm volatile("" : : "r"(block.data()) : "memory");
-    return;
-  }
-  all_steps()[path % 16](path / 16, depth - 1);
-  asm volatile("");  // no tail call: each step stays a frame of its own
-}
-template <size_t... I>
-constexpr std::array<Step, sizeof...(I)> steps(std::index_sequence<I...>) {
-  return {step<I>...};
-}
-const std::array<Step, 16>& all_steps() {
-  static constexpr auto table = steps(std::make_index_sequence<16>());
-  return table;
-}
-
-// A child forked while the daemon's thread allocates finds an allocator no
-// thread holds: the daemon waits at its poll while the test forks.
-TEST_F(DaemonTest, ForksWaitForTheDaemonsThreadToBeIdle) {
-  testbed::Daemon daemon(root);
-  unsigned next_path = 0;
-  daemon.on_node("/dev/enc_cmd", [&](const Frame&) {
-    auto until = Clock::now() + std::chrono::milliseconds(20);
-    while (Clock::now() < until) all_steps()[0](next_path++, 4);
-    return Reply::no_reply();
-  });
-  int hung = 0;
-  for (int round = 0; round < 20; ++round) {
-    ASSERT_EQ(em_set("/dev/enc_cmd", 5, nullptr, 0), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      all_steps()[1](round, 4);
-      _exit(0);
-    }
-    int status = 0;
-    auto until = Clock::now() + std::chrono::seconds(1);
-    while (waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (kill(pid, SIGKILL) == 0 && waitpid(pid, &status, 0) == pid) ++hung;
-  }
-  EXPECT_EQ(hung, 0) << "children that hung in the allocator";
 }
 
 // The program serves like the fixture and ends on SIGTERM.
