@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// Where the sanitizers are linked in: the stack of the fork refused.
+// Present where the sanitizers are linked in.
 extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
 namespace testbed::fork_gate {
@@ -38,13 +38,6 @@ int thread_count() {
   return at != nullptr ? std::atoi(at + 9) : 0;
 }
 
-// Threads of the process that are not the program's: none natively, the
-// emulator's own under qemu-user. Counted before main starts any.
-const int foreign_threads = [] {
-  int n = thread_count();
-  return n > 1 ? n - 1 : 0;
-}();
-
 [[noreturn]] void refuse(const char* why) {
   std::fprintf(stderr, "testbed: %s\n", why);
   if (__sanitizer_print_stack_trace != nullptr) __sanitizer_print_stack_trace();
@@ -58,7 +51,9 @@ void prepare() {
            "a lock that one holds; start the child from the test (testbed::ChildOnCall)");
   pthread_mutex_lock(&lock);
   while (busy > 0) pthread_cond_wait(&quiet, &lock);
-  if (thread_count() > 1 + foreign_threads + gated)
+  // Counted where the sanitizers are linked in, the build whose children
+  // hang; the emulator of the big-endian build adds threads of its own.
+  if (__sanitizer_print_stack_trace != nullptr && thread_count() > 1 + gated)
     refuse("fork while a thread of the test's own runs: the child could inherit a lock that it "
            "holds; join it first, or start the child before it");
 }

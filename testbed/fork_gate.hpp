@@ -5,8 +5,9 @@
 // through this gate: a fork (by the test or by the library) waits until each
 // of them blocks where it holds nothing, and they stay there until the fork
 // is done. Two forks cannot be made safe and end the process with a message
-// and kForkBesideThreads: one while a thread of the test's own runs, and one
-// from a stand-in's thread (the test's own thread runs meanwhile).
+// and kForkBesideThreads: one from a stand-in's thread (the test's own thread
+// runs meanwhile), and, in the sanitized builds, one while a thread of the
+// test's own runs.
 #pragma once
 
 namespace testbed::fork_gate {
