@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 extern char** environ;
 
@@ -50,8 +49,8 @@ size_t normalise_into(std::string_view path, char* out) {
   return length;
 }
 
-// True when normalise_into gives the path back unchanged: no empty, "." or ".."
-// part before its end (a final slash is kept either way).
+// True when normalise_into gives the path back unchanged: no empty, "." or
+// ".." part before its end (a final slash is kept either way).
 bool already_normal(std::string_view path) {
   for (size_t i = 0; i + 1 < path.size(); ++i) {
     if (path[i] != '/') continue;
@@ -136,10 +135,9 @@ void exec_child(const char* program, char* const argv[]) {
   if (program == nullptr || program[0] != '/' ||
       !host_path_into(r, n, program, path, sizeof path) || lstat(path, &st) != 0)
     _exit(127);
-  // The root's program folders as PATH, on the stack beside the other
-  // variables.
+  // The root's program folders as PATH (the root fits in path, so in here
+  // too), beside the other variables.
   char search[5 + 4 * (PATH_MAX + 10)];
-  if (n >= PATH_MAX) _exit(127);
   char* at = search;
   auto add = [&at](const char* text, size_t size) {
     std::memcpy(at, text, size);
