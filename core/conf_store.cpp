@@ -115,7 +115,7 @@ int open_shared_locked(const std::string& host, bool create, bool lock, Fd& fd, 
       if (made && fchmod(fd.get(), 0644) != 0) return -1;
     }
     if (fd.get() < 0) {
-      if (errno != ELOOP && errno != EMLINK && errno != EPERM) return -1;
+      if (!refused_by_opener(errno)) return -1;
       if (unlink(host.c_str()) != 0 && errno != ENOENT) return -1;
       continue;
     }

@@ -151,12 +151,16 @@ inline int create_fresh(const std::string& host, int flags, mode_t mode = 0600) 
   return create_fresh(host.c_str(), flags, mode);
 }
 
+// Whether an open_shared that failed with err found a node it refuses (a
+// link, a second name, another kind or owner) rather than none or an error.
+inline bool refused_by_opener(int err) { return err == ELOOP || err == EMLINK || err == EPERM; }
+
 // A file that must be the caller's own (a log root appends to): used when
 // it is a regular file of the effective user's with one link, otherwise
 // whatever holds the name is replaced by a fresh file of mode.
 inline int open_own(const std::string& host, int flags, mode_t mode = 0600) {
   int fd = open_shared(host, flags | O_CREAT, mode, SharedOwner::effective_user);
-  if (fd >= 0 || (errno != ELOOP && errno != EMLINK && errno != EPERM)) return fd;
+  if (fd >= 0 || !refused_by_opener(errno)) return fd;
   return create_fresh(host, flags & ~O_CREAT, mode);
 }
 

@@ -6,6 +6,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -140,6 +141,8 @@ int save_working_copy() {
   {
     Fd fd(open_shared(shared_host(Shared::vlan_working), O_RDONLY, 0,
                       shared_row(Shared::vlan_working).owner));
+    // None, or one root cannot trust: nothing to save.
+    if (fd.get() < 0 && (errno == ENOENT || refused_by_opener(errno))) return 0;
     if (fd.get() < 0 || !read_all(fd.get(), text)) return kConfReadError;
   }
   SettingsFile saved;

@@ -204,10 +204,11 @@ int SyslogReader::priority_of(const std::string& line) {
   return std::atoi(line.c_str() + 1);
 }
 
-int in_child(const std::function<int()>& fn) {
+namespace {
+
+pid_t start_child(const std::function<int()>& fn) {
   fflush(nullptr);
   pid_t pid = fork();
-  if (pid < 0) return -1;
   if (pid == 0) {
     int rc = 1;
     try {
@@ -218,14 +219,17 @@ int in_child(const std::function<int()>& fn) {
     fflush(nullptr);
     _exit(rc);
   }
+  return pid;
+}
+
+int wait_child(pid_t pid) {
+  if (pid < 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);
 }
-
-namespace {
 
 bool take_ids(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
   return setgroups(groups.size(), groups.data()) == 0 && setresgid(gid, gid, gid) == 0 &&
@@ -234,8 +238,23 @@ bool take_ids(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
 
 }  // namespace
 
+int in_child(const std::function<int()>& fn) { return wait_child(start_child(fn)); }
+
 int as_user(uid_t uid, gid_t gid, const std::function<int()>& fn, const std::vector<gid_t>& groups) {
   return in_child([&] { return take_ids(uid, gid, groups) ? fn() : 97; });
+}
+
+UserChild::UserChild(uid_t uid, gid_t gid, const std::function<int()>& fn)
+    : pid_(start_child([&] { return take_ids(uid, gid, {}) ? fn() : 97; })) {}
+
+UserChild::~UserChild() { wait(); }
+
+int UserChild::wait() {
+  if (pid_ >= 0) {
+    status_ = wait_child(pid_);
+    pid_ = -1;
+  }
+  return status_;
 }
 
 ChildOnCall::ChildOnCall(uid_t uid, gid_t gid, std::function<int(const std::string&)> fn) {

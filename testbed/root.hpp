@@ -90,6 +90,23 @@ int in_child(const std::function<int()>& fn);
 int as_user(uid_t uid, gid_t gid, const std::function<int()>& fn,
             const std::vector<gid_t>& groups = {});
 
+// A child of the given ids forked now that runs fn at once, while the test
+// goes on calling the library (a listener, a watcher of /proc): forked from
+// the calling thread, never from a thread of the test's own. wait() gives
+// its exit code as in_child does; the object waits for it too.
+class UserChild {
+ public:
+  UserChild(uid_t uid, gid_t gid, const std::function<int()>& fn);
+  ~UserChild();
+  UserChild(const UserChild&) = delete;
+  UserChild& operator=(const UserChild&) = delete;
+  int wait();
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
 // A child of the given ids forked now that runs fn later, each time run() is
 // called: for a test whose other process must act from within a stand-in's
 // handler, where a fork would copy a process whose main thread is busy. The

@@ -48,31 +48,28 @@ struct Display : EnclosureTest {
     int out[2];
     EXPECT_EQ(pipe(out), 0);
     size_t before = daemon.registrations().size();
-    int rc = -1;
-    std::thread listener([&] {
-      rc = testbed::as_user(uid, level, [&] {
-        close(out[0]);
-        EmEventRegistration reg;
-        if (em_register(&reg) != 0) return 2;
-        int got = 0;
-        while (got == 0 && em_wait_for_event(&reg) == 0) {
-          if (reg.event->code == code) {
-            size_t n = reg.event->length - EM_EVENT_HEADER_SIZE;
-            got = write(out[1], reg.event->payload, n) == static_cast<ssize_t>(n) ? 1 : 3;
-          } else if (reg.event->code == kLast) {
-            got = 1;
-          }
+    testbed::UserChild listener(uid, level, [&] {
+      close(out[0]);
+      EmEventRegistration reg;
+      if (em_register(&reg) != 0) return 2;
+      int got = 0;
+      while (got == 0 && em_wait_for_event(&reg) == 0) {
+        if (reg.event->code == code) {
+          size_t n = reg.event->length - EM_EVENT_HEADER_SIZE;
+          got = write(out[1], reg.event->payload, n) == static_cast<ssize_t>(n) ? 1 : 3;
+        } else if (reg.event->code == kLast) {
+          got = 1;
         }
-        em_deregister(&reg);
-        return got == 1 ? 0 : 4;
-      });
+      }
+      em_deregister(&reg);
+      return got == 1 ? 0 : 4;
     });
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (daemon.registrations().size() == before && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     raise();
     generate_event(kLast, 0, nullptr, 0);
-    listener.join();
+    int rc = listener.wait();
     close(out[1]);
     std::vector<uint8_t> payload;
     uint8_t buf[256];

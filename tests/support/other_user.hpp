@@ -16,7 +16,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "testbed/root.hpp"
@@ -42,38 +41,35 @@ inline std::vector<std::string> command_lines_seen(const std::string& program,
     ADD_FAILURE() << "pipes";
     return {};
   }
-  int rc = -1;
-  std::thread watcher([&] {
-    rc = as_other_user([&] {
-      close(ready[0]);
-      close(stop[1]);
-      close(out[0]);
-      std::set<std::string> seen;
-      if (write(ready[1], "r", 1) != 1) return 2;
-      for (;;) {
-        DIR* proc = opendir("/proc");
-        if (proc == nullptr) return 3;
-        while (dirent* e = readdir(proc)) {
-          if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
-          std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline");
-          std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-          std::vector<std::string> args;
-          std::istringstream split(raw);
-          for (std::string a; std::getline(split, a, '\0');) args.push_back(a);
-          if (args.empty() || args[0] != program) continue;
-          std::string line;
-          for (const auto& a : args) line += (line.empty() ? "" : " ") + a;
-          if (seen.insert(line).second) {
-            line += '\n';
-            if (write(out[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-              return 4;
-          }
+  testbed::UserChild watcher(kOtherUser, kOtherUser, [&] {
+    close(ready[0]);
+    close(stop[1]);
+    close(out[0]);
+    std::set<std::string> seen;
+    if (write(ready[1], "r", 1) != 1) return 2;
+    for (;;) {
+      DIR* proc = opendir("/proc");
+      if (proc == nullptr) return 3;
+      while (dirent* e = readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
+        std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline");
+        std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> args;
+        std::istringstream split(raw);
+        for (std::string a; std::getline(split, a, '\0');) args.push_back(a);
+        if (args.empty() || args[0] != program) continue;
+        std::string line;
+        for (const auto& a : args) line += (line.empty() ? "" : " ") + a;
+        if (seen.insert(line).second) {
+          line += '\n';
+          if (write(out[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            return 4;
         }
-        closedir(proc);
-        pollfd p{stop[0], POLLIN, 0};
-        if (poll(&p, 1, 1) != 0) return 0;
       }
-    });
+      closedir(proc);
+      pollfd p{stop[0], POLLIN, 0};
+      if (poll(&p, 1, 1) != 0) return 0;
+    }
   });
   pollfd p{ready[0], POLLIN, 0};
   char byte = 0;
@@ -81,7 +77,7 @@ inline std::vector<std::string> command_lines_seen(const std::string& program,
   EXPECT_TRUE(watching) << "the other user never watched";
   if (watching) fn();
   close(stop[1]);
-  watcher.join();
+  int rc = watcher.wait();
   for (int fd : {ready[0], ready[1], stop[0], out[1]}) close(fd);
   std::string text;
   char buf[4096];
