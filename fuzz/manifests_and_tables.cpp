@@ -44,7 +44,8 @@ std::string element(const std::string& text, const char* outer, const char* name
   if (gt == std::string::npos) return {};
   size_t close = text.find(std::string("</") + name, gt);
   if (close == std::string::npos) return {};
-  return text.substr(gt + 1, close - gt - 1).substr(0, width - 1);
+  // A field holds it as a C string.
+  return text.substr(gt + 1, close - gt - 1).substr(0, width - 1).c_str();
 }
 
 void manifest(const std::string& text) {

@@ -251,7 +251,7 @@ int queryLanguagePack(const char* file, LanguagePackInfo* entry) {
   // A file that is no pack, or names no language, cannot be listed: its
   // empty code would match every removal.
   if (text.find("<languagepack") == std::string::npos ||
-      element(text, nullptr, "code", sizeof entry->code).empty())
+      element(text, nullptr, "code", sizeof entry->code).c_str()[0] == '\0')
     return -1;
   LanguagePackInfo e{};
   put(e.packName, sizeof e.packName, element(text, "languagepack", "name", sizeof e.packName));

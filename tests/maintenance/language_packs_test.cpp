@@ -109,9 +109,14 @@ TEST_F(Languages, AFileThatIsNoPackIsNotListed) {
   root.write("/etc/languages/LanguageManifest_xx.xml", "not a manifest");
   root.write("/etc/languages/LanguageManifest_yy.xml",
              manifest("Lab French", 100, "2014-01-02", "French", "Francais", ""));
+  // A code that reads as empty text.
+  std::string nul_code = manifest("Lab German", 100, "2014-01-02", "German", "Deutsch", "de");
+  nul_code.insert(nul_code.find("de</code>"), 1, '\0');
+  root.write("/etc/languages/LanguageManifest_zz.xml", nul_code);
   LanguagePackInfo e;
   std::memset(&e, 'Z', sizeof e);
-  for (const char* file : {"/etc/languages/LanguageManifest_xx.xml", "/etc/languages/LanguageManifest_yy.xml"}) {
+  for (const char* file : {"/etc/languages/LanguageManifest_xx.xml", "/etc/languages/LanguageManifest_yy.xml",
+                           "/etc/languages/LanguageManifest_zz.xml"}) {
     EXPECT_EQ(queryLanguagePack(file, &e), -1) << file;
     EXPECT_EQ(e.code[0], 'Z') << file;
   }
