@@ -488,6 +488,9 @@ TEST_F(Modules, EfuseResetPartnerFirstAndItsRefusals) {
   EXPECT_EQ(reset_krel_efuse(7), kBadBay);
   answer("/dev/enc_req", 122, {1});
   EXPECT_EQ(reset_krel_efuse(1), kDuringUpdate);
+  answer("/dev/enc_req", 122, {0});
+  // An Operator may not reset a module.
+  EXPECT_EQ(testbed::as_user(kOper, 1, [] { return reset_krel_efuse(1) == kInsufficient; }), 1);
   EXPECT_TRUE(sent("/dev/enc_cmd", 120).empty());
 }
 

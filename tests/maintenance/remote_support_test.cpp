@@ -296,6 +296,13 @@ TEST_F(RemoteSupport, LockResetsTheProxy) {
 
   EXPECT_EQ(testbed::as_user(enclosure_test::kOper, 1, [] { return lock_ers(1) == kInsufficient ? 0 : 1; }),
             0);
+
+  // Settings that cannot be written: the store's failure, and no event.
+  clear();
+  root.mkdir("/etc/.ers.conf.new/in-the-way");  // where the store writes the new file
+  EXPECT_EQ(lock_ers(1), 0xCCC5A);
+  EXPECT_EQ(ers_text(), before);
+  EXPECT_TRUE(events_of(4).empty());
 }
 
 TEST_F(RemoteSupport, OverrideAndOnlineRegistration) {

@@ -197,6 +197,12 @@ TEST_F(Ebipa, ValidationMasksAndNothingWritten) {
   EXPECT_EQ(dev.swm[0].errorMask, 8u);
   EXPECT_EQ(root.read("/etc/ebipa.dev"), "version=0\n");
   EXPECT_TRUE(events().empty());
+  // Below Operator: refused before anything is checked or written.
+  EbipaDevInfo good{};
+  std::strcpy(good.svb[0].gateway, "10.0.0.1");
+  for (int (*set)(EbipaDevInfo*) : {set_ebipa_dev, set_ebipa_dev_no_save})
+    EXPECT_EQ(testbed::as_user(kUser, 2, [&] { return set(&good) == kInsufficient; }), 1);
+  EXPECT_EQ(root.read("/etc/ebipa.dev"), "version=0\n");
 
   struct Case {
     const char* what;
