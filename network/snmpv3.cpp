@@ -106,7 +106,7 @@ bool snmpv3::parse_create_user(const char* value, User& u) {
     u.engine = hex_of(t);
     if (!next_token(p, t, hex)) return false;
   }
-  if (t.size() > 32) return false;
+  if (t.empty() || t.size() > 32) return false;  // "0x" decodes to no name
   u.name = t;
   if (!next_token(p, t, hex)) return false;
   if (same_text(t, "MD5")) u.auth = SNMPV3_AUTH_MD5;
@@ -126,7 +126,7 @@ bool snmpv3::parse_usm_user(const char* value, User& u) {
   bool hex = false;
   for (auto& field : f)
     if (!next_token(p, field, hex)) return false;
-  if (f[2].size() > kMaxOctets || f[3].size() > 32) return false;
+  if (f[2].size() > kMaxOctets || f[3].empty() || f[3].size() > 32) return false;
   u.engine = hex_of(f[2]);
   u.name = f[3];
   if (same_text(f[6], conf_objid_auth_md5)) u.auth = SNMPV3_AUTH_MD5;

@@ -250,6 +250,11 @@ TEST_F(Modules, SyslogTextAndItsCutFirstLine) {
   EXPECT_EQ(get_em_syslog(1, buf, sizeof buf), kSyslogOpen);
   root.mkdir("/dev/syslog");  // opens, but cannot be read
   EXPECT_EQ(get_em_syslog(1, buf, sizeof buf), kSyslogReadFailed);
+  // No buffer, or no room in it: refused before the log is opened.
+  std::memset(buf, 'Z', sizeof buf);
+  EXPECT_EQ(get_em_syslog(1, nullptr, sizeof buf), -1);
+  EXPECT_EQ(get_em_syslog(1, buf, 0), -1);
+  EXPECT_EQ(buf[0], 'Z');
 }
 
 // Reading needs module rights at User level; clearing needs an Operator.
@@ -366,6 +371,10 @@ TEST_F(Modules, RemoteSyslogSettersReplaceTheirLineAndAnnounce) {
                             "Remote system log address set to logs.example.com",
                             "Remote system log port set to 1514",
                             "Remote system logging enabled to server logs.example.com, port 1514"}));
+
+  // The highest port is one.
+  ASSERT_EQ(set_remote_syslog_port(65535), 0);
+  EXPECT_NE(root.read("/etc/wrexconf").find("syslogServerPort=65535\n"), std::string::npos);
 
   // A key that is not stored is not added.
   root.write("/etc/wrexconf", "baudRate=9600\n");

@@ -152,6 +152,10 @@ TEST_F(RemoteSupport, FindTagAndNumbers) {
   EXPECT_STREQ(big, "open only");
   EXPECT_EQ(ers_find_tag_in_file("/tmp/t.conf", "missing", big, sizeof big), 0);
   EXPECT_EQ(ers_find_tag_in_file("/tmp/none.conf", "n", big, sizeof big), 0);
+  // A value exactly as long as the buffer loses its last character to the NUL.
+  char exact[8];
+  EXPECT_EQ(ers_find_tag_in_file("/tmp/t.conf", "n", exact, sizeof exact), 7);
+  EXPECT_STREQ(exact, "1234567");
 
   struct {
     const char* text;
