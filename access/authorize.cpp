@@ -27,6 +27,14 @@
 #include "zor_hardware.h"
 #include "zor_maintenance.h"
 
+// This module's role, kept once it is active: a module never leaves the
+// active role without restarting. Threads store the role they read; once one
+// stores "active" no other store may take it back. Hidden (nothing exports
+// it); the testbed finds it by this name to start a test in another role.
+extern "C" {
+__attribute__((visibility("hidden"))) std::atomic<uint8_t> zor_kept_module_role{0};
+}
+
 namespace zor {
 namespace {
 
@@ -37,19 +45,14 @@ constexpr int kModuleStatusKind = 99;
 constexpr size_t kMaxGroupsRead = 32;
 constexpr size_t kRtmpMax = 1 << 20;
 
-// This module's role, kept once it is active: a module never leaves the
-// active role without restarting. Threads store the role they read; once one
-// stores "active" no other store may take it back.
-std::atomic<uint8_t> cached_role{0};
-
 int refresh_role() {
-  uint8_t role = cached_role.load(std::memory_order_acquire);
+  uint8_t role = zor_kept_module_role.load(std::memory_order_acquire);
   if (role == EM_ROLE_ACTIVE) return 0;
   ModuleStatusRecord rec;
   int rc = s_em_request(kModuleStatusKind, get_em_id(), &rec, sizeof rec);
   if (rc != 0) return rc;
   while (role != EM_ROLE_ACTIVE &&
-         !cached_role.compare_exchange_weak(role, rec.role, std::memory_order_acq_rel)) {
+         !zor_kept_module_role.compare_exchange_weak(role, rec.role, std::memory_order_acq_rel)) {
   }
   return 0;
 }
@@ -103,7 +106,7 @@ extern "C" {
 int authorize_user(UserBayAccess requirement, uint32_t level, uint32_t roles) {
   int rc = refresh_role();
   if (rc != 0) return rc;
-  rc = role_allows(cached_role.load(std::memory_order_acquire), roles);
+  rc = role_allows(zor_kept_module_role.load(std::memory_order_acquire), roles);
   if (rc != 1) return rc;
   // Root is bound by the role and by nothing else.
   if (getuid() == 0 || geteuid() == 0) return 1;

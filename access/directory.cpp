@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "access/account_state.hpp"
 #include "access/accounts.hpp"
 #include "access/changes.hpp"
 #include "core/fd.hpp"
@@ -124,24 +126,47 @@ int delete_group(const Group& group, const std::string& user, bool commit) {
   return first_failure(rc, nvram);
 }
 
-// The uids of the directory users recorded with a group in the range.
-std::vector<uid_t> users_in_groups(gid_t low, gid_t high) {
-  std::vector<uid_t> out;
+// Each pair of a directory user and one of its groups that the directory
+// login recorded.
+void for_each_recorded_group(const std::function<void(uid_t uid, gid_t gid)>& fn) {
   // Only root's own record counts: users can create names under /ramdisk.
   Fd fd(open_shared(host_path("/ramdisk/rtmp"), O_RDONLY, 0, SharedOwner::root_alone));
-  if (fd.get() < 0 || !lock_fd(fd.get(), LOCK_SH)) return out;
+  if (fd.get() < 0 || !lock_fd(fd.get(), LOCK_SH)) return;
   std::string text;
-  if (!read_all(fd.get(), text)) return out;
+  if (!read_all(fd.get(), text)) return;
   LineReader lines(text);
   for (std::string_view line; lines.next(line);) {
     AccountFields f;
-    if (!split_account_line(line, f)) continue;
-    if (f.gid >= low && (high < low || f.gid <= high)) out.push_back(f.uid);
+    if (split_account_line(line, f)) fn(f.uid, f.gid);
   }
+}
+
+// The uids of the directory users recorded with a group in the range.
+std::vector<uid_t> users_in_groups(gid_t low, gid_t high) {
+  std::vector<uid_t> out;
+  for_each_recorded_group([&](uid_t uid, gid_t gid) {
+    if (gid >= low && (high < low || gid <= high)) out.push_back(uid);
+  });
   return out;
 }
 
 }  // namespace
+
+std::optional<uint32_t> directory_user_level(uid_t uid) {
+  std::vector<gid_t> gids;
+  for_each_recorded_group([&](uid_t user, gid_t gid) {
+    if (user == uid) gids.push_back(gid);
+  });
+  std::optional<uint32_t> lowest;
+  for (gid_t gid : gids) {
+    struct passwd group;
+    char buf[LDAP_PW_BUFSIZE];
+    if (ldap_getpwuid_r(gid, &group, buf, sizeof buf) == nullptr) return std::nullopt;
+    if (!lowest || group.pw_gid < *lowest) lowest = group.pw_gid;
+  }
+  return lowest;
+}
+
 }  // namespace zor
 
 using namespace zor;
@@ -150,11 +175,13 @@ extern "C" {
 
 int eradicate_lgroup_range(gid_t low, gid_t high) {
   if (low < kFirstDirectoryGroupBound) return -1;
+  // A removal that could not be made is reported: the sessions go on.
+  int failed = 0;
   for (uid_t uid : users_in_groups(low, high)) {
-    em_session_remove_uid(uid);
+    failed = first_failure(failed, em_session_remove_uid(uid));
     kill_others_by_uid_range(uid, uid);
   }
-  return 0;
+  return failed;
 }
 
 int eradicate_lgroup(gid_t gid) { return eradicate_lgroup_range(gid, gid); }

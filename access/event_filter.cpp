@@ -2,6 +2,7 @@
 // only the events about bays, interconnects and settings that user may see.
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -136,6 +137,17 @@ int user_info_access(const EmEventRecord& event) {
   return level_and_grant(0, module_requirement()) == 1;
 }
 
+// The display status record travels with these events; its PIN is for the
+// callers get_lcdpin answers (Administrators with the module flag) alone.
+bool carries_panel_pin(int32_t code) {
+  return code == EVENT_LCDPIN || code == EVENT_LCD_BUTTONS_LOCKED;
+}
+
+void hide_panel_pin(EmEventRecord* event) {
+  if (level_and_grant(PRIVILEGE_ADMINISTRATOR, module_requirement()) == 1) return;
+  std::memset(event->payload + offsetof(LcdStatusRecord, pin), 0, sizeof LcdStatusRecord{}.pin);
+}
+
 int power_delay_access(EmEventRecord* event) {
   PowerDelayRecord settings;
   std::memcpy(&settings, event->payload, sizeof settings);
@@ -162,6 +174,7 @@ int check_event_access(EmEventRecord* event) {
     return 0;
   }
   int r = level_and_grant(static_cast<uint32_t>(rule.level), requirement_of(*event, rule.kind));
+  if (r == 1 && carries_panel_pin(event->code)) hide_panel_pin(event);
   if (r >= 0) return r;
   if (!rule.blank) return 0;
   blank_payload(event);

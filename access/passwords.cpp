@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr size_t kChunk = 64;
 constexpr size_t kSaltChars = 8;  // the longest salt MD5-crypt takes
+constexpr size_t kLeastSaltChars = 2;
 constexpr const char kSaltAlphabet[] =
     "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -83,16 +85,18 @@ int get_rand_password(char* buffer, size_t size) {
 }
 
 int em_openssl_make_salt(char* buffer, size_t size) {
-  if (buffer == nullptr || size < 4 + zor::kSaltChars) return -1;
+  if (buffer == nullptr || size < 4 + zor::kLeastSaltChars) return -1;
   em_enter_fips_mode();
   std::memset(buffer, 0, size);
   std::memcpy(buffer, "$1$", 3);
+  // As many characters as the buffer holds beside "$1$" and the NUL.
+  const size_t chars = std::min(size - 4, zor::kSaltChars);
   unsigned char bytes[zor::kSaltChars];
-  if (LIBZOR_RAND_bytes(bytes, sizeof bytes) != 1) {
+  if (LIBZOR_RAND_bytes(bytes, static_cast<int>(chars)) != 1) {
     em_safe_memset(bytes, 0, sizeof bytes);
     return -1;
   }
-  for (size_t i = 0; i < sizeof bytes; ++i) buffer[3 + i] = zor::kSaltAlphabet[bytes[i] & 63];
+  for (size_t i = 0; i < chars; ++i) buffer[3 + i] = zor::kSaltAlphabet[bytes[i] & 63];
   em_safe_memset(bytes, 0, sizeof bytes);
   return 0;
 }

@@ -6,7 +6,16 @@
 // whose identity a resuming root process takes on, so a file counts as a
 // session only when it is opened without following a link and the opened
 // file is a regular file with one link, mode 0600, owned by a uid other than
-// 0 with a group of 0 to 3, in a root-owned sticky folder.
+// 0 with a group of 0 to 3, in a root-owned sticky folder. What the file
+// claims holds only while the account files still give it: the resume checks
+// the account every time, so an account change ends its sessions whoever
+// made it.
+//
+// The sticky folder lets only root and a file's owner remove it. A removal
+// asked for by an Administrator's own process ends another user's session by
+// leaving an end mark beside it, "<id>.<inode>.<random>": a file of group 0
+// (made by a level-0 process) or of root, which every check reads and root
+// clears with the session.
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -28,7 +37,9 @@
 #include <string_view>
 #include <vector>
 
+#include "access/account_state.hpp"
 #include "access/accounts.hpp"
+#include "access/changes.hpp"
 #include "core/clock.hpp"
 #include "core/fd.hpp"
 #include "core/lines.hpp"
@@ -58,6 +69,8 @@ constexpr size_t kDravoReadMax = 1024;
 constexpr size_t kAddressPeek = 64;
 constexpr int kAddressSlots = 5;
 constexpr size_t kAddressKept = 46;
+constexpr uid_t kBuiltInAdministrator = 1, kFirstLocalLogin = 500, kLastLocalLogin = 3999;
+constexpr uid_t kFirstDirectoryUser = 5000;
 
 std::string session_host_path(std::string_view id) {
   return host_path(kSessionDir) + "/" + std::string(id);
@@ -106,7 +119,9 @@ int open_session(const char* id, int flags, struct stat& st) {
     errno = EPERM;
     return -1;
   }
-  Fd fd(open(session_host_path(id).c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // The times are the session's data: reading its text must not move them.
+  Fd fd(open(session_host_path(id).c_str(),
+             flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOATIME));
   if (fd.get() < 0) return -1;
   if (fstat(fd.get(), &st) != 0) return -1;
   if (!session_file_ok(st)) {
@@ -114,6 +129,127 @@ int open_session(const char* id, int flags, struct stat& st) {
     return -1;
   }
   return fd.release();
+}
+
+// The session's status for a check: opened when the caller may, else (a
+// caller reading another user's 0600 file) as the folder shows it. fd is
+// left -1 when not opened.
+bool find_session(const char* id, struct stat& st, Fd& fd) {
+  fd.reset(open_session(id, O_RDONLY, st));
+  if (fd.get() >= 0) return true;
+  if (errno != EACCES) return false;
+  return lstat(session_host_path(id).c_str(), &st) == 0 && session_file_ok(st);
+}
+
+// Up to max bytes of an open session's text; empty when not opened.
+std::string text_of(int fd, size_t max) {
+  std::string text;
+  if (fd < 0) return text;
+  text.resize(max);
+  ssize_t n = pread(fd, text.data(), max, 0);
+  text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return text;
+}
+
+// The prefix of the end marks of one session file: the inode binds them to
+// that file, so a later file of the same name is not ended by them.
+std::string mark_prefix(std::string_view id, const struct stat& st) {
+  return std::string(id) + "." + std::to_string(static_cast<unsigned long long>(st.st_ino)) + ".";
+}
+
+// The session name of an end mark's name; empty for any other name.
+std::string marked_id(std::string_view name) {
+  size_t dot = name.find('.');
+  size_t second = dot == std::string_view::npos ? dot : name.find('.', dot + 1);
+  if (second == std::string_view::npos || second == dot + 1 || name.size() != second + 7)
+    return {};
+  for (size_t i = dot + 1; i < second; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return {};
+  std::string id(name.substr(0, dot));
+  return valid_id(id.c_str()) ? id : std::string();
+}
+
+// A mark counts when root or a level-0 process made it.
+bool mark_trusted(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && (st.st_uid == 0 || st.st_gid == 0);
+}
+
+bool ended(const char* id, const struct stat& st, const std::vector<std::string>& names) {
+  const std::string prefix = mark_prefix(id, st);
+  for (const auto& name : names) {
+    struct stat mark;
+    if (name.rfind(prefix, 0) == 0 && lstat(session_host_path(name).c_str(), &mark) == 0 &&
+        mark_trusted(mark))
+      return true;
+  }
+  return false;
+}
+
+// Ends a session the caller may not remove; 0 only when the mark counts.
+int mark_ended(const char* id, const struct stat& st) {
+  std::string name = session_host_path(mark_prefix(id, st) + "XXXXXX");
+  Fd fd(mkostemp(name.data(), O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  struct stat made;
+  if (fstat(fd.get(), &made) == 0 && mark_trusted(made)) return 0;
+  unlink(name.c_str());
+  return EPERM;
+}
+
+// Removes the marks of a session name; those of other callers need root.
+void drop_marks(const char* id, const std::vector<std::string>& names) {
+  for (const auto& name : names)
+    if (marked_id(name) == id) unlink(session_host_path(name).c_str());
+}
+
+// The value after a ";TAG;" field of a session's text, up to the next ';'.
+std::string field_after(std::string_view text, std::string_view tag, size_t max) {
+  size_t at = text.find(tag);
+  if (at == std::string_view::npos) return {};
+  std::string_view rest = text.substr(at + tag.size());
+  std::string value(rest.substr(0, rest.find(';')));
+  if (value.size() > max) value.resize(max);
+  return value;
+}
+
+// Whether the account files still give the identity a session file claims
+// (its owner and group, and for single sign-on the user name it holds): the
+// local account with that uid, enabled and of that level, while local login
+// is on; a directory user whose recorded groups are all still known, the
+// lowest of their levels that group, while directory login is on; a
+// single-sign-on uid still mapped to that user, while trust is not disabled.
+// The system's and service processes' uids (2-499) have no account here.
+bool account_holds(uid_t uid, gid_t gid, std::string_view text) {
+  if (uid > kBuiltInAdministrator && uid < kFirstLocalLogin) return true;
+  if (is_dravo_uid(uid)) {
+    if (sso_trust_mode() <= SSO_TRUST_DISABLED) return false;
+    const char* mapped = umap_getname(uid);
+    std::string user = field_after(text, ";UN;", UMAP_RECORD_SIZE);
+    return mapped != nullptr && !user.empty() && user == mapped;
+  }
+  // No settings file reads as its defaults: local login on, directory off.
+  LdapInfo ldap{};
+  bool settings = get_ldap_info(&ldap) == 0;
+  if (uid >= kFirstDirectoryUser) {
+    auto level = directory_user_level(uid);
+    return settings && ldap.enableFlag && level && *level == gid;
+  }
+  if (uid >= kFirstLocalLogin && uid <= kLastLocalLogin && settings && !ldap.enableLocalUsers)
+    return false;
+  auto line =
+      find_account_line("/etc/passwd", [uid](const AccountFields& f) { return f.uid == uid; });
+  AccountFields f;
+  if (!line || !split_account_line(*line, f)) return false;
+  return f.gid == gid && (f.password.empty() || f.password[0] != '!');
+}
+
+// Not ended and its account still holds: the session may be resumed once
+// its idle time allows.
+bool can_resume(const char* id, const struct stat& st, int fd,
+                const std::vector<std::string>& names) {
+  if (ended(id, st, names)) return false;
+  std::string text = is_dravo_uid(st.st_uid) ? text_of(fd, kDravoReadMax) : std::string();
+  return account_holds(st.st_uid, st.st_gid, text);
 }
 
 // Sets the file's times on an open descriptor; a value below 1 keeps the
@@ -140,32 +276,48 @@ std::vector<std::string> session_names() {
   return out;
 }
 
-// Deletes every session whose file status the predicate picks.
-void remove_sessions_where(const std::function<bool(const struct stat&)>& pick) {
+// Ends every session whose file status the predicate picks: 0, or the
+// error of the first that could not be ended.
+int remove_sessions_where(const std::function<bool(const struct stat&)>& pick) {
+  int failed = 0;
   for (const auto& name : session_names()) {
+    if (!valid_id(name.c_str()) || reserved_id(name.c_str())) continue;
     struct stat st;
-    Fd fd(open_session(name.c_str(), O_RDONLY, st));
-    if (fd.get() >= 0 && pick(st)) em_session_delete(name.c_str());
+    Fd fd;
+    if (!find_session(name.c_str(), st, fd) || !pick(st)) continue;
+    fd.reset();
+    failed = first_failure(failed, em_session_delete(name.c_str()));
   }
+  return failed;
 }
 
-// The value after a ";TAG;" field of a session's text, up to the next ';'.
-std::string field_after(std::string_view text, std::string_view tag, size_t max) {
-  size_t at = text.find(tag);
-  if (at == std::string_view::npos) return {};
-  std::string_view rest = text.substr(at + tag.size());
-  std::string value(rest.substr(0, rest.find(';')));
-  if (value.size() > max) value.resize(max);
-  return value;
+// Idle too long (or the clock is in trouble).
+bool idle_expired(const char* id, const struct stat& st) {
+  uint32_t minutes = kDefaultTimeoutMinutes;
+  if (get_session_timeout_no_auth(&minutes) != 0) minutes = kDefaultTimeoutMinutes;
+  long last = st.st_atime;
+  long now = getUpTime(nullptr);
+  if (last > now) {
+    LsDbgOutput(__FILE__, __LINE__, LSDBG_ERROR,
+                "Invalid time readings! Session %s, uptime = %ld, idle = %ld",
+                shown_id(id).c_str(), now, last);
+    return true;
+  }
+  long idle = now - last;
+  if (st.st_uid == kServiceUid || uid_is_qnmuser(st.st_uid)) return idle > kServiceIdleLimit;
+  if (minutes == 0) return false;
+  return idle >= static_cast<long>(minutes) * 60;
 }
 
-std::optional<std::string> session_text(const char* id, size_t max) {
-  struct stat st;
-  Fd fd(open_session(id, O_RDONLY, st));
-  if (fd.get() < 0) return std::nullopt;
-  std::string text(max, '\0');
-  text.resize(read_at_most(fd.get(), text.data(), max));
-  return text;
+// Fills the single-sign-on user and server from a session's text.
+void dravo_fields(std::string_view text, char* user, size_t user_size, char* server,
+                  size_t server_size) {
+  if (user != nullptr && user_size > 0) std::memset(user, 0, user_size);
+  if (server != nullptr && server_size > 0) std::memset(server, 0, server_size);
+  if (server != nullptr && server_size > 0)
+    copy_text(server, server_size, field_after(text, ";ZO;", server_size - 1));
+  if (user != nullptr && user_size > 0)
+    copy_text(user, user_size, field_after(text, ";UN;", user_size - 1));
 }
 
 // The groups a local account's processes hold: its own group and every
@@ -345,11 +497,13 @@ int em_session_create_manual(const char* id, const char* address, int type, cons
 int em_session_exists(const char* id, struct stat* st) {
   TRACE_ENTRY();
   struct stat found;
-  Fd fd(open_session(id, O_RDONLY, found));
-  if (fd.get() < 0) {
+  Fd fd;
+  if (!find_session(id, found, fd)) {
     if (!valid_id(id) || reserved_id(id)) errno = EINVAL;
     return 0;
   }
+  // An ended session, or one whose account has changed, is gone.
+  if (!can_resume(id, found, fd.get(), session_names())) return 0;
   if (st != nullptr) *st = found;
   return 1;
 }
@@ -367,22 +521,11 @@ int em_session_file_exists(const char* id, struct stat* st) {
 int em_session_is_expired(const char* id) {
   TRACE_ENTRY();
   struct stat st;
-  Fd fd(open_session(id, O_RDONLY, st));
-  if (fd.get() < 0) return 1;
-  uint32_t minutes = kDefaultTimeoutMinutes;
-  if (get_session_timeout_no_auth(&minutes) != 0) minutes = kDefaultTimeoutMinutes;
-  long last = st.st_atime;
-  long now = getUpTime(nullptr);
-  if (last > now) {
-    LsDbgOutput(__FILE__, __LINE__, LSDBG_ERROR,
-                "Invalid time readings! Session %s, uptime = %ld, idle = %ld",
-                shown_id(id).c_str(), now, last);
-    return 1;
-  }
-  long idle = now - last;
-  if (st.st_uid == kServiceUid || uid_is_qnmuser(st.st_uid)) return idle > kServiceIdleLimit;
-  if (minutes == 0) return 0;
-  return idle >= static_cast<long>(minutes) * 60 ? 1 : 0;
+  Fd fd;
+  if (!find_session(id, st, fd)) return 1;
+  // Ended, or its account no longer holds: as good as expired.
+  if (!can_resume(id, st, fd.get(), session_names())) return 1;
+  return idle_expired(id, st) ? 1 : 0;
 }
 
 int em_session_resume(const char* id) {
@@ -390,9 +533,11 @@ int em_session_resume(const char* id) {
   struct stat st;
   Fd fd(open_session(id, O_RDONLY, st));
   if (fd.get() < 0) return failed_resume();
-  if (em_session_is_expired(id)) {
+  // Checked on the file whose owner and group the process takes on.
+  if (!can_resume(id, st, fd.get(), session_names()) || idle_expired(id, st)) {
     LsDbgOutput(__FILE__, __LINE__, LSDBG_INFO, "Session '%s' is expired, deleting!",
                 shown_id(id).c_str());
+    fd.reset();
     em_session_delete(id);
     return failed_resume();
   }
@@ -402,7 +547,7 @@ int em_session_resume(const char* id) {
   if (setgroups(groups.size(), groups.data()) != 0) return failed_resume();
   if (is_dravo_uid(uid)) {
     char user[SSO_USER_NAME_SIZE], server[SSO_SERVER_NAME_SIZE];
-    em_session_load_dravo_info(id, user, sizeof user, server, sizeof server);
+    dravo_fields(text_of(fd.get(), kDravoReadMax), user, sizeof user, server, sizeof server);
     em_session_set_dravo_username(user, server);
     if (user[0] != '\0') {
       char display[SSO_USER_NAME_SIZE + 16];
@@ -418,23 +563,35 @@ int em_session_resume(const char* id) {
 
 int em_session_delete(const char* id) {
   TRACE_ENTRY();
+  if (!valid_id(id) || reserved_id(id)) return EINVAL;
   struct stat st;
-  {
-    Fd fd(open_session(id, O_RDONLY, st));
-    if (fd.get() < 0) return 0;
-  }
-  if (!uid_is_qnmuser(st.st_uid) && !uid_is_zgmuser(st.st_uid) && !queried_silence()) {
-    char name[SSO_USER_NAME_SIZE + 16] = {};
-    if (is_dravo_uid(st.st_uid)) {
-      char user[SSO_USER_NAME_SIZE], server[SSO_SERVER_NAME_SIZE];
-      em_session_load_dravo_info(id, user, sizeof user, server, sizeof server);
+  char name[SSO_USER_NAME_SIZE + 16] = {};
+  std::vector<std::string> names = session_names();
+  Fd fd;
+  if (!find_session(id, st, fd)) return 0;
+  // A session ended before (by a mark) logged out then.
+  const bool already = ended(id, st, names);
+  const bool log_out = !already && !uid_is_qnmuser(st.st_uid) && !uid_is_zgmuser(st.st_uid);
+  if (log_out) {
+    // Another user's file cannot be read: the name the uid has without it.
+    if (is_dravo_uid(st.st_uid) && fd.get() >= 0) {
+      char user[SSO_USER_NAME_SIZE];
+      dravo_fields(text_of(fd.get(), kDravoReadMax), user, sizeof user, nullptr, 0);
       em_session_get_dravo_username(user, name, sizeof name);
     } else {
       get_username_ex(st.st_gid, st.st_uid, name, sizeof name, nullptr, 0, nullptr);
     }
-    krel_syslog(LOG_WARNING, "%s logged out of the Krel", name);
   }
-  if (unlink(session_host_path(id).c_str()) != 0) return errno == ENOENT ? 0 : errno;
+  fd.reset();
+  if (unlink(session_host_path(id).c_str()) == 0 || errno == ENOENT) {
+    drop_marks(id, names);
+  } else {
+    // The sticky folder keeps another user's file: a mark ends it instead.
+    if (errno != EPERM && errno != EACCES) return errno;
+    if (!already)
+      if (int rc = mark_ended(id, st)) return rc;
+  }
+  if (log_out && !queried_silence()) krel_syslog(LOG_WARNING, "%s logged out of the Krel", name);
   return 0;
 }
 
@@ -473,16 +630,32 @@ time_t em_session_idle(const char* id) {
 int em_session_count(void) {
   TRACE_ENTRY();
   int count = 0;
-  for (const auto& name : session_names())
-    if (name != kBadLoginDelayer && name != kSessionDebug) ++count;
+  std::vector<std::string> names = session_names();
+  // Only the sessions that could still be resumed.
+  for (const auto& name : names) {
+    if (!valid_id(name.c_str()) || reserved_id(name.c_str())) continue;
+    struct stat st;
+    Fd fd;
+    if (find_session(name.c_str(), st, fd) && can_resume(name.c_str(), st, fd.get(), names) &&
+        !idle_expired(name.c_str(), st))
+      ++count;
+  }
   return count;
 }
 
 void em_session_clean_up(void) {
   TRACE_ENTRY();
   if (getUpTime(nullptr) == 0) return;
-  for (const auto& name : session_names())
+  std::vector<std::string> names = session_names();
+  for (const auto& name : names) {
     if (em_session_is_expired(name.c_str()) == 1) em_session_delete(name.c_str());
+    // A mark outlives its session when the session's own user removed it.
+    std::string id = marked_id(name);
+    struct stat st;
+    if (!id.empty() && (lstat(session_host_path(id).c_str(), &st) != 0 ||
+                        name.rfind(mark_prefix(id, st), 0) != 0))
+      unlink(session_host_path(name).c_str());
+  }
 }
 
 int em_session_remove_uid(uid_t uid) { return em_session_remove_uid_range(uid, uid); }
@@ -493,29 +666,35 @@ int em_session_remove_uid_range(uid_t low, uid_t high) {
   // "No upper limit" is a high below the caller's own low: uid 1 alone must
   // stay uid 1 alone, not become every uid from 2 up.
   bool unbounded = high < low;
-  remove_sessions_where([=](const struct stat& st) {
+  return remove_sessions_where([=](const struct stat& st) {
     return st.st_uid >= from && (unbounded || st.st_uid <= high);
   });
-  return 0;
 }
 
 int em_session_remove_gid_range(gid_t low, gid_t high) {
   TRACE_ENTRY();
-  remove_sessions_where([=](const struct stat& st) {
+  return remove_sessions_where([=](const struct stat& st) {
     return st.st_uid > 1 && st.st_gid >= low && (high < low || st.st_gid <= high);
   });
-  return 0;
 }
 
 int em_session_remove_ip(const char* addresses, int count) {
   TRACE_ENTRY();
   if (addresses == nullptr || count <= 0) return 0;
   NetworkInfo info;
-  if (int rc = get_network_info_no_auth(&info)) return rc;
+  if (int rc = get_network_info(&info)) return rc;
+  int failed = 0;
   for (const auto& name : session_names()) {
+    if (!valid_id(name.c_str()) || reserved_id(name.c_str())) continue;
     struct stat st;
-    Fd fd(open_session(name.c_str(), O_RDONLY, st));
-    if (fd.get() < 0 || st.st_uid == 100 || st.st_uid == kServiceUid) continue;
+    Fd fd;
+    if (!find_session(name.c_str(), st, fd) || st.st_uid == 100 || st.st_uid == kServiceUid)
+      continue;
+    // Its address cannot be read here, so whether it may stay is not known.
+    if (fd.get() < 0) {
+      failed = first_failure(failed, EACCES);
+      continue;
+    }
     char head[kAddressPeek + 1] = {};
     size_t n = read_at_most(fd.get(), head, kAddressPeek);
     // Reading is no use: the access time goes back as it was.
@@ -537,9 +716,9 @@ int em_session_remove_ip(const char* addresses, int count) {
         (type == 'T' && !info.telnetFlag))
       drop = true;
     fd.reset();
-    if (drop) em_session_delete(name.c_str());
+    if (drop) failed = first_failure(failed, em_session_delete(name.c_str()));
   }
-  return 0;
+  return failed;
 }
 
 int em_remove_sessions_and_processes(uid_t uid_low, uid_t uid_high, gid_t gid_low, gid_t gid_high,
@@ -548,32 +727,31 @@ int em_remove_sessions_and_processes(uid_t uid_low, uid_t uid_high, gid_t gid_lo
   requirement.module = 1;
   int rc = authorize_user(requirement, PRIVILEGE_ADMINISTRATOR, EM_ROLE_ACTIVE);
   if (rc != 1) return rc;
+  // A removal that could not be made is reported, not hidden behind 0.
+  int failed = 0;
   if (uid_low > 1) {
-    em_session_remove_uid_range(uid_low, uid_high);
+    failed = em_session_remove_uid_range(uid_low, uid_high);
     kill_by_uid_range(uid_low, uid_high);
   }
-  if (gid_low > 4999) eradicate_lgroup_range(gid_low, gid_high);
+  if (gid_low > 4999) failed = first_failure(failed, eradicate_lgroup_range(gid_low, gid_high));
   if (addresses != nullptr && count > 0) {
     char slots[kAddressSlots][NETWORK_IP_ALLOW_SIZE] = {};
     int n = count < kAddressSlots ? count : kAddressSlots;
     for (int i = 0; i < n; ++i)
       if (addresses[i] != nullptr) std::strncpy(slots[i], addresses[i], kAddressKept);
-    em_session_remove_ip(&slots[0][0], n);
+    failed = first_failure(failed, em_session_remove_ip(&slots[0][0], n));
   }
-  return 0;
+  return failed;
 }
 
 int em_session_load_dravo_info(const char* id, char* user, size_t user_size, char* server,
                                size_t server_size) {
   TRACE_ENTRY();
-  if (user != nullptr && user_size > 0) std::memset(user, 0, user_size);
-  if (server != nullptr && server_size > 0) std::memset(server, 0, server_size);
-  auto text = session_text(id, kDravoReadMax);
-  if (!text) return errno != 0 ? errno : ENOENT;
-  if (server != nullptr && server_size > 0)
-    copy_text(server, server_size, field_after(*text, ";ZO;", server_size - 1));
-  if (user != nullptr && user_size > 0)
-    copy_text(user, user_size, field_after(*text, ";UN;", user_size - 1));
+  dravo_fields({}, user, user_size, server, server_size);
+  struct stat st;
+  Fd fd(open_session(id, O_RDONLY, st));
+  if (fd.get() < 0) return errno != 0 ? errno : ENOENT;
+  dravo_fields(text_of(fd.get(), kDravoReadMax), user, user_size, server, server_size);
   return 0;
 }
 

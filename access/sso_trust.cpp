@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "access/account_state.hpp"
 #include "access/changes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
@@ -57,9 +58,11 @@ Dir open_sso_dir() { return Dir(opendir(host_path(kSsoDir).c_str())); }
 using Record = char[UMAP_RECORD_SIZE];
 
 // The map lies in the shared scratch folder: only root's own file, never a
-// link, and every reader and writer holds its lock.
+// link, and every reader and writer holds its lock. Readers open it for
+// reading alone, so a session's own user may check it at resume too.
 int open_map(int lock) {
-  Fd fd(open_shared(host_path(kUmap), O_RDWR, 0, SharedOwner::root_alone));
+  Fd fd(open_shared(host_path(kUmap), lock == LOCK_SH ? O_RDONLY : O_RDWR, 0,
+                    SharedOwner::root_alone));
   if (fd.get() < 0 || !lock_fd(fd.get(), lock)) return -1;
   return fd.release();
 }
@@ -81,6 +84,18 @@ void padded(const char* name, Record& out) {
 }
 
 }  // namespace
+
+int32_t sso_trust_mode() {
+  auto text = std::make_unique<char[]>(CONF_FILE_SIZE);
+  if (read_conf(kWrexconf, text.get(), CONF_FILE_SIZE) != 0) return -1;
+  char value[16] = {};
+  if (dltem_find_tag(text.get(), "ssoTrustMode", value, sizeof value - 1) <= 0) return -1;
+  char* end = nullptr;
+  long v = std::strtol(value, &end, 10);
+  if (*end != '\0' || v < 0 || v > 3) return -1;
+  return static_cast<int32_t>(v);
+}
+
 }  // namespace zor
 
 using namespace zor;
@@ -92,17 +107,8 @@ int em_get_trust_mode(int32_t* mode) {
                     EM_ROLE_ACTIVE | EM_ROLE_STANDBY | EM_ROLE_TRANSITION))
     return rc;
   if (mode == nullptr) return -1;
-  *mode = -1;
-  auto text = std::make_unique<char[]>(CONF_FILE_SIZE);
-  if (read_conf(kWrexconf, text.get(), CONF_FILE_SIZE) != 0) return kModeUnreadable;
-  char value[16] = {};
-  if (dltem_find_tag(text.get(), "ssoTrustMode", value, sizeof value - 1) <= 0)
-    return kModeUnreadable;
-  char* end = nullptr;
-  long v = std::strtol(value, &end, 10);
-  if (*end != '\0' || v < 0 || v > 3) return kModeUnreadable;
-  *mode = static_cast<int32_t>(v);
-  return 0;
+  *mode = sso_trust_mode();
+  return *mode < 0 ? kModeUnreadable : 0;
 }
 
 int em_set_trust_mode(int32_t mode) {
@@ -113,13 +119,15 @@ int em_set_trust_mode(int32_t mode) {
   if (mode == current) return 0;
   if (mode != SSO_TRUST_DISABLED && mode != SSO_TRUST_CERTIFICATE) return kBadMode;
   if (int rc = store_setting("ssoTrustMode", std::to_string(mode), commit_enc_changes)) return rc;
+  int ended = 0;
   if (mode != SSO_TRUST_ALL) {
     remote_kill_users(kFirstSso, kLastSso);
-    em_session_remove_uid_range(kFirstSso, kLastSso);
+    ended = em_session_remove_uid_range(kFirstSso, kLastSso);
   }
   generate_event(EVENT_DRAVO_TRUST_MODE_CHANGED, 0, &mode, static_cast<int>(sizeof mode));
   krel_syslog(5, "Velmor SSO Trust Mode changed to %s by user %s.", mode_name(mode), user.c_str());
-  return 0;
+  // Sessions that could not be ended are not passed over in silence.
+  return ended;
 }
 
 int em_verify_SSO_zoname_trusted(const char* name) {

@@ -317,10 +317,10 @@ int delete_user_certificate(const char* name, int kind) {
                 "Certificate for user %s removed by user %s. All web sessions (if any) were "
                 "ended.\n",
                 name, user.c_str());
-    em_session_remove_uid(*uid);
-  } else {
-    krel_syslog(2, "Certificate for user %s removed by user %s.\n", name, user.c_str());
+    // Sessions that could not be ended are not passed over in silence.
+    return em_session_remove_uid(*uid);
   }
+  krel_syslog(2, "Certificate for user %s removed by user %s.\n", name, user.c_str());
   return 0;
 }
 

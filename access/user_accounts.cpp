@@ -399,7 +399,7 @@ int change_pw_fld(const char* old_line, char* new_line, const void* value) {
 }
 
 int generate_user_event(const char* name, int code) {
-  auto account = find_account(name);
+  auto account = visible_account(name);
   if (!account) return kNoSuchUser;
   if (code == EVENT_USER_DELETED)
     return generate_name_event(code, name);

@@ -63,18 +63,72 @@ bool rewrite_in_place(int fd, std::string_view data) {
   return fsync(fd) == 0;
 }
 
+// The whole file behind fd into out; false when it cannot be read or is
+// not smaller than limit.
+bool read_text(int fd, size_t limit, std::string& out) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) >= limit) return false;
+  out.clear();
+  out.reserve(static_cast<size_t>(st.st_size));
+  return read_all(fd, out) && out.size() < limit;
+}
+
 // Opens the file read-write and takes its exclusive flock. A writer that
 // waited may wake up holding a file that the previous writer has already
-// replaced by rename; it then starts again on the file now at the path.
-int open_locked(const std::string& host, Fd& fd, struct stat& held) {
+// replaced by rename (or removed); it then starts again on the file now at
+// the path. `made` tells whether this call created the file.
+int open_locked(const std::string& host, bool create, Fd& fd, struct stat& held, bool& made) {
   for (;;) {
+    made = false;
     fd.reset(open(host.c_str(), O_RDWR | O_CLOEXEC));
-    if (fd.get() < 0) return errno == EACCES ? kConfInvalidPrivilege : -1;
+    if (fd.get() < 0 && errno == ENOENT && create) {
+      fd.reset(open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+      if (fd.get() < 0 && errno == EEXIST) continue;
+      // The umask of whoever started the caller does not narrow the mode.
+      made = fd.get() >= 0;
+      if (made && fchmod(fd.get(), 0644) != 0) return -1;
+    }
+    if (fd.get() < 0) return -1;
     if (!lock_fd(fd.get(), LOCK_EX)) return -1;
     struct stat now;
-    if (fstat(fd.get(), &held) != 0 || stat(host.c_str(), &now) != 0) return -1;
+    if (fstat(fd.get(), &held) != 0) return -1;
+    if (stat(host.c_str(), &now) != 0) {
+      if (errno == ENOENT) continue;
+      return -1;
+    }
     if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return 0;
   }
+}
+
+// A file in a shared folder: only root's or the caller's, never through a
+// link; whatever else holds the name is removed and the file made afresh.
+// Locked as above unless the writer's turn already excludes the others.
+int open_shared_locked(const std::string& host, bool create, bool lock, Fd& fd, struct stat& held,
+                       bool& made) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    made = false;
+    fd.reset(open_shared(host, O_RDWR, 0, SharedOwner::root_or_effective));
+    if (fd.get() < 0 && errno == ENOENT && create) {
+      fd.reset(open_shared(host, O_RDWR | O_CREAT, 0644, SharedOwner::root_or_effective));
+      made = fd.get() >= 0;
+      if (made && fchmod(fd.get(), 0644) != 0) return -1;
+    }
+    if (fd.get() < 0) {
+      if (errno != ELOOP && errno != EMLINK && errno != EPERM) return -1;
+      if (unlink(host.c_str()) != 0 && errno != ENOENT) return -1;
+      continue;
+    }
+    if (lock && !lock_fd(fd.get(), LOCK_EX)) return -1;
+    struct stat now;
+    if (fstat(fd.get(), &held) != 0) return -1;
+    if (!lock) return 0;
+    if (lstat(host.c_str(), &now) != 0) {
+      if (errno == ENOENT) continue;
+      return -1;
+    }
+    if (held.st_dev == now.st_dev && held.st_ino == now.st_ino) return 0;
+  }
+  return -1;
 }
 
 // Writers of one settings file first take their turn on a lock of their own
@@ -113,6 +167,7 @@ bool turn_folder_sound(const std::string& folder) {
   return true;
 }
 
+// Takes the writer's turn on the file when one can be had (turn holds it).
 void take_turn(const char* path, Fd& turn) {
   std::string name;
   if (!turn_name(path, name)) return;
@@ -295,6 +350,100 @@ int replace_file(const std::string& host, std::string_view data, const struct st
   return 0;
 }
 
+int rewrite_settings(const SettingsFile& file, const TextChange& change,
+                     const std::function<void()>& after) {
+  if (file.path == nullptr) return file.read_error;
+  const std::string host = host_path(file.path);
+  Fd turn;
+  take_turn(file.path, turn);
+  Fd fd;
+  struct stat held;
+  bool made = false;
+  int opened = file.shared ? open_shared_locked(host, file.create, turn.get() < 0, fd, held, made)
+                           : open_locked(host, file.create, fd, held, made);
+  if (opened != 0) {
+    if (errno == EACCES) return file.refused_error;
+    return errno == EROFS ? file.read_only_error : file.read_error;
+  }
+  // A file this writer made and did not write is not left behind empty.
+  struct Unmade {
+    const std::string& host;
+    bool armed;
+    ~Unmade() {
+      if (armed) unlink(host.c_str());
+    }
+  } unmade{host, made};
+  std::string text;
+  if (!read_text(fd.get(), file.limit, text)) return file.read_error;
+  bool changed = false;
+  if (int rc = change(text, changed)) return rc;
+  if (!changed) return 0;
+
+  // The next writer's turn comes once the new file is in place: it reads
+  // that file and may write its own while this one's folder fsync runs. A
+  // commit to flash after the write keeps the turn, so commits stay in the
+  // order of the writes.
+  const struct stat& like = file.like != nullptr ? *file.like : held;
+  if (replace_file(host, text, like, TempName::locked, after ? nullptr : &turn) != 0) {
+    // No right to create files beside it or to hand a new file the owner:
+    // rewrite the locked file itself, as callers with write access expect.
+    if (errno != EACCES && errno != EPERM && errno != EROFS) return kConfWriteError;
+    if (!rewrite_in_place(fd.get(), text)) return kConfWriteError;
+  }
+  unmade.armed = false;
+  if (after) after();
+  return 0;
+}
+
+int with_lines_held_out(const char* path, bool (*held_out)(std::string_view line),
+                        const std::function<void()>& action) {
+  if (path == nullptr || held_out == nullptr) return -1;
+  const std::string host = host_path(path);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 && errno == ENOENT) {
+    action();
+    return 0;
+  }
+  std::string whole, kept;
+  bool acted = false;
+  int restored = 0;
+  SettingsFile file;
+  file.path = path;
+  file.read_error = kConfReadError;
+  int rc = rewrite_settings(
+      file,
+      [&](std::string& text, bool& changed) {
+        whole = text;
+        kept.clear();
+        LineReader lines(whole);
+        for (std::string_view line; lines.next(line);) {
+          if (held_out(line)) changed = true;
+          else kept.append(line).append("\n");
+        }
+        if (changed) text = kept;
+        return 0;
+      },
+      [&] {
+        // Programs that lock the file wait on the one now in place as well.
+        Fd now(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+        if (now.get() >= 0) lock_fd(now.get(), LOCK_EX);
+        acted = true;
+        action();
+        // A file another program rewrote meanwhile stays as it wrote it.
+        struct stat now_st, path_st;
+        std::string text;
+        bool untouched = now.get() >= 0 && fstat(now.get(), &now_st) == 0 &&
+                         stat(host.c_str(), &path_st) == 0 && now_st.st_ino == path_st.st_ino &&
+                         now_st.st_dev == path_st.st_dev && lseek(now.get(), 0, SEEK_SET) == 0 &&
+                         read_text(now.get(), file.limit, text) && text == kept;
+        if (untouched && replace_file(host, whole, now_st, TempName::locked) != 0)
+          restored = kConfWriteError;
+      });
+  if (rc != 0) return rc;
+  if (!acted) action();  // nothing to hold out
+  return restored;
+}
+
 int read_settings(const char* path, char* buf, size_t size, size_t* length) {
   size_t got = 0;
   int rc = kConfReadError;
@@ -334,51 +483,26 @@ extern "C" int update_conf(const char* path, char delimiter, int count, ConfUpda
   zor::AuditTexts texts{entries, count};
   for (int i = 0; i < count; ++i) entries[i].changed = 0;
   if (path == nullptr) return -1;
-  std::string host = zor::host_path(path);
 
-  zor::Fd turn;
-  zor::take_turn(path, turn);
-  zor::Fd fd;
-  struct stat held;
-  if (int rc = zor::open_locked(host, fd, held)) return rc;
-  std::string current;
-  {
-    char buf[CONF_FILE_SIZE];
-    size_t length = 0;
-    if (zor::read_fd(fd.get(), buf, sizeof buf, &length) != 0) return -1;
-    current.assign(buf, length);
-  }
-  if (count <= 0) return 0;
-
-  bool any_change = false;
-  std::string next;
-  for (int i = 0; i < count; ++i) {
-    bool changed = false;
-    if (int rc = zor::apply_entry(entries[i], delimiter, current, next, changed)) return rc;
-    if (!changed) continue;
-    // A file that would outgrow the store's buffer keeps all its lines.
-    if (next.size() > zor::kConfTextMax) return -1;
-    entries[i].changed = 1;
-    any_change = true;
-    current.swap(next);
-  }
-  if (!any_change) return 0;
-
-  // The next writer's turn comes once the new file is in place: it reads
-  // that file and may write its own while this one's folder fsync runs. A
-  // commit to flash after the write keeps the turn, so commits stay in the
-  // order of the writes.
-  int result = 0;
-  zor::Fd* early = entries[0].post_commit == nullptr ? &turn : nullptr;
-  if (zor::replace_file(host, current, held, zor::TempName::locked, early) != 0) {
-    // No right to create files beside it or to hand a new file the owner:
-    // rewrite the locked file itself, as callers with write access expect.
-    if (errno != EACCES && errno != EPERM && errno != EROFS) result = kConfWriteError;
-    else if (!zor::rewrite_in_place(fd.get(), current)) result = kConfWriteError;
-  }
-  if (result == 0 && entries[0].post_commit != nullptr) entries[0].post_commit();
-  fd.reset();
-  turn.reset();
+  zor::SettingsFile file;
+  file.path = path;
+  auto change = [&](std::string& current, bool& any_change) {
+    std::string next;
+    for (int i = 0; i < count; ++i) {
+      bool changed = false;
+      if (int rc = zor::apply_entry(entries[i], delimiter, current, next, changed)) return rc;
+      if (!changed) continue;
+      // A file that would outgrow the store's buffer keeps all its lines.
+      if (next.size() > zor::kConfTextMax) return -1;
+      entries[i].changed = 1;
+      any_change = true;
+      current.swap(next);
+    }
+    return 0;
+  };
+  std::function<void()> commit;
+  if (count > 0 && entries[0].post_commit != nullptr) commit = [entries] { entries[0].post_commit(); };
+  int result = zor::rewrite_settings(file, change, commit);
 
   if (result == 0) {
     for (int i = 0; i < count; ++i)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,46 @@ class ConfLineWriter {
 enum class TempName { unique, locked };
 int replace_file(const std::string& host, std::string_view data, const struct stat& like,
                  TempName naming = TempName::unique, Fd* released = nullptr);
+
+// A settings file as rewrite_settings changes it.
+struct SettingsFile {
+  const char* path = nullptr;                 // logical path
+  size_t limit = kConfTextMax + 1;            // the file must be smaller to be read
+  int read_error = -1;                        // missing (and not made) or unreadable
+  int refused_error = kConfInvalidPrivilege;  // opening it was refused (EACCES)
+  int read_only_error = -1;                   // its file system is read-only
+  bool create = false;   // a missing file is made (0644, the caller's) for the change
+  bool shared = false;   // in a folder other users can write (/ramdisk)
+  // The mode and owner the new file takes, when not the old file's.
+  const struct stat* like = nullptr;
+};
+
+// Changes the whole text of a file in place and sets `changed` when the text
+// it leaves is to be written: 0, or the call's result with nothing written.
+using TextChange = std::function<int(std::string& text, bool& changed)>;
+
+// The one locked read-modify-write of a settings file, as update_conf does
+// it: the writer's turn and the file's exclusive lock, the whole text read,
+// `change` run on it, and the text written back with the fixed temporary
+// name (TempName::locked) and the folder synced. `after` runs once the new
+// file is in place, still in the writer's turn, so commits and events keep
+// the order of the writes. A made file that is not written is removed again.
+// A shared file is opened as open_shared allows, root's or the caller's
+// (anything else at the name is made afresh); with a turn its writers wait on
+// the turn alone, as another user may hold the file's own lock for ever.
+// 0, the change's result, the file's read or refused code, or 0xCCC5A.
+int rewrite_settings(const SettingsFile& file, const TextChange& change,
+                     const std::function<void()>& after = {});
+
+// Runs action while the file's lines that held_out picks (each given
+// without its newline) are out of it: for a commit to flash that must not
+// carry them. The file is rewritten without them and, after the action, back
+// as it was, all within one rewrite_settings turn; a file another program
+// rewrote meanwhile is left as that program wrote it. 0 once the action ran
+// (at once, for a file missing or without such lines), or the store's code
+// when the lines could not be taken out (the action not run).
+int with_lines_held_out(const char* path, bool (*held_out)(std::string_view line),
+                        const std::function<void()>& action);
 
 // read_conf without clearing the rest of the buffer: the file's text and a
 // NUL (the whole buffer's worth only when the file is smaller than it), its

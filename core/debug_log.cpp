@@ -19,6 +19,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/urls.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -221,8 +222,8 @@ int _dprintf_argv(const char* source, const char* function, int line, char* cons
     } else if (i > 0 && arg.size() > 1 && arg[0] == '-' && secret_word(arg)) {
       mask_next = true;
     }
-    entry +=
-        printf_text("\targv[%d] (%p) ='%s'\n", i, static_cast<const void*>(argv[i]), shown.c_str());
+    entry += printf_text("\targv[%d] (%p) ='%s'\n", i, static_cast<const void*>(argv[i]),
+                         zor::masked_url(shown).c_str());
   }
   write_all(fd.get(), entry.data(), entry.size());
   return close(fd.release());

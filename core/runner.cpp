@@ -136,6 +136,24 @@ int open_null(int flags) {
   return open("/dev/null", flags | O_CLOEXEC);
 }
 
+bool plain_operands(std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (w.empty() || w[0] == '-') return false;
+  return true;
+}
+
+int input_holding(std::string_view text) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  Fd reader(ends[0]), writer(ends[1]);
+  // Written whole before the child starts: a text the pipe cannot hold
+  // would block this writer, so it is refused instead.
+  if (fcntl(writer.get(), F_SETFL, O_NONBLOCK) != 0 ||
+      !write_all(writer.get(), text.data(), text.size()))
+    return -1;
+  return reader.release();
+}
+
 int run_program(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_fd) {
   ArgvOf args(argv);
   return safe_system_argv_fd(args.ptrs.data(), in_fd, out_fd, err_fd);
@@ -348,7 +366,11 @@ int split_command_line(const char* command_line, char*** argv_out) {
   return count;
 }
 
-int LaunchAppAndWaitEx(const char* path, char* const argv[], int seconds, int flags) {
+}  // extern "C"
+
+namespace zor {
+
+int launch_and_wait(const char* path, char* const argv[], int seconds, int flags, int in_fd) {
   if (path == nullptr) return 8;
   char* const alone[] = {const_cast<char*>(path), nullptr};
   if (argv == nullptr) argv = alone;
@@ -368,6 +390,7 @@ int LaunchAppAndWaitEx(const char* path, char* const argv[], int seconds, int fl
       dup2(null_fd, s.fd);
       close(null_fd);
     }
+    if (in_fd >= 0) place_streams({in_fd, -1, -1});
     exec_child(path, argv);
   }
   int status = 0;
@@ -400,6 +423,16 @@ int LaunchAppAndWaitEx(const char* path, char* const argv[], int seconds, int fl
   }
   if (WIFSIGNALED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+}  // namespace zor
+
+using namespace zor;
+
+extern "C" {
+
+int LaunchAppAndWaitEx(const char* path, char* const argv[], int seconds, int flags) {
+  return launch_and_wait(path, argv, seconds, flags, -1);
 }
 
 int LaunchAppAndWait(const char* path, char* const argv[], int seconds, int kill_on_timeout) {

@@ -5,7 +5,9 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zor {
@@ -24,6 +26,21 @@ int program_output(const std::vector<std::string>& argv, std::string& out,
 
 // The pid behind a stream of the safe_popen family, or -1.
 pid_t popen_child_pid(FILE* stream);
+
+// True when none of the words a caller gave could be read as an option by
+// the program they are handed to as operands: each is non-empty and does not
+// begin with '-'. A word that is an option's value needs no such check.
+bool plain_operands(std::initializer_list<std::string_view> words);
+
+// A standard input for a child that holds text (a secret that must not go on
+// its command line, which every local user can read): the read end of a
+// pipe already filled and closed for writing, owned by the caller; -1 when
+// the text does not fit the pipe.
+int input_holding(std::string_view text);
+
+// LaunchAppAndWaitEx with the child's standard input taken from in_fd (when
+// not -1).
+int launch_and_wait(const char* path, char* const argv[], int seconds, int flags, int in_fd);
 
 // A descriptor open on /dev/null for writing (or reading), owned by the caller.
 int open_null(int flags);

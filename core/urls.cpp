@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/urls.hpp"
 #include "zor_core.h"
 #include "zor_network.h"
 
@@ -72,7 +73,83 @@ int resolve(const char* name, char* out, size_t size, int* family, bool skip_lin
   return rc;
 }
 
+// Where the user information of the URL starting at `scheme_end` (just
+// after "://") could lie: up to the last '@' before the host part ends.
+// npos when there is none.
+size_t user_info_end(std::string_view text, size_t scheme_end, std::string_view host_end) {
+  size_t end = text.find_first_of(host_end, scheme_end);
+  std::string_view authority = text.substr(scheme_end, end == std::string_view::npos
+                                                          ? std::string_view::npos
+                                                          : end - scheme_end);
+  size_t at = authority.rfind('@');
+  return at == std::string_view::npos ? at : scheme_end + at;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// Percent-decoding as the transfer tools apply it to user information;
+// false for a text that decodes to a NUL.
+bool percent_decoded(std::string_view in, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    int hi = -1, lo = -1;
+    if (in[i] == '%' && i + 2 < in.size() && (hi = hex_value(in[i + 1])) >= 0 &&
+        (lo = hex_value(in[i + 2])) >= 0) {
+      char c = static_cast<char>(hi * 16 + lo);
+      if (c == '\0') return false;
+      out += c;
+      i += 2;
+    } else {
+      out += in[i];
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+namespace zor {
+
+int split_user_info(std::string_view url, UrlUserInfo& info) {
+  info = UrlUserInfo{};
+  size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return 0;
+  scheme += 3;
+  size_t at = user_info_end(url, scheme, "/?#");
+  if (at == std::string_view::npos) return 0;
+  std::string_view user_info = url.substr(scheme, at - scheme);
+  size_t colon = user_info.find(':');
+  if (!percent_decoded(user_info.substr(0, colon), info.user)) return -1;
+  if (colon != std::string_view::npos &&
+      !percent_decoded(user_info.substr(colon + 1), info.password))
+    return -1;
+  info.rest = std::string(url.substr(0, scheme)) + std::string(url.substr(at + 1));
+  return 1;
+}
+
+std::string masked_url(std::string_view text) {
+  std::string out;
+  size_t done = 0;
+  for (size_t scheme = text.find("://"); scheme != std::string_view::npos;
+       scheme = text.find("://", scheme)) {
+    scheme += 3;
+    // Blanks and quotes end a URL inside a longer text.
+    size_t at = user_info_end(text, scheme, "/?# \t\n'\"");
+    if (at == std::string_view::npos) continue;
+    size_t colon = text.substr(scheme, at - scheme).find(':');
+    if (colon == std::string_view::npos) continue;
+    out.append(text.substr(done, scheme + colon + 1 - done)).append("****");
+    done = at;
+    scheme = at;
+  }
+  return out.append(text.substr(done));
+}
+
+}  // namespace zor
 
 extern "C" {
 

@@ -166,7 +166,10 @@ int get_lcd_info(LcdInfoRecord* info) {
 int get_lcd_status(LcdStatusRecord* status) {
   if (int rc = authorize(no_access_needed(), PRIVILEGE_USER, EM_ROLE_ACTIVE)) return rc;
   if (status == nullptr) return -1;
-  return read_status(*status) == 0 ? 0 : kStatusFailed;
+  if (read_status(*status) != 0) return kStatusFailed;
+  // The daemon fills in the PIN, which only get_lcdpin's callers may read.
+  if (display_gate(PRIVILEGE_ADMINISTRATOR) != 0) std::memset(status->pin, 0, sizeof status->pin);
+  return 0;
 }
 
 int get_lcdpin(char pin[LCD_PIN_SIZE]) {

@@ -15,6 +15,7 @@
 
 #include "core/codes.hpp"
 #include "core/text_copy.hpp"
+#include "core/urls.hpp"
 #include "hardware/bay_sets.hpp"
 #include "hardware/blade_requests.hpp"
 #include "hardware/enclosure_requests.hpp"
@@ -207,7 +208,8 @@ int em_virtual_media_insert(int bay, uint32_t option, const char* url) {
 
   if (int rc = blade_command(bay, kCmdConnect, &payload, sizeof payload); rc != 0) return rc;
   krel_syslog(LOG_INFO, "Blade %X DVD connection changed by user %s to '%s'.", bay_label(bay),
-              caller_name().c_str(), payload.url[0] != '\0' ? payload.url : "Disconnected");
+              caller_name().c_str(),
+              payload.url[0] != '\0' ? masked_url(payload.url).c_str() : "Disconnected");
   return 0;
 }
 

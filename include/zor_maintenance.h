@@ -138,12 +138,13 @@ typedef struct KvmInfoRecord {
     uint8_t data[150];
 } KvmInfoRecord;
 
-/* Remote system-log settings; payload of event 4660. 76 bytes. */
+/* Remote system-log settings; payload of event 4660. 76 bytes, the two
+ * numbers big-endian, so they are kept as bytes. */
 typedef struct SyslogSettings {
     char syslogServer[65];
     uint8_t reserved[3];
-    uint32_t syslogPort;
-    uint32_t remoteEnabled;
+    uint8_t syslogPort[4];
+    uint8_t remoteEnabled[4];  /* 1 or 0 */
 } SyslogSettings;
 
 #ifdef __cplusplus

@@ -26,6 +26,7 @@
 
 #include "access/audit.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "hardware/enclosure_requests.hpp"
@@ -48,6 +49,7 @@ constexpr int kNoRedundantKrel = 0xCCC95;
 constexpr int kOtherHardware = 0xCCCDE;
 constexpr int kSameVersion = 0xCCCE1;
 constexpr int kPartnerTooOld = 0xCCCE2;
+constexpr int kOtherKrelAbsent = 0xCCC94;  // "The other Krel is not present."
 
 constexpr int kEmptyImage = -7;
 constexpr int kTransferFirmware = 0;
@@ -243,6 +245,13 @@ void remove_iso_tree() {
 int authorize_flash(uint32_t roles) {
   int rc = authorize(module_access(), PRIVILEGE_OPERATOR, roles);
   return rc != 0 && geteuid() == 0 ? 0 : rc;
+}
+
+// The other module's bay goes to the partner, so it must be a module bay
+// and the partner there.
+int check_module_bay(int bay) {
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
+  return bay == get_em_id() || is_redundant() ? 0 : kOtherKrelAbsent;
 }
 
 int fips_force_check(int force) {
@@ -535,6 +544,7 @@ int sync_krel_firmware(void) {
 
 int request_firmware_image(int bay) {
   if (int rc = authorize_flash(EM_ROLE_STANDBY | EM_ROLE_ACTIVE)) return rc;
+  if (int rc = check_module_bay(bay)) return rc;
   if (bay != get_em_id()) return remote_request_firmware_image(bay);
   event(EVENT_FLASHSYNC_BUILD);
   say("Building firmware image from this (ACTIVE) Krel....");
@@ -556,6 +566,7 @@ int request_firmware_image(int bay) {
 
 int write_firmware_internal(int bay) {
   if (int rc = authorize_flash(EM_ROLE_STANDBY | EM_ROLE_ACTIVE)) return rc;
+  if (int rc = check_module_bay(bay)) return rc;
   if (bay != get_em_id()) return remote_write_firmware_internal(bay);
   std::vector<std::string> argv{kEmFlashInternal};
   for (auto& w : caller_ids()) argv.push_back(w);

@@ -395,8 +395,11 @@ int get_syslog_settings(SyslogSettings* settings) {
   if (settings == nullptr) return -1;
   std::memset(settings, 0, sizeof *settings);
   int rc = get_remote_syslog_address(settings->syslogServer, sizeof settings->syslogServer);
-  int port_rc = get_remote_syslog_port(&settings->syslogPort);
-  int enabled_rc = get_remote_syslog_enabled(&settings->remoteEnabled);
+  uint32_t port = 0, enabled = 0;
+  int port_rc = get_remote_syslog_port(&port);
+  int enabled_rc = get_remote_syslog_enabled(&enabled);
+  put_be32(settings->syslogPort, port);
+  put_be32(settings->remoteEnabled, enabled);
   if (rc == 0) rc = port_rc;
   if (rc == 0) rc = enabled_rc;
   return rc;

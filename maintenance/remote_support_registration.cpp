@@ -36,6 +36,7 @@
 #include "core/text_copy.hpp"
 #include "core/xml_escape.hpp"
 #include "maintenance/remote_support.hpp"
+#include "maintenance/transfers.hpp"
 #include "network/be_fields.hpp"
 #include "zor_hardware.h"
 #include "zor_network.h"
@@ -177,22 +178,6 @@ bool identifiers_block(FILE* f) {
 }
 
 const char* mode_path(uint32_t mode) { return mode == ERS_MODE_PRS ? kPrsPath : kDirectPath; }
-
-// The curl configuration file's quoted form: backslash escapes as curl reads them.
-std::string curl_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
 
 bool has_installed_ca() {
   DIR* d = opendir(host_path("/ramdisk/CA-ers").c_str());

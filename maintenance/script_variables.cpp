@@ -1,11 +1,11 @@
 // Script variables: named texts in /etc/vars that configuration scripts
 // read back, one "[key]" header line and its value per section.
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,12 +44,23 @@ int read_vars(std::string& out) {
   return 0;
 }
 
-// Writes the whole new text at once: a failure leaves the old file.
-int write_vars(const std::string& text) {
-  const std::string host = host_path(kVars);
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0) return kConfReadError;
-  return replace_file(host, text, st) == 0 ? 0 : kConfWriteError;
+// One locked rewrite of the file: `edit` turns the text it holds now into
+// the new one (0) or refuses with its result, so no other writer's change
+// made meanwhile is lost. `after` runs once the new text is in place.
+int change_vars(const std::function<int(std::string&)>& edit,
+                const std::function<void()>& after = {}) {
+  SettingsFile file;
+  file.path = kVars;
+  file.limit = kFileMax + 1;
+  file.read_error = file.refused_error = kConfReadError;
+  file.read_only_error = kConfWriteError;
+  return rewrite_settings(file, [&](std::string& text, bool& changed) {
+    // The readers see the text up to its first NUL.
+    text.resize(std::strlen(text.c_str()));
+    if (int rc = edit(text)) return rc;
+    changed = true;
+    return 0;
+  }, after);
 }
 
 // A section: its header line "[key]" (at the start or after a line feed)
@@ -82,19 +93,17 @@ std::string without(const std::string& text, const Section& s) {
   return text.substr(0, s.header > 0 ? s.header - 1 : 0);
 }
 
-int committed_change(const std::string& text) {
-  if (int rc = write_vars(text)) return rc;
+void announce_change() {
   commit_config_changes();
   generate_event(kEventVariablesChanged, 0, nullptr, 0);
-  return 0;
 }
 
-int remove_from_file(const char* key) {
-  std::string text;
-  if (int rc = read_vars(text)) return rc;
+// The file's text without the key's section: 0, or -1 when it has none.
+int remove_section(std::string& text, const char* key) {
   Section s = find_section(text, key);
   if (!s.found()) return -1;
-  return write_vars(without(text, s));
+  text = without(text, s);
+  return 0;
 }
 
 }  // namespace
@@ -148,26 +157,24 @@ int get_variable(const char* key, char** value) {
 int remove_variable(const char* key) {
   if (int rc = gate()) return rc;
   if (int rc = validate_key(key)) return rc;
-  return remove_from_file(key);
+  return change_vars([key](std::string& text) { return remove_section(text, key); });
 }
 
 int set_variable(const char* key, const char* value) {
   if (int rc = gate()) return rc;
   if (int rc = validate_key(key)) return rc;
   if (int rc = validate_value(value)) return rc;
-  std::string text;
-  if (int rc = read_vars(text)) return rc;
-  Section s = find_section(text, key);
-  if (*value == '\0') {
-    if (!s.found()) return -1;
-    return committed_change(without(text, s));
-  }
-  // The old section makes way first, so a value replaced in place counts once.
-  if (s.found()) text = without(text, s);
-  const size_t key_length = std::strlen(key), value_length = std::strlen(value);
-  if (key_length + 4 + value_length + text.size() >= kFileMax + 1) return kStorageFull;
-  text += (text.empty() ? "[" : "\n[") + std::string(key) + "]\n" + value;
-  return committed_change(text);
+  if (*value == '\0')
+    return change_vars([key](std::string& text) { return remove_section(text, key); },
+                       announce_change);
+  return change_vars([key, value](std::string& text) {
+    // The old section makes way first, so a value replaced in place counts once.
+    remove_section(text, key);
+    const size_t key_length = std::strlen(key), value_length = std::strlen(value);
+    if (key_length + 4 + value_length + text.size() >= kFileMax + 1) return kStorageFull;
+    text += (text.empty() ? "[" : "\n[") + std::string(key) + "]\n" + value;
+    return 0;
+  }, announce_change);
 }
 
 char** get_variable_list(int* count, int* error) {

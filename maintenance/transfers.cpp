@@ -19,6 +19,7 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
+#include "core/urls.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "maintenance/transfers.hpp"
 #include "zor_access.h"
@@ -84,19 +85,38 @@ std::vector<std::string> interface_option(const std::string& url) {
   return {"--interface", std::string("if!") + name};
 }
 
-std::vector<std::string> curl_argv(const std::string& url, int timeout, const char* output) {
-  std::vector<std::string> argv{kCurl, "--url", url};
+// With user information in the URL, the user name and password go to curl
+// as its configuration on standard input (config_in), never on its command
+// line; the URL keeps the rest. 0, kBadDownloadUrl or kDownloadFailed.
+int curl_argv(const std::string& url, int timeout, const char* output,
+              std::vector<std::string>& argv, Fd& config_in) {
+  UrlUserInfo info;
+  int has_info = split_user_info(url, info);
+  if (has_info < 0) return kBadDownloadUrl;
+  if (has_info == 1) {
+    config_in.reset(input_holding("user = " + curl_quoted(info.user + ":" + info.password) + "\n"));
+    if (config_in.get() < 0) return kDownloadFailed;
+  }
+  const std::string& target = has_info == 1 ? info.rest : url;
+  argv = {kCurl, "--url", target};
   if (timeout > 0) {
     std::string t = std::to_string(timeout);
     argv.insert(argv.end(), {"--connect-timeout", t, "--max-time", t});
   }
   argv.insert(argv.end(), {"--capath", host_path(kCertificates)});
   if (output != nullptr) argv.insert(argv.end(), {"--output", host_path(output)});
-  for (auto& word : interface_option(url)) argv.push_back(word);
+  for (auto& word : interface_option(target)) argv.push_back(word);
   argv.insert(argv.end(), {"--silent"});
   if (output != nullptr) argv.insert(argv.end(), {"--fail", "--location"});
   argv.push_back("--globoff");
-  return argv;
+  if (has_info == 1) argv.insert(argv.end(), {"--config", "-"});
+  return 0;
+}
+
+// tftp takes its host as an operand and has no user information: a host
+// holding a password would put it on tftp's command line.
+bool tftp_host_ok(const std::string& host) {
+  return plain_operands({host}) && host.find('@') == std::string::npos;
 }
 
 // Host and remote file of a tftp URL (the scope added to a link-local
@@ -109,7 +129,7 @@ bool tftp_parts(const std::string& url, std::string& host, std::string& file) {
   if (extract_tftp_parameters(scoped, &h, &f) != 0) return false;
   host = h;
   file = f;
-  return !host.empty() && !file.empty();
+  return !file.empty() && tftp_host_ok(host);
 }
 
 bool is_regular_file(const std::string& logical) {
@@ -163,12 +183,12 @@ struct Source {
   }
 };
 
-FILE* popen_words(const std::vector<std::string>& words) {
+FILE* popen_words(const std::vector<std::string>& words, int in_fd) {
   std::vector<char*> argv;
   for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
   Fd null_err(open_null(O_WRONLY));
-  return safe_popen_argv_fd(argv.data(), "r", -1, null_err.get());
+  return safe_popen_argv_fd(argv.data(), "r", in_fd, null_err.get());
 }
 
 // Runs the program in the folder with the standard input given: the wait
@@ -203,6 +223,21 @@ bool is_staged_file(const std::string& logical) {
   if (realpath(host.c_str(), real) == nullptr || host != real) return false;
   struct stat st {};
   return lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+std::string curl_quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
 }
 
 bool private_folder(std::string& logical) {
@@ -273,10 +308,12 @@ int download(const char* url, const char* destination, int timeout) {
   int entered = em_enter_fips_mode();
   bool fips = entered == 0 || entered == -3;  // entered now, or before
   std::vector<std::string> argv;
+  Fd in;
   if (starts_with(lower, "http://") || starts_with(lower, "https://") ||
       starts_with(lower, "ftp://")) {
-    argv = curl_argv(work, timeout > 0 && fips ? timeout + kFipsExtraSeconds : timeout,
-                     destination);
+    if (int rc = curl_argv(work, timeout > 0 && fips ? timeout + kFipsExtraSeconds : timeout,
+                           destination, argv, in))
+      return rc;
   } else if (starts_with(lower, "tftp://")) {
     std::string host, file;
     if (!tftp_parts(work, host, file)) return kBadDownloadUrl;
@@ -288,7 +325,8 @@ int download(const char* url, const char* destination, int timeout) {
   std::vector<char*> words;
   for (auto& w : argv) words.push_back(w.data());
   words.push_back(nullptr);
-  int rc = LaunchAppAndWait(words[0], words.data(), timeout > 0 ? timeout : -1, 1);
+  int rc = launch_and_wait(words[0], words.data(), timeout > 0 ? timeout : -1,
+                           LAUNCH_CLOSE_STDERR | LAUNCH_KILL_ON_TIMEOUT, in.get());
   if (rc != 0 || rejected_answer(destination)) {
     unlink(host_path(destination).c_str());
     return kDownloadFailed;
@@ -302,6 +340,7 @@ FILE* download_stream(const char* url, int timeout) {
   std::string lower = work;
   for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::vector<std::string> argv;
+  Fd in;
   if (starts_with(lower, "file://")) {
     std::string path = work.substr(7);
     if (!is_staged_file(path)) return nullptr;
@@ -313,9 +352,9 @@ FILE* download_stream(const char* url, int timeout) {
       return nullptr;
     argv = {"/bin/cat", host_path(path)};
   } else if (starts_with(lower, "http://") || starts_with(lower, "ftp://")) {
-    argv = curl_argv(work, timeout, nullptr);
+    if (curl_argv(work, timeout, nullptr, argv, in) != 0) return nullptr;
   } else if (starts_with(lower, "https://")) {
-    argv = curl_argv(work, timeout + kFipsExtraSeconds, nullptr);
+    if (curl_argv(work, timeout + kFipsExtraSeconds, nullptr, argv, in) != 0) return nullptr;
   } else if (starts_with(lower, "tftp://")) {
     std::string host, file;
     if (!tftp_parts(work, host, file)) return nullptr;
@@ -324,7 +363,7 @@ FILE* download_stream(const char* url, int timeout) {
   } else {
     return nullptr;
   }
-  return popen_words(argv);
+  return popen_words(argv, in.get());
 }
 
 int download_partial(const char* url, const char* destination, int timeout, int max_bytes) {
@@ -421,30 +460,22 @@ int upload_ftp(const char* url, const char* local_file) {
   size_t last = path.rfind('/');
   std::string directory = last == 0 ? "." : path.substr(0, last);
   std::string name = path.substr(last + 1);
-  if (host.empty() || name.empty() || name == "." || name == ".." || host[0] == '-')
+  if (name == "." || name == ".." || !plain_operands({host, directory, name}))
     return kUploadFailed;
   // The caller's file goes out under the remote name from a folder of the
   // library's own, so no other file of that name can be sent in its place,
-  // and the password reaches the tool in a file only root reads.
+  // and the password reaches the tool on its standard input.
   std::string folder;
   if (!private_folder(folder)) return kUploadFailed;
   std::string staged = folder + "/" + name;
-  std::string secret = folder + "/.password";
   int rc = kUploadFailed;
   if (copy_file_ex(local_file, staged.c_str(), 0600, static_cast<uid_t>(-1),
                    static_cast<gid_t>(-1)) == 0) {
     std::vector<std::string> argv{kFtpput};
     Fd in;
-    if (!user.empty() || at != std::string::npos) {
-      int fd = open(host_path(secret).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0600);
-      if (fd >= 0 && write_all(fd, password.data(), password.size()) &&
-          lseek(fd, 0, SEEK_SET) == 0) {
-        in.reset(fd);
-        argv.insert(argv.end(), {"-u", user, "-p", "-"});
-      } else if (fd >= 0) {
-        close(fd);
-      }
+    if (at != std::string::npos) {
+      in.reset(input_holding(password));
+      argv.insert(argv.end(), {"-u", user, "-p", "-"});
     }
     if (at == std::string::npos || in.get() >= 0) {
       argv.insert(argv.end(), {host, directory, name});
@@ -452,7 +483,6 @@ int upload_ftp(const char* url, const char* local_file) {
       if (status == 0) rc = 0;
     }
   }
-  unlink(host_path(secret).c_str());
   unlink(host_path(staged).c_str());
   rmdir(host_path(folder).c_str());
   return rc;
@@ -471,7 +501,7 @@ int upload_tftp(const char* url, const char* local_file) {
     if (host[0] != '[') return kUploadFailed;
     host = host.substr(1, host.find(']') - 1);
   }
-  if (host.empty() || remote.empty()) return kUploadFailed;
+  if (remote.empty() || !tftp_host_ok(host)) return kUploadFailed;
   int status = run_program({kTftp, "-p", host, "-r", remote, "-l", host_path(local_file)});
   return status == 0 ? 0 : kUploadFailed;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zor {
 
@@ -14,5 +15,9 @@ bool is_staged_file(const std::string& logical);
 // A new folder under /ramdisk that only root can enter (mkdtemp); its
 // logical path in folder.
 bool private_folder(std::string& folder);
+
+// A value in a curl configuration file: quoted, with the backslash escapes
+// curl reads there.
+std::string curl_quoted(std::string_view text);
 
 }  // namespace zor

@@ -8,9 +8,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -199,21 +201,68 @@ void audit_dev_changes(const EbipaDevInfo& now, const EbipaDevInfo& before,
   }
 }
 
-// Writes the record (already validated) with its audit lines; the commit
-// and its event under the same hold of the lock.
-int write_dev(const EbipaDevInfo& dev, bool commit) {
-  std::string user = acting_user();
-  EbipaDevInfo before;
-  get_ebipa_dev(&before);
-  std::lock_guard<std::mutex> hold(ebipaDevLock);
-  // Replaced whole, so the bays' program never reads a half-written file.
-  if (int rc = replace_settings_file(kEbipaDev, dev_file_text(dev))) return rc;
-  audit_dev_changes(dev, before, user);
-  if (commit) {
-    run_template("/etc/config -put");
-    generate_event(kEventEbipaDev, 0, nullptr, 0);
+std::string key_name(int type, const char* suffix, int number) {
+  std::string key = std::string(prefix_of(type)) + suffix;
+  if (number > 0) key += std::to_string(number);
+  return key;
+}
+
+// The per-bay values of a text of /etc/ebipa.dev.
+void parse_dev(const char* text, EbipaDevInfo& dev) {
+  dev.version = static_cast<int32_t>(dltem_find_tag_strtol(text, "version"));
+  LineReader lines(text);
+  std::string key, value;
+  for (std::string_view line; lines.next(line);) {
+    if (!split(line, key, value)) continue;
+    bool done = false;
+    for (int type : {EBIPA_DEVICE, EBIPA_INTERCONNECT}) {
+      for (int k = 0; k < dev_key_count(type) && !done; ++k) {
+        std::string prefix = key_name(type, kDevKeys[k].suffix, 0);
+        if (!starts_with(key, prefix)) continue;
+        done = true;
+        const char* digits = key.c_str() + prefix.size();
+        if (!std::isdigit(static_cast<unsigned char>(*digits))) break;
+        unsigned long index = std::strtoul(digits, nullptr, 10);
+        unsigned long limit = type == EBIPA_DEVICE ? EBIPA_DEVICE_POSITIONS : EBIPA_INTERCONNECT_BAYS;
+        if (index >= limit) break;
+        EbipaDevBay& b = type == EBIPA_DEVICE ? dev.svb[index] : dev.swm[index];
+        if (kDevKeys[k].address && !is_ip_address(value.c_str())) break;
+        copy_text(dev_field(b, k), kDevKeys[k].address ? 16 : 65, value);
+      }
+    }
   }
-  return 0;
+}
+
+// One locked rewrite of /etc/ebipa.dev: `edit` turns the values the file
+// holds now into the new ones (0) or refuses with its result, so no other
+// writer's change made meanwhile is lost. The audit lines and, with commit,
+// the commit and its event follow the write under the same hold of the lock.
+int write_dev(const std::function<int(EbipaDevInfo&)>& edit, bool commit) {
+  std::string user = acting_user();
+  EbipaDevInfo before, dev;
+  std::lock_guard<std::mutex> hold(ebipaDevLock);
+  SettingsFile file;
+  file.path = kEbipaDev;
+  file.limit = SIZE_MAX;  // a text too large for the reader reads as no values
+  file.create = true;
+  file.read_error = file.refused_error = file.read_only_error = kConfWriteError;
+  auto change = [&](std::string& text, bool& changed) {
+    std::memset(&before, 0, sizeof before);
+    if (text.size() < kDevFileSize) parse_dev(text.c_str(), before);
+    dev = before;
+    if (int rc = edit(dev)) return rc;
+    // Replaced whole, so the bays' program never reads a half-written file.
+    text = dev_file_text(dev);
+    changed = true;
+    return 0;
+  };
+  return rewrite_settings(file, change, [&] {
+    audit_dev_changes(dev, before, user);
+    if (commit) {
+      run_template("/etc/config -put");
+      generate_event(kEventEbipaDev, 0, nullptr, 0);
+    }
+  });
 }
 
 int do_set_ebipa_dev(EbipaDevInfo* dev, bool commit) {
@@ -223,19 +272,16 @@ int do_set_ebipa_dev(EbipaDevInfo* dev, bool commit) {
   for (auto& b : dev->svb) sum += validate_ebipa_dev_entry(&b);
   for (auto& b : dev->swm) sum += validate_ebipa_dev_entry(&b);
   if (sum != 0) return static_cast<int>(sum);
-  return write_dev(*dev, commit);
+  return write_dev([dev](EbipaDevInfo& d) {
+    d = *dev;
+    return 0;
+  }, commit);
 }
 
 // The add step of an appended line: the whole line is the value.
 int append_whole(char* new_line, const void* value) {
   ConfLineWriter(new_line).put(*static_cast<const std::string*>(value));
   return 1;
-}
-
-std::string key_name(int type, const char* suffix, int number) {
-  std::string key = std::string(prefix_of(type)) + suffix;
-  if (number > 0) key += std::to_string(number);
-  return key;
 }
 
 // Appends lines in one rewrite, without audit.
@@ -265,14 +311,16 @@ std::vector<int> device_positions() {
 }
 
 int replace_settings_file(const char* logical, const std::string& text) {
-  std::string host = host_path(logical);
-  struct stat like {};
-  if (stat(host.c_str(), &like) != 0) {
-    like.st_mode = 0644;
-    like.st_uid = geteuid();
-    like.st_gid = getegid();
-  }
-  return replace_file(host, text, like) == 0 ? 0 : kConfWriteError;
+  SettingsFile file;
+  file.path = logical;
+  file.limit = SIZE_MAX;
+  file.create = true;
+  file.read_error = file.refused_error = file.read_only_error = kConfWriteError;
+  return rewrite_settings(file, [&](std::string& now, bool& changed) {
+    now = text;
+    changed = true;
+    return 0;
+  });
 }
 
 int first_alnum(int c) { return std::isalnum(c) ? 1 : 0; }
@@ -400,28 +448,7 @@ extern "C" int get_ebipa_dev(EbipaDevInfo* dev) {
     if (access(host_path(kEbipaDev).c_str(), F_OK) != 0) return -1;
     if (read_conf(kEbipaDev, buf.data(), buf.size()) != 0) return -1;
   }
-  dev->version = static_cast<int32_t>(dltem_find_tag_strtol(buf.data(), "version"));
-  LineReader lines(buf.data());
-  std::string key, value;
-  for (std::string_view line; lines.next(line);) {
-    if (!split(line, key, value)) continue;
-    bool done = false;
-    for (int type : {EBIPA_DEVICE, EBIPA_INTERCONNECT}) {
-      for (int k = 0; k < dev_key_count(type) && !done; ++k) {
-        std::string prefix = key_name(type, kDevKeys[k].suffix, 0);
-        if (!starts_with(key, prefix)) continue;
-        done = true;
-        const char* digits = key.c_str() + prefix.size();
-        if (!std::isdigit(static_cast<unsigned char>(*digits))) break;
-        unsigned long index = std::strtoul(digits, nullptr, 10);
-        unsigned long limit = type == EBIPA_DEVICE ? EBIPA_DEVICE_POSITIONS : EBIPA_INTERCONNECT_BAYS;
-        if (index >= limit) break;
-        EbipaDevBay& b = type == EBIPA_DEVICE ? dev->svb[index] : dev->swm[index];
-        if (kDevKeys[k].address && !is_ip_address(value.c_str())) break;
-        copy_text(dev_field(b, k), kDevKeys[k].address ? 16 : 65, value);
-      }
-    }
-  }
+  parse_dev(buf.data(), *dev);
   return 0;
 }
 
@@ -458,11 +485,22 @@ extern "C" int set_ebipa_dev_entry(int type, int index, EbipaDevBay* entry) {
   int limit = type == EBIPA_DEVICE ? EBIPA_DEVICE_POSITIONS : EBIPA_INTERCONNECT_BAYS;
   if (index < 0 || index >= limit) return kBadBayNumber;
   if (entry == nullptr) return -1;
-  EbipaDevInfo dev;
-  get_ebipa_dev(&dev);
   if (uint32_t mask = validate_ebipa_dev_entry(entry)) return static_cast<int>(mask);
-  (type == EBIPA_DEVICE ? dev.svb : dev.swm)[index] = *entry;
-  return write_dev(dev, true);
+  return write_dev([&](EbipaDevInfo& dev) {
+    (type == EBIPA_DEVICE ? dev.svb : dev.swm)[index] = *entry;
+    return 0;
+  }, true);
+}
+
+int zor::change_ebipa_dev(const std::function<void(EbipaDevInfo&)>& edit) {
+  if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement())) return rc;
+  return write_dev([&](EbipaDevInfo& dev) {
+    edit(dev);
+    uint32_t sum = 0;
+    for (auto& b : dev.svb) sum += validate_ebipa_dev_entry(&b);
+    for (auto& b : dev.swm) sum += validate_ebipa_dev_entry(&b);
+    return static_cast<int>(sum);
+  }, true);
 }
 
 extern "C" int compare_ebipa_dev_info(const EbipaDevBay* a, const EbipaDevBay* b) {

@@ -156,42 +156,40 @@ enum class Field { netmask, gateway, domain };
 
 // Sets one per-bay field of every position of the type(s) and writes.
 int set_every_position(int type, Field which, const char* value) {
-  EbipaDevInfo dev;
-  get_ebipa_dev(&dev);
-  auto put = [&](EbipaDevBay& b) {
-    if (which == Field::netmask) copy_text(b.netmask, sizeof b.netmask, value);
-    if (which == Field::gateway) copy_text(b.gateway, sizeof b.gateway, value);
-    if (which == Field::domain) copy_text(b.domain, sizeof b.domain, value);
-  };
-  if (type != EBIPA_INTERCONNECT)
-    for (auto& b : dev.svb) put(b);
-  if (type != EBIPA_DEVICE)
-    for (auto& b : dev.swm) put(b);
-  return set_ebipa_dev(&dev);
+  return change_ebipa_dev([&](EbipaDevInfo& dev) {
+    auto put = [&](EbipaDevBay& b) {
+      if (which == Field::netmask) copy_text(b.netmask, sizeof b.netmask, value);
+      if (which == Field::gateway) copy_text(b.gateway, sizeof b.gateway, value);
+      if (which == Field::domain) copy_text(b.domain, sizeof b.domain, value);
+    };
+    if (type != EBIPA_INTERCONNECT)
+      for (auto& b : dev.svb) put(b);
+    if (type != EBIPA_DEVICE)
+      for (auto& b : dev.swm) put(b);
+  });
 }
 
 int dns_list(int type, const char* address, bool add) {
   if (int rc = operator_gate()) return rc;
   if (!any_type(type)) return kBadDevice;
   if (address == nullptr) return kBadAddress;
-  EbipaDevInfo dev;
-  get_ebipa_dev(&dev);
-  auto change = [&](EbipaDevBay& b) {
-    char* slots[] = {b.dns1, b.dns2, b.dns3};
-    for (char* slot : slots) {
-      std::string held(slot, strnlen(slot, EBIPA_ADDRESS_SIZE));
-      if (add && (held.empty() || held == "0.0.0.0")) {
-        copy_text(slot, EBIPA_ADDRESS_SIZE, address);
-        return;
+  return change_ebipa_dev([&](EbipaDevInfo& dev) {
+    auto change = [&](EbipaDevBay& b) {
+      char* slots[] = {b.dns1, b.dns2, b.dns3};
+      for (char* slot : slots) {
+        std::string held(slot, strnlen(slot, EBIPA_ADDRESS_SIZE));
+        if (add && (held.empty() || held == "0.0.0.0")) {
+          copy_text(slot, EBIPA_ADDRESS_SIZE, address);
+          return;
+        }
+        if (!add && held == address) slot[0] = '\0';
       }
-      if (!add && held == address) slot[0] = '\0';
-    }
-  };
-  if (type != EBIPA_INTERCONNECT)
-    for (auto& b : dev.svb) change(b);
-  if (type != EBIPA_DEVICE)
-    for (auto& b : dev.swm) change(b);
-  return set_ebipa_dev(&dev);
+    };
+    if (type != EBIPA_INTERCONNECT)
+      for (auto& b : dev.svb) change(b);
+    if (type != EBIPA_DEVICE)
+      for (auto& b : dev.swm) change(b);
+  });
 }
 
 int ntp_group(int type, const EbipaInfo& info, const char* address, bool add) {
@@ -391,10 +389,10 @@ extern "C" int set_ebipa_dns_server(int type, int index, const char* address) {
 extern "C" int set_ebipa_ntp_server(int type, int index, const char* address) {
   if (type != EBIPA_INTERCONNECT) return kBadDevice;
   if (index != 1 && index != 2) return kBadBayNumber;
-  EbipaDevInfo dev;
-  get_ebipa_dev(&dev);
-  for (auto& b : dev.swm) copy_text(index == 1 ? b.ntp1 : b.ntp2, EBIPA_ADDRESS_SIZE, address ? address : "");
-  return set_ebipa_dev(&dev);
+  return change_ebipa_dev([&](EbipaDevInfo& dev) {
+    for (auto& b : dev.swm)
+      copy_text(index == 1 ? b.ntp1 : b.ntp2, EBIPA_ADDRESS_SIZE, address ? address : "");
+  });
 }
 
 extern "C" int add_ebipa_dns_server(int type, const char* address) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -213,71 +214,19 @@ void announce(const EbipaV6Info& info) {
   generate_event(kEventEbipaV6Info, 0, &info, sizeof info);
 }
 
-// Writes the record whole; the positions not of the type keep their stored
-// values, so only validated entries are taken from the caller.
-int write_record(EbipaV6Info& info, int type, bool commit) {
-  char name[SSO_USER_NAME_SIZE + 16] = {};
-  if (int rc = get_username(name, sizeof name)) return rc;
-  EbipaV6Info before;
-  if (int rc = get_ebipav6_info(&before)) {
-    print_error(rc);
-    return rc;
-  }
-  if (type == EBIPA_DEVICE) std::memcpy(info.swm, before.swm, sizeof info.swm);
-  if (type == EBIPA_INTERCONNECT) std::memcpy(info.svb, before.svb, sizeof info.svb);
-  if (type != EBIPA_INTERCONNECT) {
-    // Positions the enclosure does not have were not validated either.
-    std::vector<bool> present(EBIPA_DEVICE_POSITIONS, false);
-    for (int i : device_positions()) present[i] = true;
-    for (int i = 0; i < EBIPA_DEVICE_POSITIONS; ++i)
-      if (!present[i]) info.svb[i] = before.svb[i];
-  }
-  if (type != EBIPA_DEVICE) {
-    for (int j = static_cast<int>(walk(EBIPA_INTERCONNECT).size()); j < EBIPA_INTERCONNECT_BAYS;
-         ++j)
-      info.swm[j] = before.swm[j];
-  }
-  std::lock_guard<std::mutex> hold(ebipav6Lock);
-  if (int rc = replace_settings_file(kEbipaV6Conf, file_text(info))) return rc;
-  audit_changes(info, before, name);
-  if (commit) {
-    run_template("/etc/config -put");
-    announce(info);
-  }
-  return 0;
-}
-
-int set(int type, EbipaV6Info* info, bool commit) {
-  int rc = authorize_ebipav6();
-  if (rc != 1) return rc;
-  if (type < EBIPA_DEVICE || type > EBIPA_BOTH) return kBadDevice;
-  if (info == nullptr) return -1;
-  if (type != EBIPA_INTERCONNECT)
-    if (int v = validate_type(*info, EBIPA_DEVICE)) return v;
-  if (type != EBIPA_DEVICE)
-    if (int v = validate_type(*info, EBIPA_INTERCONNECT)) return v;
-  return write_record(*info, type, commit);
-}
-
-}  // namespace
-}  // namespace zor
-
-using namespace zor;
-
-extern "C" int authorize_ebipav6(void) {
-  return authorize_user(module_requirement(), PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE);
-}
-
-extern "C" int get_ebipav6_info(EbipaV6Info* info) {
+// The level the reader asks for; a refusal is logged as the reader logs it.
+int reader_gate() {
   if (int rc = gate(PRIVILEGE_USER, module_requirement())) {
     krel_syslog(LOG_NOTICE, "My RC: %d\n", rc);
     return rc;
   }
-  if (info == nullptr) return -1;
-  std::vector<char> buf(kFileSize);
-  if (int rc = read_conf(kEbipaV6Conf, buf.data(), buf.size())) return rc;
-  std::memset(info, 0, sizeof *info);
-  LineReader lines(buf.data());
+  return 0;
+}
+
+// The record a text of the file holds.
+void parse(const char* text, EbipaV6Info& info) {
+  std::memset(&info, 0, sizeof info);
+  LineReader lines(text);
   for (std::string_view line; lines.next(line);) {
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
@@ -295,14 +244,113 @@ extern "C" int get_ebipav6_info(EbipaV6Info* info) {
           break;
         int index = std::atoi(std::string(digits).c_str());
         if (index >= positions_of(type)) break;
-        EbipaV6Bay& b = bays_of(*info, type)[index];
+        EbipaV6Bay& b = bays_of(info, type)[index];
         read_value(b, k, value);
         set_be32(b.bayNumber, static_cast<uint32_t>(index + 1));
         break;
       }
     }
   }
+}
+
+// The positions not of the type keep the values the file holds, so only
+// validated entries are taken from the caller.
+void keep_stored(const EbipaV6Info& before, EbipaV6Info& info, int type) {
+  if (type == EBIPA_DEVICE) std::memcpy(info.swm, before.swm, sizeof info.swm);
+  if (type == EBIPA_INTERCONNECT) std::memcpy(info.svb, before.svb, sizeof info.svb);
+  if (type != EBIPA_INTERCONNECT) {
+    // Positions the enclosure does not have were not validated either.
+    std::vector<bool> present(EBIPA_DEVICE_POSITIONS, false);
+    for (int i : device_positions()) present[i] = true;
+    for (int i = 0; i < EBIPA_DEVICE_POSITIONS; ++i)
+      if (!present[i]) info.svb[i] = before.svb[i];
+  }
+  if (type != EBIPA_DEVICE) {
+    for (int j = static_cast<int>(walk(EBIPA_INTERCONNECT).size()); j < EBIPA_INTERCONNECT_BAYS;
+         ++j)
+      info.swm[j] = before.swm[j];
+  }
+}
+
+// Writes the record whole in one locked rewrite: `merge` makes it from the
+// values the file holds then, so no other writer's change made meanwhile is
+// lost. Audit, commit and events follow the write in the writer's turn.
+using Merge = std::function<void(const EbipaV6Info& before, EbipaV6Info& info)>;
+int write_record(EbipaV6Info& info, bool commit, const Merge& merge) {
+  char name[SSO_USER_NAME_SIZE + 16] = {};
+  if (int rc = get_username(name, sizeof name)) return rc;
+  if (int rc = reader_gate()) {
+    print_error(rc);
+    return rc;
+  }
+  EbipaV6Info before;
+  std::lock_guard<std::mutex> hold(ebipav6Lock);
+  SettingsFile file;
+  file.path = kEbipaV6Conf;
+  file.limit = kFileSize;
+  file.read_error = file.refused_error = kConfReadError;
+  file.read_only_error = kConfWriteError;
+  bool read = false;
+  auto change = [&](std::string& text, bool& changed) {
+    read = true;
+    parse(text.c_str(), before);
+    merge(before, info);
+    text = file_text(info);
+    changed = true;
+    return 0;
+  };
+  int rc = rewrite_settings(file, change, [&] {
+    audit_changes(info, before, name);
+    if (commit) {
+      run_template("/etc/config -put");
+      announce(info);
+    }
+  });
+  if (rc != 0 && !read && rc != file.read_only_error) print_error(rc);
+  return rc;
+}
+
+int set(int type, EbipaV6Info* info, bool commit) {
+  int rc = authorize_ebipav6();
+  if (rc != 1) return rc;
+  if (type < EBIPA_DEVICE || type > EBIPA_BOTH) return kBadDevice;
+  if (info == nullptr) return -1;
+  if (type != EBIPA_INTERCONNECT)
+    if (int v = validate_type(*info, EBIPA_DEVICE)) return v;
+  if (type != EBIPA_DEVICE)
+    if (int v = validate_type(*info, EBIPA_INTERCONNECT)) return v;
+  return write_record(*info, commit, [type](const EbipaV6Info& before, EbipaV6Info& next) {
+    keep_stored(before, next, type);
+  });
+}
+
+}  // namespace
+}  // namespace zor
+
+using namespace zor;
+
+extern "C" int authorize_ebipav6(void) {
+  return authorize_user(module_requirement(), PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE);
+}
+
+namespace zor {
+namespace {
+
+// The stored settings, for callers that have authorized already.
+int read_stored(EbipaV6Info* info) {
+  if (info == nullptr) return -1;
+  std::vector<char> buf(kFileSize);
+  if (int rc = read_conf(kEbipaV6Conf, buf.data(), buf.size())) return rc;
+  parse(buf.data(), *info);
   return 0;
+}
+
+}  // namespace
+}  // namespace zor
+
+extern "C" int get_ebipav6_info(EbipaV6Info* info) {
+  if (int rc = reader_gate()) return rc;
+  return read_stored(info);
 }
 
 extern "C" uint32_t validate_ebipav6_svb_entry(EbipaV6Bay* entry) { return validate(entry); }
@@ -319,8 +367,9 @@ extern "C" int save_ebipav6(void) {
     return rc;
   }
   run_template("/etc/config -put");
+  // Saving is allowed in every role; the reader refuses all but the active.
   EbipaV6Info info;
-  if (int read = get_ebipav6_info(&info)) {
+  if (int read = read_stored(&info)) {
     print_error(read);
     return read;
   }
@@ -331,15 +380,18 @@ extern "C" int save_ebipav6(void) {
 extern "C" int fix_ebipav6_config(void) {
   EbipaV6Info info;
   if (int rc = get_ebipav6_info(&info)) return rc;
-  if (static_cast<int32_t>(be32(info.version)) < 1) {
-    set_be32(info.version, 1);
-    for (auto* bays : {info.svb, info.swm}) {
-      int count = bays == info.svb ? EBIPA_DEVICE_POSITIONS : EBIPA_INTERCONNECT_BAYS;
-      for (int i = 0; i < count; ++i)
-        if (bays[i].gateway[0] == '\0') std::strcpy(bays[i].gateway, "::");
+  // Converted as the file holds it when its lock is taken.
+  return write_record(info, true, [](const EbipaV6Info& before, EbipaV6Info& next) {
+    next = before;
+    if (static_cast<int32_t>(be32(next.version)) < 1) {
+      set_be32(next.version, 1);
+      for (auto* bays : {next.svb, next.swm}) {
+        int count = bays == next.svb ? EBIPA_DEVICE_POSITIONS : EBIPA_INTERCONNECT_BAYS;
+        for (int i = 0; i < count; ++i)
+          if (bays[i].gateway[0] == '\0') std::strcpy(bays[i].gateway, "::");
+      }
     }
-  }
-  return write_record(info, EBIPA_BOTH, true);
+  });
 }
 
 extern "C" int compare_ebipav6_svb_entry(const EbipaV6Bay* a, const EbipaV6Bay* b) {

@@ -148,21 +148,54 @@ std::string line_key(const char* line) {
   return eq ? std::string(line, eq) : std::string(line);
 }
 
-// Fills a free slot only: another process may have taken it meanwhile.
-int take_free_slot(const char* old_line, char* new_line, const void* value) {
-  if (line_value(old_line) != kFreeSlot) return 0;
-  ConfLineWriter(new_line).put(line_key(old_line)).put('=').put(static_cast<const char*>(value));
+// The trusted-host slots as the locked file holds them. In one update the
+// first five entries look at every slot and the last five change the slot
+// chosen from what they saw, so the choice is made inside the lock: another
+// process may have taken a free slot or the host meanwhile.
+struct SlotChoice {
+  std::string host;    // comparable form
+  std::string stored;  // the value an add writes
+  bool adding = false;
+  int holding = -1;    // first slot holding the host
+  int free = -1;       // first free slot
+  int chosen() const { return adding ? (holding >= 0 ? -1 : free) : holding; }
+};
+
+struct Slot {
+  SlotChoice* choice;
+  int index;
+};
+
+int look_at_slot(const char* old_line, char*, const void* value) {
+  const Slot& slot = *static_cast<const Slot*>(value);
+  SlotChoice& c = *slot.choice;
+  std::string held = line_value(old_line);
+  if (c.holding < 0 && comparable(held) == c.host) c.holding = slot.index;
+  if (c.free < 0 && held == kFreeSlot) c.free = slot.index;
+  return 0;
+}
+
+int change_slot(const char* old_line, char* new_line, const void* value) {
+  const Slot& slot = *static_cast<const Slot*>(value);
+  const SlotChoice& c = *slot.choice;
+  if (slot.index != c.chosen()) return 0;
+  ConfLineWriter(new_line).put(line_key(old_line)).put('=').put(c.adding ? c.stored : kFreeSlot);
   return 1;
 }
 
-// Frees the slot only while it still holds the host being deleted.
-int free_slot(const char* old_line, char* new_line, const void* value) {
-  std::string held = line_value(old_line);
-  if (held != static_cast<const char*>(value) &&
-      comparable(held) != comparable(static_cast<const char*>(value)))
-    return 0;
-  ConfLineWriter(new_line).put(line_key(old_line)).put('=').put(kFreeSlot);
-  return 1;
+// Adds or frees the chosen slot with the audit text; the update's result.
+int change_slots(SlotChoice& choice, const std::string& audit) {
+  std::string keys[NETWORK_IP_ALLOW_COUNT];
+  Slot slots[NETWORK_IP_ALLOW_COUNT];
+  SettingsUpdate update;
+  for (int i = 0; i < NETWORK_IP_ALLOW_COUNT; ++i) {
+    keys[i] = "ipAllow" + std::to_string(i + 1);
+    slots[i] = {&choice, i};
+    update.call(keys[i].c_str(), look_at_slot, &slots[i]);
+  }
+  for (int i = 0; i < NETWORK_IP_ALLOW_COUNT; ++i)
+    update.call(keys[i].c_str(), change_slot, &slots[i]).audit(audit);
+  return update.after(commit_network_changes).apply(kNetconf);
 }
 
 int check_ntp_server(const char* server) {
@@ -257,12 +290,17 @@ int add_ip_manager(char* address) {
     if (free_index < 0 && std::strcmp(info.ipAllow[i], kFreeSlot) == 0) free_index = i;
   }
   if (free_index < 0) return kHostsFull;
-  std::string key = "ipAllow" + std::to_string(free_index + 1);
-  SettingsUpdate update;
-  update.set(key.c_str(), stored_form(address), take_free_slot)
-      .audit(std::string("Trusted Host ") + address + " was added by user " + user + ".")
-      .after(commit_network_changes);
-  return update.apply(kNetconf);
+  SlotChoice choice;
+  choice.host = text;
+  choice.stored = stored_form(address);
+  choice.adding = true;
+  if (int rc = change_slots(choice, std::string("Trusted Host ") + address +
+                                        " was added by user " + user + "."))
+    return rc;
+  // Decided again on the file as it was locked.
+  if (choice.holding >= 0) return kHostExists;
+  if (choice.free < 0) return kHostsFull;
+  return 0;
 }
 
 int delete_ip_manager(const char* address) {
@@ -279,16 +317,14 @@ int delete_ip_manager(const char* address) {
   for (int i = 0; i < NETWORK_IP_ALLOW_COUNT && index < 0; ++i)
     if (text == before.ipAllow[i]) index = i;
   if (index < 0) return kHostUnknown;
-  std::string key = "ipAllow" + std::to_string(index + 1);
-  SettingsUpdate update;
-  update.set(key.c_str(), stored_form(given), free_slot)
-      .audit("Trusted Host " + text + " was deleted by user " + user + ".")
-      .after(commit_network_changes);
-  int rc = update.apply(kNetconf);
-  if (rc != 0) return rc;
+  SlotChoice choice;
+  choice.host = text;
+  if (int rc = change_slots(choice, "Trusted Host " + text + " was deleted by user " + user + "."))
+    return rc;
+  if (choice.holding < 0) return kHostUnknown;  // another process deleted it meanwhile
   NetworkInfo after;
   if (before.ipFlag && get_network_info(&after) == 0) end_untrusted_sessions(after);
-  return rc;
+  return 0;
 }
 
 int set_ntp_server(const char* primary, const char* secondary) {

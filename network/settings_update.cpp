@@ -29,6 +29,17 @@ SettingsUpdate& SettingsUpdate::set_int(const char* key, int value) {
   return *this;
 }
 
+SettingsUpdate& SettingsUpdate::call(const char* key, conf_change_cb change, const void* value) {
+  ConfUpdate entry;
+  std::memset(&entry, 0, sizeof entry);
+  entry.key = key;
+  entry.change = change;
+  entry.value = value;
+  entries_.push_back(entry);
+  audits_.emplace_back();
+  return *this;
+}
+
 SettingsUpdate& SettingsUpdate::audit(const std::string& text) {
   if (!audits_.empty()) audits_.back() = text;
   return *this;

@@ -22,6 +22,9 @@ class SettingsUpdate {
   SettingsUpdate& set(const char* key, std::string value, conf_change_cb change = do_change_string);
   // An int value for do_change_int.
   SettingsUpdate& set_int(const char* key, int value);
+  // An entry whose callback gets `value` as it is: state the caller owns,
+  // shared by several entries of one update.
+  SettingsUpdate& call(const char* key, conf_change_cb change, const void* value);
   // The audit text of the entry added last, logged (priority 5) only when
   // that entry changed the file.
   SettingsUpdate& audit(const std::string& text);

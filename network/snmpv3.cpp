@@ -57,6 +57,9 @@ constexpr int kMaxOctets = 32;
 constexpr uint8_t kEnterprise[4] = {0x80, 0x00, 0x7E, 0xD9};
 
 const char kLevels[][13] = {"", "NoAuthNoPriv", "authNoPriv", "authPriv"};
+// The rouser and rwuser lines' spelling, which the agent's reader takes
+// exactly; receiver lines keep the one above.
+const char kUserLevels[][13] = {"", "noAuthNoPriv", "authNoPriv", "authPriv"};
 
 bool same_text(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
@@ -275,24 +278,18 @@ namespace {
 
 void agent_log(const char* text) { log(LOG_LOCAL0 | LOG_INFO, "%s", text); }
 
-// The agent's persistent file may reach flash only once the agent has taken
-// over every createUser line: those carry pass phrases in the clear.
-bool pass_phrases_pending() {
-  std::string text;
-  if (read_settings(kAgentFile, text) != 0) return true;
-  LineReader lines(text);
+// A createUser line carries pass phrases in the clear until the agent takes
+// it over.
+bool pending_pass_phrases(std::string_view line) {
   std::string key, value;
-  for (std::string_view line; lines.next(line);)
-    if (split_line(line, key, value) && same_text(key, "createUser")) return true;
-  return false;
+  return split_line(line, key, value) && same_text(key, "createUser");
 }
 
+// Every change reaches flash; pending pass phrases never do: the agent's
+// file goes there without them, and keeps them for the agent.
 void commit_settings() {
-  if (pass_phrases_pending()) {
-    agent_log("SNMPv3 pass phrases not yet taken over: commit skipped.");
-    return;
-  }
-  commit_config_changes();
+  if (with_lines_held_out(kAgentFile, pending_pass_phrases, [] { commit_config_changes(); }) != 0)
+    agent_log("SNMPv3 pass phrases could not be held back: commit skipped.");
 }
 
 void stop_agent() {
@@ -579,7 +576,7 @@ extern "C" int create_snmpv3_user(const char* name, int auth, const char* auth_p
     return rc;
   }
   std::string access_line = std::string(access == SNMPV3_ACCESS_READ_WRITE ? "rwuser" : "rouser") +
-                            " \"" + name + "\" " + kLevels[security];
+                            " \"" + name + "\" " + kUserLevels[security];
   rc = append(kLocalConf, access == SNMPV3_ACCESS_READ_WRITE ? "rwuser" : "rouser", access_line, "",
               nullptr);
   restart_agent();

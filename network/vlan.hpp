@@ -1,7 +1,9 @@
 // VLAN file internals shared by the readers and the configuration writers.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "zor_network.h"
@@ -24,10 +26,21 @@ inline void set_vlan_u16(uint8_t (&b)[2], uint16_t v) {
 // VLAN off, entry 0 id 1 "Default", every port in VLAN 1.
 void vlan_factory(VlanInfo& info);
 
-// Writes the record in the file format (vlanVersion, vlanEnable, the used
-// entries, the 27 ports) to a logical path, replacing the file atomically,
-// under vlan_mutex(). 0, or -1 with errno set.
-int write_vlan_file(const char* logical_path, const VlanInfo& info);
+// Returned by an edit of change_vlan that leaves the working copy as it is.
+inline constexpr int kVlanAsIs = INT_MIN;
+
+// One locked rewrite of the working copy, the store's (which excludes the
+// writers of other processes too): `edit` gets the record as the file holds
+// it then (made afresh from the saved file or the factory configuration, as
+// vln_info_get does) and changes it, returning 0, kVlanAsIs, or a result
+// that leaves the file as it was. The file is written in the file format
+// (vlanVersion, vlanEnable, the used entries, the 27 ports) only when its
+// text changes, which the record's changed flag tells; with announce that
+// write sends event 8208 with the record. The record lands in *result when
+// given. The edit's result (0 for kVlanAsIs), or the store's code when the
+// working copy could not be read or written.
+int change_vlan(const std::function<int(VlanInfo&)>& edit, bool announce = true,
+                VlanInfo* result = nullptr);
 
 // Changers of the working copy that only the library's own authorized
 // operations call (they check nothing themselves).

@@ -28,10 +28,6 @@ namespace zor {
 
 namespace {
 
-void announce(VlanInfo& info) {
-  generate_event(EVENT_VLAN_INFO_CHANGED, 0, &info, sizeof info);
-}
-
 int announce_current() {
   VlanInfo info;
   vln_info_get(&info);
@@ -137,15 +133,11 @@ void undo_ipconfig(const OldAddressing& old) {
 }  // namespace
 
 int update_vlan_changes(VlanInfo& info) {
-  std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
-  int rc = write_vlan_file(vln_tmp, info);
-  info.changed = rc == 0 ? static_cast<uint8_t>(compare_file(vln_tmp, vln_file)) : 0;
-  if (rc == 0 && info.changed) {
-    rc = write_vlan_file(vln_file, info);
-    if (rc == 0) announce(info);
-  }
-  unlink(host_path(vln_tmp).c_str());
-  return rc;
+  const VlanInfo wanted = info;
+  return change_vlan([&](VlanInfo& now) {
+    now = wanted;
+    return 0;
+  }, true, &info);
 }
 
 int commit_vlan_changes(int save) {
@@ -175,90 +167,92 @@ using namespace zor;
 
 extern "C" {
 
+// Each change below is decided on the record as the working copy holds it
+// inside the store's lock, so a VLAN another process added or removed
+// meanwhile is seen.
 int vln_id_add(int id, const char* name) {
   if (int rc = vlan_authorize()) return rc;
   if (!valid_id(id)) return kBadVlanId;
   if (int rc = check_name(name)) return rc;
-  VlanInfo info;
-  vln_info_get(&info);
-  if (vln_id_lookup(id, &info) >= 0) return kDuplicateId;
-  if (vln_name_lookup(name, &info) != nullptr) return kDuplicateName;
-  int free_entry = -1;
-  for (int k = 0; k < VLAN_ENTRY_COUNT && free_entry < 0; ++k)
-    if (vlan_u16(info.entries[k].id) == 0) free_entry = k;
-  if (free_entry < 0) return kVlansFull;
-  VlanEntry& e = info.entries[free_entry];
-  set_vlan_u16(e.id, static_cast<uint16_t>(id));
-  std::memset(e.name, 0, sizeof e.name);
-  if (name != nullptr) {
-    std::strncpy(e.name, name, VLAN_NAME_SIZE - 1);
-    krel_syslog(LOG_INFO, "Adding VLAN '%s' ID %d.", name, id);
-  } else {
-    krel_syslog(LOG_INFO, "Adding unnamed VLAN ID %d.", id);
-  }
-  update_vlan_changes(info);
-  return 0;
+  return change_vlan([&](VlanInfo& info) {
+    if (vln_id_lookup(id, &info) >= 0) return kDuplicateId;
+    if (vln_name_lookup(name, &info) != nullptr) return kDuplicateName;
+    int free_entry = -1;
+    for (int k = 0; k < VLAN_ENTRY_COUNT && free_entry < 0; ++k)
+      if (vlan_u16(info.entries[k].id) == 0) free_entry = k;
+    if (free_entry < 0) return kVlansFull;
+    VlanEntry& e = info.entries[free_entry];
+    set_vlan_u16(e.id, static_cast<uint16_t>(id));
+    std::memset(e.name, 0, sizeof e.name);
+    if (name != nullptr) {
+      std::strncpy(e.name, name, VLAN_NAME_SIZE - 1);
+      krel_syslog(LOG_INFO, "Adding VLAN '%s' ID %d.", name, id);
+    } else {
+      krel_syslog(LOG_INFO, "Adding unnamed VLAN ID %d.", id);
+    }
+    return 0;
+  });
 }
 
 int vln_id_del(int id) {
   if (int rc = vlan_authorize()) return rc;
   if (!valid_id(id)) return kBadVlanId;
-  VlanInfo info;
-  vln_info_get(&info);
-  int k = vln_id_lookup(id, &info);
-  if (k == 0) return kDefaultVlan;
-  if (k < 0) return kUnknownVlan;
-  std::string name = entry_name(info.entries[k]);
-  if (!name.empty())
-    krel_syslog(LOG_INFO, "Removing VLAN '%s' ID %d.", name.c_str(), id);
-  else
-    krel_syslog(LOG_INFO, "Removing unnamed VLAN ID %d.", id);
-  move_ports(info, static_cast<uint16_t>(id), default_id(info));
-  std::memset(&info.entries[k], 0, sizeof info.entries[k]);
-  run_template("vconfig rem eth0." + std::to_string(id) + " > /dev/null 2>&1");
-  run_template("vconfig rem eth1." + std::to_string(id) + " > /dev/null 2>&1");
-  update_vlan_changes(info);
-  return 0;
+  return change_vlan([&](VlanInfo& info) {
+    int k = vln_id_lookup(id, &info);
+    if (k == 0) return kDefaultVlan;
+    if (k < 0) return kUnknownVlan;
+    std::string name = entry_name(info.entries[k]);
+    if (!name.empty())
+      krel_syslog(LOG_INFO, "Removing VLAN '%s' ID %d.", name.c_str(), id);
+    else
+      krel_syslog(LOG_INFO, "Removing unnamed VLAN ID %d.", id);
+    move_ports(info, static_cast<uint16_t>(id), default_id(info));
+    std::memset(&info.entries[k], 0, sizeof info.entries[k]);
+    run_template("vconfig rem eth0." + std::to_string(id) + " > /dev/null 2>&1");
+    run_template("vconfig rem eth1." + std::to_string(id) + " > /dev/null 2>&1");
+    return 0;
+  });
 }
 
 int vln_id_edit(int id, const char* name) {
   if (int rc = vlan_authorize()) return rc;
   if (!valid_id(id)) return kBadVlanId;
   if (int rc = check_name(name)) return rc;
-  VlanInfo info;
-  vln_info_get(&info);
-  int k = vln_id_lookup(id, &info);
-  if (k < 0) return kUnknownVlan;
-  VlanEntry& e = info.entries[k];
-  if (name == nullptr) {
-    if (e.name[0] == '\0') return 0;
-    std::memset(e.name, 0, sizeof e.name);
-    krel_syslog(LOG_INFO, "Deleting VLAN ID %d name.", id);
-  } else {
-    if (std::strncmp(e.name, name, VLAN_NAME_SIZE - 1) == 0) return 0;
-    if (vln_name_lookup(name, &info) != nullptr) return kDuplicateName;
-    std::memset(e.name, 0, sizeof e.name);
-    std::strncpy(e.name, name, VLAN_NAME_SIZE - 1);
-    krel_syslog(LOG_INFO, "Changing VLAN ID %d name to '%s'.", id, name);
-  }
-  update_vlan_changes(info);
-  return 0;
+  return change_vlan([&](VlanInfo& info) {
+    int k = vln_id_lookup(id, &info);
+    if (k < 0) return kUnknownVlan;
+    VlanEntry& e = info.entries[k];
+    if (name == nullptr) {
+      if (e.name[0] == '\0') return kVlanAsIs;
+      std::memset(e.name, 0, sizeof e.name);
+      krel_syslog(LOG_INFO, "Deleting VLAN ID %d name.", id);
+    } else {
+      if (std::strncmp(e.name, name, VLAN_NAME_SIZE - 1) == 0) return kVlanAsIs;
+      if (vln_name_lookup(name, &info) != nullptr) return kDuplicateName;
+      std::memset(e.name, 0, sizeof e.name);
+      std::strncpy(e.name, name, VLAN_NAME_SIZE - 1);
+      krel_syslog(LOG_INFO, "Changing VLAN ID %d name to '%s'.", id, name);
+    }
+    return 0;
+  });
 }
 
 int vln_default_id_set(int id) {
   if (int rc = vlan_authorize()) return rc;
   if (!valid_id(id)) return kBadVlanId;
-  VlanInfo info;
-  vln_info_get(&info);
-  int k = vln_id_lookup(id, &info);
-  if (k > 0) std::memset(&info.entries[k], 0, sizeof info.entries[k]);
-  uint16_t old = default_id(info);
-  if (old == id) return 0;
-  move_ports(info, old, static_cast<uint16_t>(id));
-  set_vlan_u16(info.entries[0].id, static_cast<uint16_t>(id));
-  update_vlan_changes(info);
-  krel_syslog(LOG_NOTICE, "Default VLAN ID for enclosure changed to %d", id);
-  return 0;
+  bool moved = false;
+  int rc = change_vlan([&](VlanInfo& info) {
+    int k = vln_id_lookup(id, &info);
+    if (k > 0) std::memset(&info.entries[k], 0, sizeof info.entries[k]);
+    uint16_t old = default_id(info);
+    if (old == id) return kVlanAsIs;
+    move_ports(info, old, static_cast<uint16_t>(id));
+    set_vlan_u16(info.entries[0].id, static_cast<uint16_t>(id));
+    moved = true;
+    return 0;
+  });
+  if (moved) krel_syslog(LOG_NOTICE, "Default VLAN ID for enclosure changed to %d", id);
+  return rc;
 }
 
 int vln_info_set(const VlanInfo* record) {
@@ -302,48 +296,48 @@ int vln_info_set(const VlanInfo* record) {
     }
     qn_vlan = id;
   }
-  update_vlan_changes(info);
-  return rc;
+  int written = update_vlan_changes(info);
+  return written != 0 ? written : rc;
 }
 
 int vln_krel_set(int id) {
   if (int rc = vlan_authorize()) return rc;
   if (!valid_id(id)) return kBadVlanId;
-  VlanInfo info;
-  vln_info_get(&info);
-  if (vln_id_lookup(id, &info) < 0) return kUnknownVlan;
-  if (vlan_u16(info.portVlan[vln_krel_port_get()]) == id) return 0;
-  module_port_rule(info, static_cast<uint16_t>(id));
-  update_vlan_changes(info);
-  return 0;
+  return change_vlan([&](VlanInfo& info) {
+    if (vln_id_lookup(id, &info) < 0) return kUnknownVlan;
+    if (vlan_u16(info.portVlan[vln_krel_port_get()]) == id) return kVlanAsIs;
+    module_port_rule(info, static_cast<uint16_t>(id));
+    return 0;
+  });
 }
 
 int vln_lcd_krel_set(int id) {
   if (int rc = vlan_authorize()) return rc;
   if (id < 0 || id > VLAN_ID_MAX) return kBadVlanId;
-  VlanInfo info;
-  vln_info_get(&info);
-  if (id == 0) {
-    info.enabled = 0;
-  } else {
-    info.enabled = 1;
-    if (vln_id_lookup(id, &info) < 0)
-      for (VlanEntry& e : info.entries)
-        if (vlan_u16(e.id) == 0) {
-          set_vlan_u16(e.id, static_cast<uint16_t>(id));
-          break;
-        }
-    module_port_rule(info, static_cast<uint16_t>(id));
-  }
-  update_vlan_changes(info);
-  return 0;
+  return change_vlan([&](VlanInfo& info) {
+    if (id == 0) {
+      info.enabled = 0;
+    } else {
+      info.enabled = 1;
+      if (vln_id_lookup(id, &info) < 0)
+        for (VlanEntry& e : info.entries)
+          if (vlan_u16(e.id) == 0) {
+            set_vlan_u16(e.id, static_cast<uint16_t>(id));
+            break;
+          }
+      module_port_rule(info, static_cast<uint16_t>(id));
+    }
+    return 0;
+  });
 }
 
 int vln_factory_set(void) {
   if (int rc = vlan_authorize()) return rc;
-  VlanInfo info;
-  vlan_factory(info);
-  write_vlan_file(vln_file, info);
+  if (int rc = change_vlan([](VlanInfo& info) {
+        vlan_factory(info);
+        return 0;
+      }, false))
+    return rc;
   commit_vlan_changes(1);
   krel_syslog(LOG_NOTICE, "VLAN setting has been restored to factory defaults");
   return 0;

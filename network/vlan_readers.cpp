@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,16 +64,6 @@ std::string vlan_file_text(const VlanInfo& info) {
   return out;
 }
 
-// Copies the saved file over the working copy, keeping the saved file's mode.
-int copy_saved_file(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  struct stat st;
-  if (!in || stat(from.c_str(), &st) != 0) return -1;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return replace_file(to, text.str(), st);
-}
-
 // One "key=value" line of the working copy into the record.
 void apply_line(VlanInfo& info, const char* key, const char* value) {
   if (std::strncmp(key, "vlanId", 6) == 0) {
@@ -97,6 +88,34 @@ void apply_line(VlanInfo& info, const char* key, const char* value) {
   }
 }
 
+// The record a text of the working copy holds (its changed flag clear).
+void parse(const std::string& text, VlanInfo& info) {
+  std::memset(&info, 0, sizeof info);
+  set_vlan_u16(info.entries[0].id, 1);
+  info.version = static_cast<uint8_t>(dltem_find_tag_strtol(text.c_str(), "vlanVersion"));
+  info.enabled = static_cast<uint8_t>(dltem_find_tag_strtol(text.c_str(), "vlanEnable"));
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq);
+    apply_line(info, key.c_str(), line.c_str() + eq + 1);
+  }
+}
+
+// The text a working copy too small to hold a configuration is made from:
+// the saved file's when it holds one, else the factory configuration's.
+std::string fresh_text() {
+  std::string saved;
+  if (file_size(host_path(kVlanSavedFile)) > kVlanFileMin &&
+      read_host_file(host_path(kVlanSavedFile), saved))
+    return saved;
+  VlanInfo factory;
+  vlan_factory(factory);
+  return vlan_file_text(factory);
+}
+
 }  // namespace
 
 std::recursive_mutex& vlan_mutex() {
@@ -111,18 +130,49 @@ void vlan_factory(VlanInfo& info) {
   for (auto& port : info.portVlan) set_vlan_u16(port, 1);
 }
 
-int write_vlan_file(const char* logical_path, const VlanInfo& info) {
+int change_vlan(const std::function<int(VlanInfo&)>& edit, bool announce, VlanInfo* result) {
   std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
-  std::string host = host_path(logical_path);
-  struct stat like {};
-  // Owner and mode are kept only from a file of root's or the caller's: a
-  // file another user planted must not hand them the new one.
-  if (!own_file(host, &like)) {
-    like.st_mode = 0644;
-    like.st_uid = geteuid();
-    like.st_gid = getegid();
-  }
-  return replace_file(host, vlan_file_text(info), like);
+  VlanInfo info;
+  SettingsFile file;
+  file.path = vln_file;
+  file.limit = SIZE_MAX;  // a text too large for the readers reads as the factory record
+  file.create = true;
+  file.shared = true;
+  // A working copy made afresh from the saved file takes its mode and owner,
+  // as a copy of it would.
+  const std::string working = host_path(vln_file), saved = host_path(kVlanSavedFile);
+  struct stat saved_stat;
+  if ((file_size(working) <= kVlanFileMin || !own_file(working)) &&
+      file_size(saved) > kVlanFileMin && stat(saved.c_str(), &saved_stat) == 0)
+    file.like = &saved_stat;
+  int verdict = 0;
+  bool send = false;
+  auto change = [&](std::string& text, bool& changed) {
+    // As vln_info_get finds it: a file too small for a configuration is made
+    // afresh (and written whatever the edit decides), one too large to read
+    // gives the factory configuration.
+    const bool fresh = text.size() <= static_cast<size_t>(kVlanFileMin);
+    if (fresh) text = fresh_text();
+    if (text.size() < kVlanFileSize) parse(text.c_str(), info);
+    else vlan_factory(info);
+    verdict = edit(info);
+    changed = fresh;
+    if (verdict != 0) return 0;
+    std::string next = vlan_file_text(info);
+    info.changed = next != text;
+    if (info.changed) {
+      text.swap(next);
+      changed = true;
+      send = announce;
+    }
+    return 0;
+  };
+  int written = rewrite_settings(file, change, [&] {
+    if (send) generate_event(EVENT_VLAN_INFO_CHANGED, 0, &info, sizeof info);
+  });
+  if (result != nullptr) *result = info;
+  if (verdict != 0 && verdict != kVlanAsIs) return verdict;
+  return written;
 }
 
 }  // namespace zor
@@ -140,30 +190,15 @@ int vln_info_get(VlanInfo* info) {
     std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
     std::string working = host_path(vln_file);
     if (file_size(working) <= kVlanFileMin || !own_file(working)) {
-      std::string saved = host_path(kVlanSavedFile);
-      if (file_size(saved) <= kVlanFileMin || copy_saved_file(saved, working) != 0) {
-        VlanInfo factory;
-        vlan_factory(factory);
-        write_vlan_file(vln_file, factory);
-      }
+      change_vlan([](VlanInfo&) { return kVlanAsIs; }, false);
     }
     if (read_conf(vln_file, text.data(), text.size()) != 0) {
       vlan_factory(*info);
       return -1;
     }
   }
-  std::string copy(text.data());
+  parse(text.data(), *info);
   info->changed = static_cast<uint8_t>(compare_file(vln_file, kVlanSavedFile));
-  info->version = static_cast<uint8_t>(dltem_find_tag_strtol(copy.c_str(), "vlanVersion"));
-  info->enabled = static_cast<uint8_t>(dltem_find_tag_strtol(copy.c_str(), "vlanEnable"));
-  std::istringstream lines(copy);
-  std::string line;
-  while (std::getline(lines, line)) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq);
-    apply_line(*info, key.c_str(), line.c_str() + eq + 1);
-  }
   return 0;
 }
 

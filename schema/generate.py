@@ -302,6 +302,9 @@ def fix_enum_functions(text, enums):
     return text
 
 
+BASE64_OUT = ('SOAP_FMAC3 int SOAP_FMAC4 soap_out_xsd__base64Binary_(struct soap *soap, const char *tag, '
+              'int id, const struct xsd__base64Binary_ *a, const char *type)\n{\n')
+
 STRICT_EMPTY = re.compile(
     r"\telse if \(\(soap->mode & SOAP_XML_STRICT\) && \*soap->href != '#'\)\n"
     r"\t\{\tsoap->error = SOAP_OCCURS;\n\t\treturn NULL;\n\t\}\n")
@@ -324,6 +327,8 @@ def fix_records(text):
     text = re.sub(
         r'soap_set_attr\(soap, ("[^"]+"), a->(\w+) \? (soap_\w+2s)\(soap, a->\2\) : "", 1\);',
         r'if (a->\2)\n\t\tsoap_set_attr(soap, \1, \3(soap, a->\2), 1);', text)
+    # Binary data without bytes writes no element (2.8 writes an empty one).
+    text = text.replace(BASE64_OUT, BASE64_OUT + '\tif (!a->__ptr)\n\t\treturn SOAP_OK;\n')
     # A type without a case writes nothing.
     text = text.replace(
         'return soap_element_empty(soap, tag, 0, NULL); /* unknown type to serialize */',

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "testbed/daemon.hpp"
+#include "testbed/roles.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
 #include "tests/support/own_namespaces.hpp"
@@ -125,8 +126,7 @@ TEST_F(Authorize, RoleAgainstEveryMask) {
                {EM_ROLE_ACTIVE, kActive},   {0, kInitializing},
                {3, kInitializing},          {8, kInitializing}};
   for (const Case& c : cases) {
-    set_role(c.role);
-    int rc = testbed::in_child([&] {
+    int rc = testbed::in_role(snaps, c.role, [&] {
       for (uint32_t mask = 0; mask < 8; ++mask) {
         bool known = c.role == 1 || c.role == 2 || c.role == 4;
         int want = known && (mask & c.role) ? 1 : c.refusal;
@@ -189,8 +189,7 @@ TEST_F(Authorize, RootByRealOrEffectiveUid) {
             }),
             0)
       << "saved uid 0 alone is no root";
-  set_role(EM_ROLE_STANDBY);
-  EXPECT_EQ(testbed::in_child([] {
+  EXPECT_EQ(testbed::in_role(snaps, EM_ROLE_STANDBY, [] {
               if (authorize_user(none(), 3, 4) != kStandby) return 10;
               return authorize_user(none(), 3, 5) == 1 ? 0 : 11;
             }),

@@ -63,6 +63,15 @@ EmEventRecord blade_info(int32_t code, uint8_t bay) {
   return e;
 }
 
+// A display status record (events 4144 and 4146): the panel's PIN at 35.
+EmEventRecord panel_status(int32_t code) {
+  EmEventRecord e = event(code);
+  e.length = EM_EVENT_HEADER_SIZE + 48;
+  for (size_t i = 0; i < 48; ++i) e.payload[i] = static_cast<uint8_t>(0x40 + i);
+  std::memcpy(e.payload + 35, "Zx9Qw1", 6);
+  return e;
+}
+
 EmEventRecord naming(int32_t code, const char* user) {
   EmEventRecord e = event(code);
   std::memcpy(e.payload, user, std::strlen(user) + 1);
@@ -154,6 +163,9 @@ TEST_F(EventFilter, EventsReachOnlyCallersWithTheLevelAndTheBayRights) {
       {"4115 about zgmuser", naming(4115, "zgmuser"), "11110000000"},
       // Delivered with the trays and bays the caller may not see hidden (c).
       {"4661 power delay settings", event(4661), "111110c001c"},
+      // The PIN only for those get_lcdpin answers (c: the PIN cleared).
+      {"4144 panel PIN", panel_status(4144), "11110c00000"},
+      {"4146 panel buttons locked", panel_status(4146), "1111cccc0cc"},
   };
   for (size_t col = 0; col < std::size(callers); ++col) {
     const Caller& caller = *callers[col];
@@ -175,6 +187,28 @@ TEST_F(EventFilter, EventsReachOnlyCallersWithTheLevelAndTheBayRights) {
         return blanked ? 2 : 3;
       });
       EXPECT_EQ(rc, want == '1' ? 1 : want == 'b' ? 2 : want == 'c' ? 3 : 0);
+    }
+  }
+}
+
+// Below an Administrator with the module flag the PIN's six bytes are
+// cleared and nothing else changes.
+TEST_F(EventFilter, PanelPinClearedForCallersWhoMayNotReadIt) {
+  for (int32_t code : {4144, 4146}) {
+    for (const Caller* caller : {&kOperator, &kAdminNoModule, &kUserBay3}) {
+      SCOPED_TRACE(testing::Message() << code << " " << caller->name);
+      const EmEventRecord sent = panel_status(code);
+      int rc = as_caller(*caller, [&] {
+        EmEventRecord got = sent;
+        int r = check_event_access(&got);
+        if (r == 0) return 10;
+        EmEventRecord want = sent;
+        std::memset(want.payload + 35, 0, 6);
+        return std::memcmp(&got, &want, sizeof got) == 0 ? 0 : 1;
+      });
+      // 4144 asks for the Operator level and the module flag.
+      bool delivered = code == 4146 || caller == &kOperator;
+      EXPECT_EQ(rc, delivered ? 0 : 10);
     }
   }
 }

@@ -235,6 +235,16 @@ TEST_F(Sessions, OnlyTrustedFilesAreSessions) {
 // The resumed process is the session's user and nothing of the resuming
 // process: groups, group id and user id all change.
 TEST_F(Sessions, ResumeTakesOnTheWholeIdentity) {
+  // The accounts the sessions claim: single sign-on trusted, uids 4001 and
+  // 4002 mapped, and the directory user in a group of level 2.
+  root.write("/etc/wrexconf", "ssoTrustMode=2\n");
+  std::string map(3 * UMAP_RECORD_SIZE, '\0');
+  map.replace(UMAP_RECORD_SIZE, 5, "carol");
+  map.replace(2 * UMAP_RECORD_SIZE, 4, "dave");
+  root.write("/ramdisk/umap", map, 0600);
+  root.write("/etc/ldapconf", "enable=1\nenableLocalUsers=1\n");
+  root.write("/etc/ldapgroup", "viewers:x:5002:2::/:/usr/bin/cli\n");
+  root.write("/ramdisk/rtmp", "dora:x:5005:5002::/:/usr/bin/cli\n");
   session("loc1", kOper, 1, 9990, 9000);
   session("sso1", 4001, 0, 9990, 9000, "SIPAddress;192.0.2.9;;ZO;sts.example.com;UN;carol");
   session("sso2", 4002, 1, 9990, 9000, "SIPAddress;192.0.2.9;;UN;dave");
@@ -316,6 +326,9 @@ TEST_F(Sessions, LogoutLineAndItsSilencing) {
   ASSERT_EQ(em_session_delete("out2"), 0);  // the service account leaves no line
   ASSERT_EQ(em_session_delete("out3"), 0);
   EXPECT_EQ(em_session_delete("out1"), 0);  // already gone
+  for (const char* bad : {"../etc/passwd", "", "a-b", "SessionDebug"})
+    EXPECT_EQ(em_session_delete(bad), kEinval) << bad;
+  EXPECT_EQ(em_session_delete(nullptr), kEinval);
   auto line = log.next();
   ASSERT_TRUE(line);
   EXPECT_EQ(testbed::SyslogReader::message_of(*line), "oper logged out of the Krel");
@@ -405,6 +418,14 @@ TEST_F(Sessions, AddressRulesNeedTheNetworkSettings) {
   EXPECT_EQ(em_session_remove_ip(nullptr, 2), 0);
   EXPECT_EQ(em_session_remove_ip(&list[0][0], 0), 0);
   EXPECT_EQ(em_session_remove_ip(&list[0][0], 2), 0xCCC59);  // the settings cannot be read yet
+  EXPECT_EQ(left(), std::vector<std::string>{"ip1"});
+  // The record is read as the caller may read it: a User without module
+  // rights is refused it, and so is the removal.
+  root.write("/etc/netconf", "ipFlag=1\nhttpFlag=1\nsshFlag=1\ntelnetFlag=1\n");
+  int rc = testbed::as_user(kUser, 2, [&] {
+    return em_session_remove_ip(&list[0][0], 2) == kInsufficient ? 0 : 1;
+  });
+  EXPECT_EQ(rc, 0);
   EXPECT_EQ(left(), std::vector<std::string>{"ip1"});
 }
 

@@ -397,10 +397,20 @@ TEST_F(Accounts, RandomPasswordsAndSalts) {
   char password[8];
   ASSERT_EQ(get_rand_password(password, sizeof password), 0);
   EXPECT_STREQ(password, "0001fef");
-  char salt[12];
-  ASSERT_EQ(em_openssl_make_salt(salt, sizeof salt), 0);
-  EXPECT_STREQ(salt, "$1$./yzz.z.");
-  EXPECT_EQ(em_openssl_make_salt(salt, 11), -1);
+  // As many salt characters as the buffer holds, up to eight; "$1$" and two
+  // need six bytes.
+  struct Salt {
+    size_t size;
+    int rc;
+    const char* text;
+  } salts[] = {{16, 0, "$1$./yzz.z."}, {12, 0, "$1$./yzz.z."}, {11, 0, "$1$./yzz.z"},
+               {6, 0, "$1$./"},        {5, -1, ""}};
+  for (const auto& s : salts) {
+    urandom(std::string("\x00\x01\xfe\xff\x3f\x40\x7f\x80\x10", 9));
+    char salt[16] = {};
+    EXPECT_EQ(em_openssl_make_salt(salt, s.size), s.rc) << s.size;
+    EXPECT_STREQ(salt, s.text) << s.size;
+  }
   EXPECT_EQ(get_rand_password(password, 3), -1);
   unsigned char bytes[4];
   EXPECT_EQ(LIBZOR_RAND_bytes(bytes, 4), 1);
@@ -448,7 +458,14 @@ TEST_F(Accounts, LineHelpers) {
   EXPECT_STREQ(list.users[0].name, "Alpha");
   EXPECT_STREQ(list.users[1].name, "alpha2");
   EXPECT_STREQ(list.users[2].name, "beta");
+  clear();
   EXPECT_EQ(generate_user_event("ghost", EVENT_USER_INFO_CHANGED), kNoUser);
+  // Hidden accounts do not exist here, though the password file holds them.
+  root.write("/etc/passwd", std::string(kAccounts) + "nobody:x:99:3::/:/bin/false\n", 0666);
+  for (const char* hidden : {"nobody", "wrex"})
+    for (int code : {EVENT_USER_INFO_CHANGED, EVENT_USER_DELETED})
+      EXPECT_EQ(generate_user_event(hidden, code), kNoUser) << hidden << " " << code;
+  EXPECT_TRUE(events().empty());
 }
 
 }  // namespace

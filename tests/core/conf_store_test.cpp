@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "testbed/root.hpp"
+#include "tests/support/flock_waiters.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "zor_core.h"
 
@@ -414,15 +414,7 @@ TEST_F(Store, ConcurrentWritersLoseNoUpdate) {
     EXPECT_EQ(values["count" + std::to_string(w)], std::to_string(kUpdates)) << w;
 }
 
-// True once some process waits for a flock on the file with this inode.
-bool flock_waiter_present(ino_t ino) {
-  std::ifstream locks("/proc/locks");
-  std::string line, inode = ":" + std::to_string(ino) + " ";
-  while (std::getline(locks, line))
-    if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
-      return true;
-  return false;
-}
+using support::flock_waiter_present;
 
 int go_pipe[2];
 ino_t locked_inode;

@@ -196,6 +196,10 @@ TEST(TraceFile, UserPasswordOptionsShowTheUserAlone) {
       {{"--user=ops:pa55w0rd"}, {"--user=ops:********"}},
       {{"-uann:pa55w0rd"}, {"-uann:********"}},
       {{"-u", "bob", "-k"}, {"-u", "bob", "-k"}},  // no password given: asked for
+      // A URL's password, wherever the URL stands.
+      {{"--url", "ftp://fw:pa55w0rd@192.0.2.9/img"}, {"--url", "ftp://fw:****@192.0.2.9/img"}},
+      {{"--proxy=http://p:pa55w0rd@proxy.test:8080"}, {"--proxy=http://p:****@proxy.test:8080"}},
+      {{"http://fw@192.0.2.9/a:b@c"}, {"http://fw@192.0.2.9/a:b@c"}},  // a user alone
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);

@@ -21,6 +21,7 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/daemon_codes.hpp"
+#include "testbed/roles.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
 #include "tests/core/stdout_capture.hpp"
@@ -290,9 +291,7 @@ TEST_F(BladeRequests, ReadsAuthorizeThisBayAtTheirLevel) {
     EXPECT_EQ(rc, 0);
   }
   daemon.clear_frames();
-  snaps.set_modules(1, EM_ROLE_STANDBY, false);
-  snaps.publish_em();
-  EXPECT_EQ(testbed::in_child([] {
+  EXPECT_EQ(testbed::in_role(snaps, EM_ROLE_STANDBY, [] {
               BladeStatusRecord s;
               return get_blade_status(kBay, &s) == kStandby ? 0 : 10;
             }),

@@ -18,6 +18,7 @@
 
 #include "testbed/daemon.hpp"
 #include "testbed/daemon_codes.hpp"
+#include "testbed/roles.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
 #include "tests/support/byte_order.hpp"
@@ -225,7 +226,9 @@ struct EnclosureTest : ::testing::Test {
     root.write("/etc/bayconf", std::to_string(uid) + "=" + value + "\n");
   }
 
-  // Request 99 for either bay: this module's role, a partner or none.
+  // Request 99 for either bay: this module's role, a partner or none. The
+  // module snapshot says the same role, and the library applies it from here
+  // on (testbed/roles.hpp).
   void module_status(uint8_t role, bool partner) {
     daemon.on("/dev/enc_req", 99, [=](const testbed::Frame& f) {
       ModuleStatusRecord rec{};
@@ -235,6 +238,7 @@ struct EnclosureTest : ::testing::Test {
       rec.redundant = partner ? 3 : EM_NOT_REDUNDANT;
       return testbed::Reply::with(0, bytes_of(rec));
     });
+    EXPECT_TRUE(testbed::enter_role(snaps, role)) << "role " << int(role);
   }
 
   // The tray's presence byte (request 69) and the blade's (273).

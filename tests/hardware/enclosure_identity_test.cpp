@@ -905,8 +905,7 @@ TEST_F(Identity, LevelsAndRoles) {
   // A standby module answers the records of any role, the status and the
   // setters of the active module only.
   snaps.set_modules(1, EM_ROLE_STANDBY, true, EM_ROLE_ACTIVE);
-  snaps.publish_em();
-  EXPECT_EQ(testbed::in_child([] {
+  EXPECT_EQ(testbed::in_role(snaps, EM_ROLE_STANDBY, [] {
               EnclosureInfoRecord info;
               EnclosureStatusRecord status;
               if (get_enc_info(&info) != 0) return 1;

@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/hardware/enclosure_fixture.hpp"
@@ -38,6 +40,48 @@ struct Display : EnclosureTest {
     answer("/dev/enc_req", 96, bytes_of(status));
   }
   std::string conf() const { return root.read("/etc/wrexconf"); }
+  // The payload of the event with the code as a listener of the account
+  // receives it, once raise() ran as root: empty when it never came.
+  std::vector<uint8_t> heard(uid_t uid, gid_t level, int32_t code,
+                             const std::function<void()>& raise) {
+    constexpr int32_t kLast = 9999;  // reaches every listener: the end of the wait
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    size_t before = daemon.registrations().size();
+    int rc = -1;
+    std::thread listener([&] {
+      rc = testbed::as_user(uid, level, [&] {
+        close(out[0]);
+        EmEventRegistration reg;
+        if (em_register(&reg) != 0) return 2;
+        int got = 0;
+        while (got == 0 && em_wait_for_event(&reg) == 0) {
+          if (reg.event->code == code) {
+            size_t n = reg.event->length - EM_EVENT_HEADER_SIZE;
+            got = write(out[1], reg.event->payload, n) == static_cast<ssize_t>(n) ? 1 : 3;
+          } else if (reg.event->code == kLast) {
+            got = 1;
+          }
+        }
+        em_deregister(&reg);
+        return got == 1 ? 0 : 4;
+      });
+    });
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (daemon.registrations().size() == before && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    raise();
+    generate_event(kLast, 0, nullptr, 0);
+    listener.join();
+    close(out[1]);
+    std::vector<uint8_t> payload;
+    uint8_t buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) payload.insert(payload.end(), buf, buf + n);
+    close(out[0]);
+    EXPECT_EQ(rc, 0) << "listener " << uid;
+    clear();  // the listeners' registrations have no row of the code table
+    return payload;
+  }
   std::vector<Event> events_of(int32_t code) {
     std::vector<Event> out;
     for (const auto& e : events())
@@ -78,6 +122,47 @@ TEST_F(Display, Pin) {
   EXPECT_EQ(set_lcdpin(""), kPinInFips);
   fail("/dev/enc_req", 96);
   EXPECT_EQ(set_lcdpin("1234"), kPinFailed);
+}
+
+// The PIN is the Administrator's (get_lcdpin): the display status record
+// carries it, and neither the status read nor the events that carry the
+// record hand it to callers below.
+TEST_F(Display, PinReachesOnlyThoseWhoMayReadIt) {
+  root.write("/etc/bayconf", std::to_string(kAdmin) + "=" + grant(true) + "\n" +
+                                 std::to_string(kOper) + "=" + grant(true) + "\n" +
+                                 std::to_string(kUser) + "=" + grant(true) + "\n");
+  ASSERT_NE(std::vector<uint8_t>(status.pin, status.pin + 6), std::vector<uint8_t>(6, 0));
+  LcdStatusRecord hidden = status;
+  std::memset(hidden.pin, 0, sizeof hidden.pin);
+  struct Reader {
+    uid_t uid;
+    gid_t level;
+    bool sees_pin;
+  } readers[] = {{0, 0, true}, {kAdmin, 0, true}, {kOper, 1, false}, {kUser, 2, false}};
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.uid);
+    int rc = testbed::as_user(r.uid, r.level, [&] {
+      LcdStatusRecord got{};
+      if (get_lcd_status(&got) != 0) return 2;
+      return std::memcmp(&got, r.sees_pin ? &status : &hidden, sizeof got) == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(rc, 0);
+  }
+
+  LcdStatusRecord with_pin = status;
+  std::memcpy(with_pin.pin, "Zx9Qw1", 6);
+  with_pin.newPinRequired = 0;
+  LcdStatusRecord without_pin = with_pin;
+  std::memset(without_pin.pin, 0, sizeof without_pin.pin);
+  EXPECT_EQ(heard(kOper, 1, EVENT_LCDPIN, [] { ASSERT_EQ(set_lcdpin("Zx9Qw1"), 0); }),
+            bytes_of(without_pin));
+  EXPECT_EQ(heard(kAdmin, 0, EVENT_LCDPIN, [] { ASSERT_EQ(set_lcdpin("Zx9Qw1"), 0); }),
+            bytes_of(with_pin));
+  // The lock event carries the record as the daemon gave it.
+  LcdStatusRecord locked = hidden;
+  locked.buttonsLocked = 1;
+  EXPECT_EQ(heard(kUser, 2, EVENT_LCD_BUTTONS_LOCKED, [] { ASSERT_EQ(set_lcd_button_lock(1), 0); }),
+            bytes_of(locked));
 }
 
 TEST_F(Display, Notes) {

@@ -257,8 +257,13 @@ TEST_F(VirtualMedia, ConnectOneBay) {
     int rc;
     const char* sent;  // nullptr: no command
     const char* label;
+    const char* shown = nullptr;  // in the audit line, when not as sent
   } cases[] = {
       {"a web URL, trimmed", [] {}, 3, "  http://192.0.2.80/os.iso \t", 0, kWebUrl, "3"},
+      // The blade needs the password; the system log, which a User reads,
+      // does not get it.
+      {"a web URL with a password", [] {}, 3, "http://vm:Vm5ecret@192.0.2.80/os.iso", 0,
+       "http://vm:Vm5ecret@192.0.2.80/os.iso", "3", "http://vm:****@192.0.2.80/os.iso"},
       {"blanks only disconnect", [] {}, 3, "   ", 0, "", "3"},
       {"the key's file on the module's address", [] {}, 17, "USB://d1/os/install.iso", 0,
        "http://169.254.0.1/media/usbkey/d1/os/install.iso", "1A"},
@@ -294,7 +299,7 @@ TEST_F(VirtualMedia, ConnectOneBay) {
     auto got = connects();
     if (c.sent != nullptr) {
       EXPECT_EQ(got, (std::vector<Connect>{{c.bay, 0x5A, c.sent}}));
-      std::string shown = *c.sent != '\0' ? c.sent : "Disconnected";
+      std::string shown = c.shown ? c.shown : *c.sent != '\0' ? c.sent : "Disconnected";
       EXPECT_EQ(logged(), (std::vector<std::string>{"Blade " + std::string(c.label) +
                                                     " DVD connection changed by user " + user +
                                                     " to '" + shown + "'."}));
@@ -324,8 +329,7 @@ TEST_F(VirtualMedia, ConnectNeedsOperatorRightsToTheBay) {
   EXPECT_EQ(as_level(2, bay3, insert), kInsufficient);
   EXPECT_EQ(as_level(0, bay4, insert), kInsufficient);
   snaps.set_modules(1, EM_ROLE_STANDBY, true);
-  snaps.publish();
-  EXPECT_EQ(testbed::in_child([&] { return insert() == 0xCCC8B ? 0 : 1; }), 0);
+  EXPECT_EQ(testbed::in_role(snaps, EM_ROLE_STANDBY, [&] { return insert() == 0xCCC8B ? 0 : 1; }), 0);
 }
 
 // ---- every bay at once ----

@@ -169,9 +169,10 @@ struct ModuleFlash : EnclosureTest {
     root.write("/etc/ssl/openssl.cnf", std::string("# module configuration\nfips_mode=") +
                                            (on ? "yes" : "no") + "\nfips_debug=no\n");
   }
-  // Request 99: this module in bay 1 with the role, the partner (when
-  // there) in bay 2 as standby with standby_status.
+  // Request 99: this module in bay 1 with the role (the library's too), the
+  // partner (when there) in bay 2 as standby with standby_status.
   void modules(uint8_t role, bool pair) {
+    EXPECT_TRUE(testbed::enter_role(snaps, role)) << "role " << int(role);
     daemon.on("/dev/enc_req", 99, [=, this](const testbed::Frame& f) {
       ModuleStatusRecord rec{};
       rec.number = f.payload.empty() ? 0 : f.payload[0];
@@ -624,11 +625,24 @@ TEST_F(Sync, InternalImageBuildAndWriteOnThisModule) {
   EXPECT_FALSE(root.exists("/ramdisk/internal.img"));
 }
 
+// The other module's bay goes to the partner while one is there; without a
+// partner, or for a bay that is no module bay, nothing is sent or run.
 TEST_F(Sync, OtherBayGoesToThePartner) {
   partner.scripted = false;
   EXPECT_EQ(request_firmware_image(2), 0xCCC92);
   EXPECT_EQ(write_firmware_internal(2), 0xCCC92);
+  struct Case {
+    int bay;
+    bool pair;
+    int rc;
+  } cases[] = {{3, true, 0xCCC1F}, {0, true, 0xCCC1F}, {-1, true, 0xCCC1F}, {2, false, 0xCCC94}};
+  for (const auto& c : cases) {
+    modules(EM_ROLE_ACTIVE, c.pair);
+    EXPECT_EQ(request_firmware_image(c.bay), c.rc) << c.bay;
+    EXPECT_EQ(write_firmware_internal(c.bay), c.rc) << c.bay;
+  }
   EXPECT_TRUE(root.calls("build_fw_internal").empty());
+  EXPECT_TRUE(root.calls("em_flash_internal").empty());
 }
 
 TEST_F(ModuleFlash, LoggerWritesUnderItsOwnIdentityWithinItsLength) {

@@ -363,8 +363,8 @@ TEST_F(Modules, RemoteSyslogSettersReplaceTheirLineAndAnnounce) {
   std::memcpy(&last, ev[2].payload.data(), sizeof last);
   EXPECT_EQ(ev[2].code, EVENT_SYSLOG_SETTINGS_CHANGED);
   EXPECT_STREQ(last.syslogServer, "logs.example.com");
-  EXPECT_EQ(last.syslogPort, 1514u);
-  EXPECT_EQ(last.remoteEnabled, 1u);
+  EXPECT_EQ(be32(last.syslogPort), 1514u);
+  EXPECT_EQ(be32(last.remoteEnabled), 1u);
   EXPECT_EQ(root.calls("killall").size(), 3u);
   EXPECT_EQ(root.calls("killall")[0].argv, (std::vector<std::string>{"/usr/bin/killall", "-1", "syslogd"}));
   EXPECT_EQ(messages(), (std::vector<std::string>{
@@ -382,6 +382,29 @@ TEST_F(Modules, RemoteSyslogSettersReplaceTheirLineAndAnnounce) {
   EXPECT_EQ(root.read("/etc/wrexconf"), "baudRate=9600\n");
   uint32_t port = 7;
   EXPECT_EQ(get_remote_syslog_port(&port), -1);
+}
+
+// The settings record crosses to event listeners as a wire record: port and
+// flag big-endian on every host, the address NUL-terminated in its 65 bytes.
+TEST_F(Modules, SyslogSettingsRecordIsBigEndian) {
+  root.write("/etc/wrexconf",
+             "syslogServerAddress=192.0.2.7\nsyslogServerPort=514\nremoteLogEnabled=1\n");
+  SyslogSettings settings;
+  std::memset(&settings, 0xEE, sizeof settings);
+  ASSERT_EQ(get_syslog_settings(&settings), 0);
+  std::vector<uint8_t> want = field("192.0.2.7", 68);
+  for (uint32_t v : {514u, 1u}) {
+    auto b = tests::big_endian_u32(v);
+    want.insert(want.end(), b.begin(), b.end());
+  }
+  EXPECT_EQ(bytes_of(settings), want);
+
+  ASSERT_EQ(set_remote_syslog_port(65535), 0);
+  auto ev = events();
+  ASSERT_EQ(ev.size(), 1u);
+  ASSERT_EQ(ev[0].payload.size(), sizeof settings);
+  EXPECT_EQ(tests::big_endian_u32_at(ev[0].payload.data() + 68), 65535u);
+  EXPECT_EQ(tests::big_endian_u32_at(ev[0].payload.data() + 72), 1u);
 }
 
 TEST_F(Modules, SyslogTestPingsBothWays) {

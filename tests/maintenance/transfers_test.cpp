@@ -10,6 +10,7 @@
 
 #include "tests/hardware/enclosure_fixture.hpp"
 #include "tests/support/leftovers.hpp"
+#include "tests/support/other_user.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
 
@@ -121,7 +122,7 @@ TEST_F(Transfers, RefusedUrlsStartNoTool) {
   const char* urls[] = {"http://10.0.0.5/a b",        "http://0.0.0.0/img.bin",
                         "gopher://10.0.0.5/img.bin",  "",
                         long_url.c_str(),             "file://relative/img.bin",
-                        "usb://d1/img.bin"};
+                        "usb://d1/img.bin",           "http://fw:a%00b@10.0.0.5/img.bin"};
   for (const char* u : urls) EXPECT_EQ(download(u, "/ramdisk/fw.img", 5), kBadUrl) << u;
   EXPECT_EQ(download("http://10.0.0.5/img.bin", "/ramdisk/fw img", 5), kBadUrl);
   EXPECT_EQ(download(nullptr, "/ramdisk/fw.img", 5), kBadUrl);
@@ -333,6 +334,111 @@ TEST_F(Transfers, TftpUpload) {
     EXPECT_EQ(upload_tftp(u, "/ramdisk/syslog"), kUploadFailed) << u;
   root.script("tftp", "", 1);
   EXPECT_EQ(upload_tftp("tftp://10.0.0.5/f", "/ramdisk/syslog"), kUploadFailed);
+}
+
+// A local user reads every command line on the module: the user name and
+// password of a URL reach the tool on its standard input, and the transfer
+// still works.
+TEST_F(Transfers, UserInformationNeverOnACommandLine) {
+  root.write("/ramdisk/config.txt", "caller's file");
+  const std::string ca = root.path("/ramdisk/CA");
+  struct Case {
+    const char* name;
+    const char* program;
+    std::function<int()> transfer;
+    Argv argv;
+    std::string input;
+  } cases[] = {
+      {"download over ftp", "/usr/sbin/curl",
+       [] { return download("ftp://fwuser:S3cretPw@192.0.2.9/fw/img.bin", "/ramdisk/fw.img", 10); },
+       {"--url", "ftp://192.0.2.9/fw/img.bin", "--connect-timeout", "10", "--max-time", "10",
+        "--capath", ca, "--output", dest(), "--silent", "--fail", "--location", "--globoff",
+        "--config", "-"},
+       "user = \"fwuser:S3cretPw\"\n"},
+      // Escapes are decoded as the tool would, then quoted for its
+      // configuration; a user without a password gets an empty one.
+      {"download over https, escaped", "/usr/sbin/curl",
+       [] {
+         return download("https://fw%40ops:S3cret%22Pw\\@[2001:DB8::9]/img.bin", "/ramdisk/fw.img",
+                         0);
+       },
+       {"--url", "https://[2001:db8::9]/img.bin", "--capath", ca, "--output", dest(), "--silent",
+        "--fail", "--location", "--globoff", "--config", "-"},
+       "user = \"fw@ops:S3cret\\\"Pw\\\\\"\n"},
+      {"download, user alone", "/usr/sbin/curl",
+       [] { return download("http://S3cretUser@192.0.2.9/img.bin", "/ramdisk/fw.img", 0); },
+       {"--url", "http://192.0.2.9/img.bin", "--capath", ca, "--output", dest(), "--silent",
+        "--fail", "--location", "--globoff", "--config", "-"},
+       "user = \"S3cretUser:\"\n"},
+      {"partial download", "/usr/sbin/curl",
+       [] {
+         return download_partial("http://fwuser:S3cretPw@192.0.2.9/img.bin", "/ramdisk/fw.img", 7,
+                                 100);
+       },
+       {"--url", "http://192.0.2.9/img.bin", "--connect-timeout", "7", "--max-time", "7",
+        "--capath", ca, "--silent", "--globoff", "--config", "-"},
+       "user = \"fwuser:S3cretPw\"\n"},
+      {"ftp upload", "/usr/bin/ftpput",
+       [] { return upload_ftp("ftp://ops:S3cretPw@192.0.2.9/up/show.cfg", "/ramdisk/config.txt"); },
+       {"-u", "ops", "-p", "-", "192.0.2.9", "/up", "show.cfg"}, "S3cretPw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* tool : {"curl", "ftpput"}) {
+      forget(tool);
+      root.script(tool, "image data", 0, {}, 300);  // lives long enough to be seen
+    }
+    root.script_file("curl", "--output", "image data");
+    int rc = -1;
+    auto seen = tests::command_lines_seen(c.program, [&] { rc = c.transfer(); });
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(seen.empty()) << "the tool was not seen";
+    for (const auto& line : seen) EXPECT_EQ(line.find("S3cret"), std::string::npos) << line;
+    const char* tool = std::strrchr(c.program, '/') + 1;
+    auto calls = root.calls(tool);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(Argv(calls[0].argv.begin() + 1, calls[0].argv.end()), c.argv);
+    EXPECT_EQ(calls[0].input, c.input);
+    if (std::string(tool) == "curl") {
+      EXPECT_EQ(root.read("/ramdisk/fw.img"), "image data");
+    }
+  }
+  EXPECT_TRUE(under_ramdisk(".transfer").empty());
+}
+
+// Hosts and file names come from callers: none reaches a tool where it
+// would be read as an option, and a tftp URL carries no password to put on
+// tftp's command line.
+TEST_F(Transfers, CallerWordsNeverReadAsOptions) {
+  root.write("/ramdisk/config.txt", "x");
+  struct Case {
+    const char* name;
+    std::function<bool()> refused;
+  } cases[] = {
+      {"tftp download host", [] { return download("tftp://-ghost/f.bin", "/ramdisk/fw.img", 5) == kBadUrl; }},
+      {"tftp stream host", [] { return download_stream("tftp://-ghost/f.bin", 5) == nullptr; }},
+      {"tftp partial host",
+       [] { return download_partial("tftp://-ghost/f.bin", "/ramdisk/fw.img", 5, 10) == kBadUrl; }},
+      {"tftp upload host",
+       [] { return upload_tftp("tftp://-ghost/f.cfg", "/ramdisk/config.txt") == kUploadFailed; }},
+      {"tftp upload bracketed host",
+       [] { return upload_tftp("tftp://[-v]/f.cfg", "/ramdisk/config.txt") == kUploadFailed; }},
+      {"ftp upload remote name",
+       [] { return upload_ftp("ftp://u:p@192.0.2.9/up/-v", "/ramdisk/config.txt") == kUploadFailed; }},
+      {"ftp upload file at the top",
+       [] { return upload_ftp("ftp://192.0.2.9/--help", "/ramdisk/config.txt") == kUploadFailed; }},
+      {"ftp upload host",
+       [] { return upload_ftp("ftp://[-x]/up/f.cfg", "/ramdisk/config.txt") == kUploadFailed; }},
+      {"tftp download with a password",
+       [] { return download("tftp://u:S3cret@10.0.0.5/f.bin", "/ramdisk/fw.img", 5) == kBadUrl; }},
+      {"tftp upload with a password",
+       [] { return upload_tftp("tftp://u:S3cret@10.0.0.5/f", "/ramdisk/config.txt") == kUploadFailed; }},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.refused()) << c.name;
+  EXPECT_TRUE(root.calls("tftp").empty());
+  EXPECT_TRUE(root.calls("ftpput").empty());
+  EXPECT_TRUE(root.calls("curl").empty());
+  EXPECT_FALSE(root.exists("/ramdisk/fw.img"));
 }
 
 TEST_F(Transfers, UploadUrls) {

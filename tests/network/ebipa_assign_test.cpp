@@ -1,6 +1,7 @@
 // Enclosure bay IP addressing changes: consecutive assignment with its
 // limits, single bays and their duplicates, enabling, whole groups with the
 // rollback, both groups with per-bay values, and the servers.
+#include <sys/stat.h>
 #include <syslog.h>
 
 #include <string>
@@ -267,6 +268,23 @@ TEST_F(Assign, PerBayServersAndFields) {
   ASSERT_EQ(set_ebipa_domain(EBIPA_DEVICE, "lab-4"), 0);
   EXPECT_EQ(set_ebipa_ntp_server(EBIPA_INTERCONNECT, 3, "10.1.0.5"), kBadBay);
   EXPECT_EQ(set_ebipa_ntp_server(EBIPA_DEVICE, 1, "10.1.0.5"), kBadDevice);
+}
+
+// The per-bay file is made by the first change that is written, with its
+// usual mode whatever the caller's umask; a refused change leaves none.
+TEST_F(Assign, PerBayFileMadeByTheFirstWrittenChange) {
+  ASSERT_FALSE(root.exists("/etc/ebipa.dev"));
+  mode_t umask_before = umask(077);
+  EXPECT_EQ(set_ebipa_ntp_server(EBIPA_INTERCONNECT, 1, "x"), 8 * 0x40);  // every position's bit
+  EXPECT_FALSE(root.exists("/etc/ebipa.dev"));
+  EXPECT_EQ(set_ebipa_ntp_server(EBIPA_INTERCONNECT, 1, "10.1.0.9"), 0);
+  umask(umask_before);
+  std::string want = "version=0\n";
+  for (int j = 0; j < 8; ++j) want += "swmFirstNTP" + std::to_string(j) + "=10.1.0.9\n";
+  EXPECT_EQ(root.read("/etc/ebipa.dev"), want);
+  struct stat st;
+  ASSERT_EQ(stat(root.path("/etc/ebipa.dev").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(Assign, GroupServers) {

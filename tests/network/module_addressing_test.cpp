@@ -77,6 +77,9 @@ TEST_F(Addressing, EveryOperationFollowsTheBayRule) {
   EXPECT_EQ(root.read("/etc/adv_netconf"), adv_before);
   module_status(EM_ROLE_ACTIVE, true);
   for (auto& [name, op] : ops) EXPECT_EQ(op(2), 0xCCC92) << name;  // the partner's answer
+  // No bay but a module bay reaches the partner, configure_em_ipv6_dyndns's
+  // bay 3 included.
+  for (auto& [name, op] : ops) EXPECT_EQ(op(3), 0xCCC1F) << name;
   EXPECT_EQ(set_em_name(2, std::string(33, 'k').c_str()), 0xCCD3D);
   EXPECT_EQ(testbed::as_user(enclosure_test::kUser, 2,
                              [] { return configure_em_dhcp(1, 0) == 0xCCC08 ? 0 : 1; }),

@@ -3,6 +3,8 @@
 // lines over), the FIPS rules, and trap and inform receivers.
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,35 @@ struct SnmpV3 : EnclosureTest {
   int create_local(const char* name, int access = SNMPV3_ACCESS_READ_ONLY) {
     return create_snmpv3_user(name, SNMPV3_AUTH_SHA, "pass-phrase-1", SNMPV3_PRIV_AES,
                               "pass-phrase-2", nullptr, -1, access);
+  }
+
+  // The flash commit keeps a copy of the SNMP files under /flash, as the
+  // module's flash holds what it restores at the next start.
+  // then runs the shell text `after`.
+  void flash_model(const std::string& after = "") {
+    unlink(root.path("/usr/sbin/flashput").c_str());  // the recorder's link: never written through
+    root.write("/usr/sbin/flashput",
+               "#!/bin/sh\n[ \"$1\" = -config ] || exit 0\n"
+               "echo x >> \"$ZOR_ROOT/flash-commits\"\n"
+               "for f in etc/snmp/snmpd.local.conf var/net-snmp/snmpd.conf; do\n"
+               "  mkdir -p \"$ZOR_ROOT/flash/${f%/*}\"\n"
+               "  cp \"$ZOR_ROOT/$f\" \"$ZOR_ROOT/flash/$f\" 2>/dev/null\n"
+               "done\n" + after,
+               0755);
+  }
+  std::string flashed(const std::string& logical) const {
+    return root.exists("/flash" + logical) ? root.read("/flash" + logical) : "";
+  }
+  // The SNMPv3 settings as the module finds them after a restart: the files
+  // last committed to flash. The files in use are put back afterwards.
+  SnmpV3Info after_restart() {
+    const std::string live_local = local(), live_agent = agent();
+    local(flashed("/etc/snmp/snmpd.local.conf"));
+    agent(flashed("/var/net-snmp/snmpd.conf"));
+    SnmpV3Info i = info();
+    local(live_local);
+    agent(live_agent);
+    return i;
   }
 };
 
@@ -122,19 +153,44 @@ TEST_F(SnmpV3, LocalUserCreatedListedAndRemoved) {
   EXPECT_EQ(remove_snmpv3_user("ops-1", nullptr), kNoSuchUser);
 }
 
+// The access line spells each level as the agent reads it, noAuthNoPriv with
+// a lower-case n; receiver lines keep their own spelling (NoAuthNoPriv).
+TEST_F(SnmpV3, AccessLinesSpellTheLevelsAsTheAgentReadsThem) {
+  std::string want = "# local\nengineID abc\n";
+  const char* spelled[] = {"", "noAuthNoPriv", "authNoPriv", "authPriv"};
+  for (int level : {1, 2, 3}) {
+    std::string name = "lvl-" + std::to_string(level);
+    ASSERT_EQ(create_snmpv3_user(name.c_str(), SNMPV3_AUTH_SHA, "pass-phrase-1", SNMPV3_PRIV_AES,
+                                 "pass-phrase-2", nullptr, level, SNMPV3_ACCESS_READ_ONLY),
+              0);
+    want += "rouser \"" + name + "\" " + spelled[level] + "\n";
+  }
+  EXPECT_EQ(local(), want);
+  SnmpV3Info i = info();
+  ASSERT_EQ(be32(i.userCount), 3u);
+  for (uint32_t n = 0; n < 3; ++n) EXPECT_EQ(be32(i.users[n].securityLevel), n + 1) << n;
+  ASSERT_EQ(add_snmpv3_trapreceiver("10.0.0.1", "lvl-1", nullptr, 1, 0), 0);
+  EXPECT_NE(local().find("trapsess  -e " + kLocal + " -v 3 -u \"lvl-1\" -l NoAuthNoPriv 10.0.0.1\n"),
+            std::string::npos);
+}
+
 // Without an agent that takes the line over, the pass phrases stay in the
-// file: it is not committed to flash.
+// file: it reaches flash without them.
 TEST_F(SnmpV3, PassPhrasesEscapedAndNeverCommittedInTheClear) {
   root.stand_in("/etc/restart-snmp");
-  agent("# agent\n", 0644);
+  flash_model();
+  agent("# agent\nusmUser 1 3 0x01 \"old\" \"old\" NULL .1 0x5a .2 0x5a \"\"\n", 0644);
+  const std::string before = agent();
   ASSERT_EQ(create_snmpv3_user("ops-2", SNMPV3_AUTH_MD5, "say\"hi\"\\o/", SNMPV3_PRIV_DES, "",
                                nullptr, 3, SNMPV3_ACCESS_READ_ONLY),
             0);
-  EXPECT_EQ(agent(), "# agent\ncreateUser -e " + kLocal + " \"ops-2\" MD5 \"say\\\"hi\\\"\\\\o/\" DES\n");
+  EXPECT_EQ(agent(), before + "createUser -e " + kLocal + " \"ops-2\" MD5 \"say\\\"hi\\\"\\\\o/\" DES\n");
   struct stat st;
   stat(root.path("/var/net-snmp/snmpd.conf").c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_TRUE(root.calls("flashput").empty());
+  EXPECT_EQ(root.read("/flash-commits"), "x\n");
+  EXPECT_EQ(flashed("/var/net-snmp/snmpd.conf"), before);
+  EXPECT_EQ(flashed("/etc/snmp/snmpd.local.conf"), local());
   EXPECT_EQ(local(), "# local\nengineID abc\nrouser \"ops-2\" authPriv\n");
   SnmpV3Info i = info();
   ASSERT_EQ(be32(i.userCount), 1u);
@@ -278,6 +334,61 @@ TEST_F(SnmpV3, EngineIdFirstThenReceivers) {
   local(without);
   EXPECT_EQ(set_snmpv3_engineid("abc", out, sizeof out), 0xCCC5A);
   EXPECT_EQ(local(), without);
+}
+
+// Each receiver change reaches flash, whether or not the agent has taken the
+// pass phrases of a new user over; the pass phrases never do.
+TEST_F(SnmpV3, ReceiverChangesReachFlashWithoutPassPhrases) {
+  for (bool agent_takes_over : {true, false}) {
+    SCOPED_TRACE(agent_takes_over ? "agent took the user over" : "user still pending");
+    local("# local\nengineID abc\n");
+    agent("# agent\n", 0600);
+    std::filesystem::remove_all(root.path("/flash"));
+    if (agent_takes_over)
+      testbed::install_snmp_agent(root);
+    else
+      root.stand_in("/etc/restart-snmp");
+    flash_model();
+    ASSERT_EQ(create_local("near"), 0);
+    const std::string agent_file = agent();
+    struct Step {
+      const char* name;
+      std::function<int()> change;
+      std::vector<std::string> hosts;  // the receivers afterwards
+    } steps[] = {
+        {"add an address", [] { return add_snmpv3_trapreceiver("10.0.0.1", "near", nullptr, 2, 0); },
+         {"10.0.0.1"}},
+        {"add a host name", [] { return add_snmpv3_trapreceiver("traphost", "near", nullptr, 1, 0); },
+         {"10.0.0.1", "traphost"}},
+        {"delete the address",
+         [] { return delete_snmpv3_trapreceiver("10.0.0.1", nullptr, nullptr, 0); }, {"traphost"}},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.name);
+      ASSERT_EQ(step.change(), 0);
+      SnmpV3Info i = after_restart();
+      std::vector<std::string> hosts;
+      for (uint32_t n = 0; n < be32(i.receiverCount); ++n) hosts.push_back(i.receivers[n].host);
+      EXPECT_EQ(hosts, step.hosts);
+      // The user is on flash once the agent holds it, never as its pass phrases.
+      EXPECT_EQ(be32(i.userCount), agent_takes_over ? 1u : 0u);
+      EXPECT_EQ(flashed("/var/net-snmp/snmpd.conf").find("pass-phrase"), std::string::npos);
+      EXPECT_EQ(flashed("/etc/snmp/snmpd.local.conf"), local());
+      EXPECT_EQ(agent(), agent_file);  // the pending lines are still there for the agent
+    }
+  }
+}
+
+// The agent may store its file while the commit runs (it locks nothing):
+// what it wrote stays, the held-back lines are not put over it.
+TEST_F(SnmpV3, AnAgentFileStoredDuringTheCommitIsKept) {
+  root.stand_in("/etc/restart-snmp");
+  ASSERT_EQ(create_local("near"), 0);
+  ASSERT_NE(agent().find("createUser"), std::string::npos);
+  flash_model("echo '# stored by the agent' > \"$ZOR_ROOT/var/net-snmp/snmpd.conf\"\n");
+  ASSERT_EQ(add_snmpv3_trapreceiver("10.0.0.1", "near", nullptr, 2, 0), 0);
+  EXPECT_EQ(agent(), "# stored by the agent\n");
+  EXPECT_EQ(flashed("/var/net-snmp/snmpd.conf"), "# agent\n");
 }
 
 TEST_F(SnmpV3, UnreadableFilesAndHeldLimits) {

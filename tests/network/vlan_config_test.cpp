@@ -221,6 +221,28 @@ TEST_F(VlanConfig, SaveAndRevert) {
             0);
 }
 
+// A change that cannot be written is reported, and nothing that follows it
+// (an event, the factory reset's save) happens.
+TEST_F(VlanConfig, AWriteThatFailsIsReported) {
+  root.write("/ramdisk/vlanconf", vlan_text(false, {{0, 1, "Default"}, {1, 7, "Lab"}}, all(1)));
+  const std::string before = working();
+  root.mkdir("/ramdisk/.vlanconf.new");  // the store's temporary name, unusable
+  VlanInfo info;
+  ASSERT_EQ(vln_info_get(&info), 0);
+  const std::string saved = root.read("/etc/vlanconf");
+  EXPECT_EQ(vln_id_add(10, "Lab Ten"), 0xCCC5A);
+  EXPECT_EQ(vln_info_set(&info), 0);  // the same record: nothing to write
+  info.enabled = 1;
+  EXPECT_EQ(vln_info_set(&info), 0xCCC5A);
+  EXPECT_EQ(vln_factory_set(), 0xCCC5A);
+  EXPECT_EQ(working(), before);
+  EXPECT_EQ(root.read("/etc/vlanconf"), saved);
+  EXPECT_EQ(vlan_events(), 0u);
+  EXPECT_FALSE(has(logged(), "VLAN setting has been restored to factory defaults"));
+  ASSERT_EQ(rmdir(root.path("/ramdisk/.vlanconf.new").c_str()), 0);
+  EXPECT_EQ(vln_id_add(10, "Lab Ten"), 0);
+}
+
 // The undo child is found only through the pid file, and only a live
 // process that leads its own session counts: a stale or planted pid is
 // never signalled.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testbed/daemon.hpp"
+#include "testbed/roles.hpp"
 #include "testbed/root.hpp"
 #include "testbed/snapshots.hpp"
 #include "tests/support/own_namespaces.hpp"
@@ -238,15 +239,14 @@ TEST_F(Peer, RackTopologyAuthorizesThenFails) {
               return get_rack_topology(&topology, 0) == kNoRackTopology ? 0 : 10;
             }),
             0);
-  // The children leave this process's role cache empty for the standby case.
   EXPECT_EQ(testbed::in_child([&] {
               if (get_rack_topology(&topology, 1) != kNoRackTopology) return 10;
               return topology.count == 0 ? 0 : 11;
             }),
             0);
   snaps.set_modules(1, EM_ROLE_STANDBY, true, EM_ROLE_ACTIVE);
-  snaps.publish_em();
-  EXPECT_EQ(testbed::in_child([&] { return get_rack_topology(&topology, 0) == kStandby ? 0 : 10; }),
+  EXPECT_EQ(testbed::in_role(snaps, EM_ROLE_STANDBY,
+                             [&] { return get_rack_topology(&topology, 0) == kStandby ? 0 : 10; }),
             0);
 }
 

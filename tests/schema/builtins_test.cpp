@@ -200,6 +200,26 @@ TEST(SchemaBuiltins, Base64RecordInline)
     EXPECT_EQ(std::string(reinterpret_cast<char *>(r->__ptr), 3), "abc");
 }
 
+// No data, no element: alone, under an attachment's id and type, as the
+// upload request's member and through the whole-schema writer.
+TEST(SchemaBuiltins, Base64RecordWithoutDataWritesNoElement)
+{
+    SoapMemory m;
+    xsd__base64Binary_ none{nullptr, 0, nullptr, nullptr, nullptr};
+    xsd__base64Binary_ attachment{nullptr, 0, const_cast<char *>("fw-zr01"),
+                                  const_cast<char *>("application/octet-stream"), nullptr};
+    for (auto *b : {&none, &attachment}) {
+        EXPECT_EQ(m.write([&](soap *s) { soap_out_xsd__base64Binary_(s, "vekr:file", -1, b, ""); }), "");
+        EXPECT_EQ(m.write([&](soap *s) {
+                      soap_putelement(s, b, "vekr:file", -1, SOAP_TYPE_xsd__base64Binary_);
+                  }),
+                  "");
+    }
+    vekr__uploadFile upload{_vekr__fileType__FIRMWARE_IMAGE, none};
+    EXPECT_EQ(m.write([&](soap *s) { soap_out_vekr__uploadFile(s, "vekr:uploadFile", -1, &upload, ""); }),
+              "<vekr:uploadFile><vekr:fileType>FIRMWARE_IMAGE</vekr:fileType></vekr:uploadFile>");
+}
+
 TEST(SchemaBuiltins, DefaultsAreZeroOrNull)
 {
     SoapMemory m;

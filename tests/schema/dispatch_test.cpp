@@ -199,7 +199,7 @@ TEST(SchemaDispatch, EveryNumberWrittenAndReadBackByItsName)
     // The whole schema: 1603 numbers with a case.
     EXPECT_EQ(element, 630);
     EXPECT_EQ(pointer, 482);
-    EXPECT_EQ(none, 396);
+    EXPECT_EQ(none, 397);  // binary data without bytes among them
 #endif
     EXPECT_EQ(element + pointer + declared + qname + none, 1999);
     EXPECT_EQ(qname, 1);

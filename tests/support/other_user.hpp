@@ -3,11 +3,21 @@
 // users share one.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "testbed/root.hpp"
 
@@ -18,6 +28,70 @@ inline constexpr uid_t kOtherUser = 500;
 // Runs fn as the other user in a forked child; its exit code.
 inline int as_other_user(const std::function<int()>& fn) {
   return testbed::as_user(kOtherUser, kOtherUser, fn);
+}
+
+// The command lines (arguments joined by blanks) of every run of a program,
+// named by its first argument, that the other user reads in /proc while fn
+// runs here, as a local user of the module can. fn starts once the other
+// user watches; the program must live long enough to be seen (a stand-in's
+// scripted delay).
+inline std::vector<std::string> command_lines_seen(const std::string& program,
+                                                   const std::function<void()>& fn) {
+  int ready[2], stop[2], out[2];
+  if (pipe(ready) != 0 || pipe(stop) != 0 || pipe(out) != 0) {
+    ADD_FAILURE() << "pipes";
+    return {};
+  }
+  int rc = -1;
+  std::thread watcher([&] {
+    rc = as_other_user([&] {
+      close(ready[0]);
+      close(stop[1]);
+      close(out[0]);
+      std::set<std::string> seen;
+      if (write(ready[1], "r", 1) != 1) return 2;
+      for (;;) {
+        DIR* proc = opendir("/proc");
+        if (proc == nullptr) return 3;
+        while (dirent* e = readdir(proc)) {
+          if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
+          std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline");
+          std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          std::vector<std::string> args;
+          std::istringstream split(raw);
+          for (std::string a; std::getline(split, a, '\0');) args.push_back(a);
+          if (args.empty() || args[0] != program) continue;
+          std::string line;
+          for (const auto& a : args) line += (line.empty() ? "" : " ") + a;
+          if (seen.insert(line).second) {
+            line += '\n';
+            if (write(out[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+              return 4;
+          }
+        }
+        closedir(proc);
+        pollfd p{stop[0], POLLIN, 0};
+        if (poll(&p, 1, 1) != 0) return 0;
+      }
+    });
+  });
+  pollfd p{ready[0], POLLIN, 0};
+  char byte = 0;
+  bool watching = poll(&p, 1, 5000) == 1 && read(ready[0], &byte, 1) == 1;
+  EXPECT_TRUE(watching) << "the other user never watched";
+  if (watching) fn();
+  close(stop[1]);
+  watcher.join();
+  for (int fd : {ready[0], ready[1], stop[0], out[1]}) close(fd);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  EXPECT_EQ(rc, 0) << "the other user's watch";
+  std::vector<std::string> lines;
+  std::istringstream split(text);
+  for (std::string l; std::getline(split, l);) lines.push_back(l);
+  return lines;
 }
 
 // Runs fn for every case (each with a name) with the folder writable by

@@ -1,0 +1,21 @@
+// What the account files give a directory or single-sign-on user now, for
+// the session resume: a session file records an identity, and only the
+// account files may say that it still holds.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace zor {
+
+// The stored single-sign-on trust mode (0-3), -1 when it cannot be read.
+int32_t sso_trust_mode();
+
+// The level a directory user holds through the groups the directory login
+// recorded for it (the lowest of theirs); none when no group is recorded or
+// a recorded group is no longer known here.
+std::optional<uint32_t> directory_user_level(uid_t uid);
+
+}  // namespace zor
