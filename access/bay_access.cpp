@@ -41,7 +41,6 @@ void widen(UserBayAccess& grant) {
   grant.interconnects = 0xFF;
 }
 
-
 // Splits "key=value": false when either part is empty.
 bool split_line(const char* line, std::string_view& key, std::string_view& value) {
   std::string_view text(line);
@@ -155,6 +154,7 @@ bool parse_bay_grant(std::string_view value, uint32_t& a, uint32_t& b) {
   b = count == 2 ? n[1] : (a & 0xFFFF) | ((a & 0xFFFF) << 16);
   return true;
 }
+
 }  // namespace zor
 
 using namespace zor;
