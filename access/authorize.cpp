@@ -22,6 +22,7 @@
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_hardware.h"
@@ -73,7 +74,7 @@ int role_allows(uint8_t role, uint32_t roles) {
 // processes: only a regular root-owned file with one name that no one else
 // may write counts; anything else reads as absent.
 std::optional<std::string> read_trusted_rtmp() {
-  Fd fd(open_shared(host_path("/ramdisk/rtmp"), O_RDONLY, 0, SharedOwner::root_alone));
+  Fd fd(open_shared(host_path(shared_path(Shared::directory_record)), O_RDONLY, 0, SharedOwner::root_alone));
   if (fd.get() < 0) return std::nullopt;
   std::string text;
   char buf[4096];

@@ -19,6 +19,7 @@
 #include "access/accounts.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -66,8 +67,17 @@ bool running_fqdn_program() {
   if (stat("/proc/self/exe", &self) != 0) return false;
   for (const char* program : kFqdnPrograms) {
     struct stat st;
-    if (stat(host_path(program).c_str(), &st) == 0 && st.st_dev == self.st_dev &&
-        st.st_ino == self.st_ino)
+    // In the shared service folder the name counts only as root's own (a
+    // link of root's, or the file's only name) naming root's program: any
+    // user could otherwise name any program there.
+    const std::string host = host_path(program);
+    if (std::string_view(program).rfind(shared_path(Shared::www), 0) == 0 &&
+        (lstat(host.c_str(), &st) != 0 || st.st_uid != 0 ||
+         !(S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink == 1))))
+      continue;
+    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_dev == self.st_dev && st.st_ino == self.st_ino && st.st_uid == 0 &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
       return true;
   }
   return false;

@@ -22,6 +22,7 @@
 #include "core/platform.hpp"
 #include "core/process.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -130,7 +131,7 @@ int delete_group(const Group& group, const std::string& user, bool commit) {
 // login recorded.
 void for_each_recorded_group(const std::function<void(uid_t uid, gid_t gid)>& fn) {
   // Only root's own record counts: users can create names under /ramdisk.
-  Fd fd(open_shared(host_path("/ramdisk/rtmp"), O_RDONLY, 0, SharedOwner::root_alone));
+  Fd fd(open_shared(host_path(shared_path(Shared::directory_record)), O_RDONLY, 0, SharedOwner::root_alone));
   if (fd.get() < 0 || !lock_fd(fd.get(), LOCK_SH)) return;
   std::string text;
   if (!read_all(fd.get(), text)) return;

@@ -22,6 +22,7 @@
 #include "core/process.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -40,7 +41,7 @@ constexpr int kBadGcPort = 0xCCE01;
 
 constexpr const char* kLdapConf = "/etc/ldapconf";
 constexpr const char* kCertDir = "/etc/ldapcerts";
-constexpr const char* kServerCert = "/ramdisk/server.crt";
+constexpr const char* kServerCert = shared_path(Shared::server_cert);
 constexpr size_t kMinCertSize = 128;
 constexpr unsigned kRefetchPause = 10;
 constexpr uid_t kFirstLocal = 500, kLastLocal = 3999, kFirstDirectory = 5000;
@@ -112,23 +113,18 @@ int check_context(const char* context) {
 
 std::string context_key(int number) { return "searchContext" + std::to_string(number); }
 
-bool read_file(const std::string& host, std::string& out) {
-  Fd fd(open_shared(host, O_RDONLY));
-  out.clear();
-  return fd.get() >= 0 && read_all(fd.get(), out);
-}
-
-// Fetches the server's certificate into /ramdisk/server.crt afresh: true
-// when a file of a plausible size arrived.
-bool fetch_server_cert(const LdapInfo& info) {
-  std::string host = host_path(kServerCert);
-  Fd out(create_fresh(host, O_WRONLY, 0600));
+// Fetches the server's certificate into /ramdisk/server.crt afresh and
+// reads it back from the file the tool wrote, never by its name again: true
+// when a certificate of a plausible size arrived.
+bool fetch_server_cert(const LdapInfo& info, std::string& cert) {
+  cert.clear();
+  Fd out(create_fresh(host_path(kServerCert), O_RDWR, 0600));
   if (out.get() < 0) return false;
   run_program({"/etc/get_cert", info.directoryServerIPAddress,
                std::to_string(info.directoryServerSSLPort)},
               -1, out.get(), -1);
-  struct stat st;
-  return fstat(out.get(), &st) == 0 && static_cast<size_t>(st.st_size) >= kMinCertSize;
+  return lseek(out.get(), 0, SEEK_SET) == 0 && read_all(out.get(), cert) &&
+         cert.size() >= kMinCertSize;
 }
 
 }  // namespace
@@ -343,17 +339,15 @@ int chk_ldap_cert(void) {
   LdapInfo info;
   if (get_ldap_info(&info) != 0) return 1;
   // A stale file from an earlier check must never stand in for the answer.
-  if (!fetch_server_cert(info)) {
+  std::string server;
+  if (!fetch_server_cert(info, server)) {
     pause_seconds(kRefetchPause);
-    if (!fetch_server_cert(info)) {
+    if (!fetch_server_cert(info, server)) {
       unlink(host_path(kServerCert).c_str());
       return 2;
     }
   }
-  std::string server;
-  bool have = read_file(host_path(kServerCert), server);
   unlink(host_path(kServerCert).c_str());
-  if (!have) return 2;
   for (const auto& name : stored) {
     std::string pin;
     if (read_host_file(host_path(kCertDir) + "/" + name, pin) && pin == server) return 0;

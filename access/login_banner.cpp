@@ -14,6 +14,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -31,8 +32,8 @@ constexpr int kEventBannerState = 4193;
 
 constexpr const char* kBannerFile = "/etc/banner.txt";
 constexpr const char* kIssue = "/etc/issue";
-constexpr const char* kSavedIssue = "/tmp/issue.org";
-constexpr const char* kWebLink = "/ramdisk/www/bannerfile.txt";
+constexpr const char* kSavedIssue = shared_path(Shared::saved_issue);
+constexpr const char* kWebLink = shared_path(Shared::banner_link);
 
 int banner_gate() { return admin_gate(); }
 
@@ -141,9 +142,7 @@ int set_banner_conf_state(int on) {
     if (!stored_valid) return check_banner_text(rec.text);
     if (int rc = store_state(true)) return rc;
     if (!rebuild_issue()) return -1;
-    const std::string link = host_path(kWebLink);
-    unlink(link.c_str());
-    (void)symlink(host_path(kBannerFile).c_str(), link.c_str());
+    (void)replace_with_link(host_path(kBannerFile), host_path(kWebLink));
     rec.enabled = 1;
     krel_syslog(6, "Login Banner Text option enabled by %s", user.c_str());
   } else {

@@ -45,6 +45,7 @@
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -56,7 +57,7 @@
 namespace zor {
 namespace {
 
-constexpr const char* kSessionDir = "/ramdisk/sessions";
+constexpr const char* kSessionDir = shared_path(Shared::sessions);
 constexpr const char* kBadLoginDelayer = "BadLoginDelayer";
 constexpr const char* kSessionDebug = "SessionDebug";
 constexpr size_t kIdMax = 16;

@@ -14,6 +14,7 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_maintenance.h"
@@ -34,7 +35,7 @@ constexpr int kEventNewKeys = 4871;
 constexpr int kRebootDelay = 10;
 
 constexpr const char* kAuthorizedKeys = "/.ssh/authorized_keys2";
-constexpr const char* kStagedKeys = "/ramdisk/authorized_keys2";
+constexpr const char* kStagedKeys = shared_path(Shared::staged_keys);
 constexpr const char* kFingerprint = "/etc/ssh/ssh_host_key.pub.fingerprint";
 
 // Texts inline, so the table needs no relocation at load.
@@ -108,6 +109,8 @@ int add_sshkey(const char* keys) {
   if (int rc = administrator_only()) return rc;
   if (keys == nullptr) return -1;
   const std::string staged = host_path(kStagedKeys);
+  // The key tool reads it by name: only where no other user can swap it.
+  if (!name_kept(staged)) return kCannotSaveKeys;
   {
     // A fresh file of our own: nothing another user left under the name is
     // checked and then handed to the key tool.

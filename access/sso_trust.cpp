@@ -17,6 +17,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -37,7 +38,7 @@ constexpr int kAddFailed = 0xCCCC5;
 
 constexpr const char* kSsoDir = "/etc/sso";
 constexpr const char* kSuffix = ".tzo";
-constexpr const char* kUmap = "/ramdisk/umap";
+constexpr const char* kUmap = shared_path(Shared::umap);
 constexpr size_t kNameMax = 114;
 constexpr int kMaxTrusted = 5;
 constexpr uid_t kFirstSso = 4000, kLastSso = 4999;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -18,8 +19,11 @@
 #include "access/accounts.hpp"
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
+#include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -40,8 +44,8 @@ constexpr int kEventCertLevelChanged = 4658;
 
 constexpr const char* kNetconf = "/etc/netconf";
 constexpr const char* kLdapconf = "/etc/ldapconf";
-constexpr const char* kThumbprints = "/ramdisk/thumbprints";
-constexpr const char* kCaDir = "/ramdisk/CA";
+constexpr const char* kThumbprints = shared_path(Shared::thumbprints);
+constexpr const char* kCaDir = shared_path(Shared::ca_folder);
 constexpr size_t kSha1Digits = 40, kSha256Digits = 64;
 constexpr unsigned kApacheDelay = 10;
 constexpr int kRebootDelay = 10;
@@ -122,19 +126,21 @@ struct Mapping {
   gid_t gid;
 };
 
+// Only a folder no other user can write maps certificates to accounts:
+// a mapping is a file's owner and group, which anyone could give a file of
+// their own.
 std::vector<Mapping> mappings() {
   std::vector<Mapping> out;
-  const std::string dir = host_path(kThumbprints);
-  struct dirent** list = nullptr;
-  int n = scandir(dir.c_str(), &list, filter, alphasort);
-  for (int i = 0; i < n; ++i) {
+  Fd dir(open_kept_folder(host_path(kThumbprints)));
+  if (dir.get() < 0) return out;
+  std::vector<std::string> names = folder_names(dir.get());
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) {
     struct stat st;
-    std::string path = dir + "/" + list[i]->d_name;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      out.push_back({list[i]->d_name, st.st_uid, st.st_gid});
-    std::free(list[i]);
+    if (fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_nlink == 1)
+      out.push_back({name, st.st_uid, st.st_gid});
   }
-  std::free(list);
   return out;
 }
 
@@ -215,11 +221,11 @@ int get_tfa_conf(TfaConf* conf) {
 
 int get_num_CA_certs(const char* folder) {
   if (folder == nullptr) return -1;
-  DIR* d = opendir(host_path(folder).c_str());
-  if (d == nullptr) return -1;
+  // Trust anchors count only in a folder no other user could have filled.
+  Fd d(open_kept_folder(host_path(folder)));
+  if (d.get() < 0) return -1;
   int count = 0;
-  while (const dirent* e = readdir(d)) count += ca_filter(e);
-  closedir(d);
+  for (const auto& name : folder_names(d.get())) count += name.find(".crt") != std::string::npos;
   return count;
 }
 

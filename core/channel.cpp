@@ -21,6 +21,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 
 static_assert(sizeof(EmRequestHeader) == 48);
 static_assert(offsetof(EmRequestHeader, code) == 4);
@@ -166,8 +167,8 @@ std::string make_fifo_path() {
   if (!unguessable_number(number)) return {};
   char path[sizeof(EmRequestHeader::fifo)];
   // Cut to 31 characters as the header's field holds them.
-  std::snprintf(path, sizeof path, "/ramdisk/.%s%4.4d-%4.4d", "emcp", static_cast<int>(getpid()),
-                static_cast<int>(number));
+  std::snprintf(path, sizeof path, "%s%4.4d-%4.4d", shared_path(Shared::reply_fifos),
+                static_cast<int>(getpid()), static_cast<int>(number));
   return path;
 }
 

@@ -23,6 +23,7 @@
 #include "core/lines.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 
@@ -138,7 +139,7 @@ int open_shared_locked(const std::string& host, bool create, bool lock, Fd& fd, 
 // lock could be held by that user for ever), in a folder of /ramdisk that
 // keeps its names; without one the writer waits on the file's lock alone,
 // as other programs that lock the file do.
-constexpr char kTurnFolder[] = "/ramdisk/.conf-turns";
+constexpr const char* kTurnFolder = shared_path(Shared::conf_turns);
 
 // The logical path with '%' and '/' escaped: two files never share a turn.
 bool turn_name(const char* path, std::string& name) {

@@ -32,13 +32,14 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_core.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr char kCrashLog[] = "/ramdisk/segvlog";
+constexpr const char* kCrashLog = zor::shared_path(zor::Shared::crash_log);
 constexpr int kFrames = 8;
 // Executable mappings the frame walk can tell apart; a process with more
 // has its walk stop at an address beyond them.

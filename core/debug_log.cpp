@@ -20,6 +20,7 @@
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
 #include "core/urls.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_core.h"
 
 namespace {
@@ -27,7 +28,7 @@ namespace {
 constexpr off_t kLogMax = DBG_LOG_MAX_SIZE;
 constexpr off_t kRoomMin = 512;
 constexpr size_t kEntryBuffer = 512;
-constexpr char kTraceFile[] = "/ramdisk/www/libzor.txt";
+constexpr const char* kTraceFile = zor::shared_path(zor::Shared::trace);
 
 using zor::Fd;
 using zor::lock_fd;

@@ -17,11 +17,12 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_core.h"
 
 namespace {
 
-constexpr char kFlashEvents[] = "/ramdisk/flashevents";
+constexpr const char* kFlashEvents = zor::shared_path(zor::Shared::flash_events);
 constexpr int kCopyLog = LOG_LOCAL0 | LOG_INFO;
 
 using zor::Fd;

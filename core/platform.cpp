@@ -1,5 +1,6 @@
 #include "core/platform.hpp"
 
+#include <alloca.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -10,11 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 extern char** environ;
 
@@ -22,34 +23,34 @@ namespace zor {
 
 namespace {
 
-// Lexical normalisation: "." and ".." are folded without touching the file
+// Lexical normalisation into out, which has room for path.size() + 1 bytes;
+// the length written. "." and ".." are folded without touching the file
 // system, and ".." at the top stays there, so a path cannot climb out of the
-// root. A trailing "/" is kept: it still asks for a folder.
-std::string normalise(std::string_view path) {
-  std::vector<std::string_view> parts;
+// root. A trailing "/" is kept: it still asks for a folder. No memory is
+// taken, as a forked child uses it.
+size_t normalise_into(std::string_view path, char* out) {
+  size_t length = 0;
   size_t i = 0;
   while (i < path.size()) {
     size_t j = path.find('/', i);
     if (j == std::string_view::npos) j = path.size();
     std::string_view part = path.substr(i, j - i);
     if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
+      while (length > 0 && out[length - 1] != '/') --length;
+      if (length > 0) --length;
     } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+      out[length++] = '/';
+      std::memcpy(out + length, part.data(), part.size());
+      length += part.size();
     }
     i = j + 1;
   }
-  std::string out;
-  for (auto p : parts) {
-    out += '/';
-    out += p;
-  }
-  if (out.empty() || path.back() == '/') out += '/';
-  return out;
+  if (length == 0 || path.back() == '/') out[length++] = '/';
+  return length;
 }
 
-// True when normalise gives the path back unchanged: no empty, "." or ".."
-// part before its end (a final slash is kept either way).
+// True when normalise_into gives the path back unchanged: no empty, "." or
+// ".." part before its end (a final slash is kept either way).
 bool already_normal(std::string_view path) {
   for (size_t i = 0; i + 1 < path.size(); ++i) {
     if (path[i] != '/') continue;
@@ -58,6 +59,24 @@ bool already_normal(std::string_view path) {
         rest.rfind("../", 0) == 0)
       return false;
   }
+  return true;
+}
+
+// Length of the root named by ZOR_ROOT without its trailing slashes; 0
+// when unset. Reads the environment only, so a forked child may call it.
+size_t root_length(const char* r) {
+  size_t n = r != nullptr ? std::strlen(r) : 0;
+  while (n > 1 && r[n - 1] == '/') --n;
+  return n;
+}
+
+// Host path of an absolute platform path under the root (r, n) into a
+// buffer of the given size, ended by a NUL; false when it does not fit.
+bool host_path_into(const char* r, size_t n, std::string_view logical, char* out, size_t size) {
+  if (n + logical.size() + 2 > size) return false;
+  std::memcpy(out, r, n);
+  size_t length = normalise_into(logical, out + n);
+  out[n + length] = '\0';
   return true;
 }
 
@@ -80,17 +99,15 @@ std::string host_path(std::string_view logical) {
   // root() and the path in one string: every file call passes here, and
   // most paths are already in their normal form.
   const char* r = secure_getenv("ZOR_ROOT");
-  size_t n = r != nullptr ? std::strlen(r) : 0;
-  while (n > 1 && r[n - 1] == '/') --n;
-  std::string normal;
-  if (!already_normal(logical)) {
-    normal = normalise(logical);
-    logical = normal;
-  }
-  std::string out;
-  out.reserve(n + logical.size());
-  out.append(r != nullptr ? r : "", n);
-  out.append(logical);
+  size_t n = root_length(r);
+  std::string out(n + logical.size() + 1, '\0');
+  if (n > 0) std::memcpy(out.data(), r, n);
+  size_t length = logical.size();
+  if (already_normal(logical))
+    std::memcpy(out.data() + n, logical.data(), length);
+  else
+    length = normalise_into(logical, out.data() + n);
+  out.resize(n + length);
   return out;
 }
 
@@ -105,21 +122,42 @@ std::optional<std::string> program_path(std::string_view logical) {
 }
 
 void exec_child(const char* program, char* const argv[]) {
-  std::string r = root();
-  if (r.empty()) {
+  // Nothing but async-signal-safe steps from the fork to the exec: another
+  // thread of the caller may have held a lock (the allocator's) at the fork.
+  const char* r = secure_getenv("ZOR_ROOT");
+  size_t n = root_length(r);
+  if (n == 0) {
     execv(program, argv);
     _exit(127);
   }
-  auto path = program_path(program ? program : "");
-  if (!path) _exit(127);
-  std::vector<std::string> env_text;
+  char path[PATH_MAX];
+  struct stat st;
+  if (program == nullptr || program[0] != '/' ||
+      !host_path_into(r, n, program, path, sizeof path) || lstat(path, &st) != 0)
+    _exit(127);
+  // The root's program folders as PATH (the root fits in path, so in here
+  // too), beside the other variables.
+  char search[5 + 4 * (PATH_MAX + 10)];
+  char* at = search;
+  auto add = [&at](const char* text, size_t size) {
+    std::memcpy(at, text, size);
+    at += size;
+  };
+  add("PATH=", 5);
+  for (const char* folder : {"/bin:", "/sbin:", "/usr/bin:", "/usr/sbin"}) {
+    add(r, n);
+    add(folder, std::strlen(folder));
+  }
+  *at = '\0';
+  size_t count = 0;
+  for (char** e = environ; *e; ++e) ++count;
+  auto** envp = static_cast<char**>(alloca((count + 2) * sizeof(char*)));
+  size_t k = 0;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "PATH=", 5) != 0) env_text.emplace_back(*e);
-  env_text.push_back("PATH=" + r + "/bin:" + r + "/sbin:" + r + "/usr/bin:" + r + "/usr/sbin");
-  std::vector<char*> envp;
-  for (auto& s : env_text) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  execve(path->c_str(), argv, envp.data());
+    if (std::strncmp(*e, "PATH=", 5) != 0) envp[k++] = *e;
+  envp[k++] = search;
+  envp[k] = nullptr;
+  execve(path, argv, envp);
   _exit(127);
 }
 

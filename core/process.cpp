@@ -157,6 +157,33 @@ int kill_others_by_uid_range(uid_t first, uid_t last) {
   return kill_in_range(first, last, true, getpid());
 }
 
+unsigned long long process_start_time(pid_t pid) {
+  std::string text;
+  if (pid <= 0 || !read_host_file(proc_path(pid, "stat"), text)) return 0;
+  // The name in parentheses may hold blanks: the fields count from its end;
+  // the start time is the 22nd field, the 20th after the name.
+  size_t at = text.rfind(')');
+  if (at == std::string::npos) return 0;
+  ++at;
+  for (int field = 0; field < 19; ++field) {
+    at = text.find(' ', at + 1);
+    if (at == std::string::npos) return 0;
+  }
+  return std::strtoull(text.c_str() + at + 1, nullptr, 10);
+}
+
+bool signal_if_started(pid_t pid, unsigned long long start, int sig) {
+  if (pid <= 0 || start == 0) return false;
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0 && errno != ENOSYS) return false;
+  // Checked once the pid is pinned, so the process signalled is the one checked.
+  bool sent = process_start_time(pid) == start &&
+              (pidfd >= 0 ? syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0) == 0
+                          : kill(pid, sig) == 0);
+  if (pidfd >= 0) close(pidfd);
+  return sent;
+}
+
 }  // namespace zor
 
 using namespace zor;

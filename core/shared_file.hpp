@@ -4,6 +4,7 @@
 // file with more than one name, and check the owner where trust depends on it.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/random.h>
@@ -11,8 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zor {
 
@@ -61,7 +64,7 @@ inline bool acceptable(int fd, SharedOwner owner, mode_t kind) {
 
 constexpr int kSettableFlags = O_APPEND | O_ASYNC | O_DIRECT | O_NOATIME | O_NONBLOCK;
 
-inline int open_checked(const std::string& host, int flags, mode_t mode, SharedOwner owner,
+inline int open_checked(int at, const char* name, int flags, mode_t mode, SharedOwner owner,
                         mode_t kind) {
   const bool create = (flags & O_CREAT) != 0;
   const bool truncate = (flags & O_TRUNC) != 0;
@@ -70,9 +73,9 @@ inline int open_checked(const std::string& host, int flags, mode_t mode, SharedO
   const int base = (flags & ~(O_CREAT | O_TRUNC | O_EXCL)) | O_NOFOLLOW | O_CLOEXEC |
                    O_NOCTTY | O_NONBLOCK;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    int fd = open(host.c_str(), base);
+    int fd = openat(at, name, base);
     if (fd < 0 && errno == ENOENT && create) {
-      fd = open(host.c_str(), base | O_CREAT | O_EXCL, mode);
+      fd = openat(at, name, base | O_CREAT | O_EXCL, mode);
       if (fd < 0 && errno == EEXIST) continue;  // made by someone else meanwhile
     }
     if (fd < 0) return -1;
@@ -91,10 +94,20 @@ inline int open_checked(const std::string& host, int flags, mode_t mode, SharedO
   return -1;
 }
 
+inline int open_checked(const std::string& host, int flags, mode_t mode, SharedOwner owner,
+                        mode_t kind) {
+  return open_checked(AT_FDCWD, host.c_str(), flags, mode, owner, kind);
+}
+
 inline std::string folder_of(const std::string& host) {
   size_t slash = host.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+inline std::string name_in_folder(const std::string& host) {
+  size_t slash = host.rfind('/');
+  return slash == std::string::npos ? host : host.substr(slash + 1);
 }
 
 }  // namespace shared_file_detail
@@ -107,6 +120,12 @@ inline std::string folder_of(const std::string& host) {
 inline int open_shared(const std::string& host, int flags, mode_t mode = 0600,
                        SharedOwner owner = SharedOwner::any) {
   return shared_file_detail::open_checked(host, flags, mode, owner, S_IFREG);
+}
+
+// open_shared for a name in an open folder.
+inline int open_shared_at(int folder, const char* name, int flags, mode_t mode = 0600,
+                          SharedOwner owner = SharedOwner::any) {
+  return shared_file_detail::open_checked(folder, name, flags, mode, owner, S_IFREG);
 }
 
 // A fresh file for handing to another program: any old name at the path is
@@ -160,6 +179,12 @@ inline bool folder_keeps_names(const std::string& host_folder) {
   return stat(host_folder.c_str(), &st) == 0 && folder_keeps_names(st);
 }
 
+// Whether no other user can take away or swap the name at a host path: its
+// folder keeps names. A file a program is handed by name needs it.
+inline bool name_kept(const std::string& host) {
+  return folder_keeps_names(shared_file_detail::folder_of(host));
+}
+
 // A folder at a host path inside a folder that keeps names, made (0755)
 // when missing. A name already there counts only when it is a folder, not a
 // link, that keeps names itself: false otherwise, with errno set.
@@ -174,6 +199,111 @@ inline bool make_shared_folder(const std::string& host) {
   close(fd);
   errno = e;
   return ok;
+}
+
+namespace shared_file_detail {
+
+inline int close_keeping_errno(int fd) {
+  int e = errno;
+  close(fd);
+  errno = e;
+  return -1;
+}
+
+// The folder at a host path reached from "/" one folder at a time, never
+// through a link, and with kept every folder on the way and the folder
+// itself keeping its names: the descriptor, or -1 with errno set.
+inline int open_through(const std::string& host_folder, bool kept) {
+  if (host_folder.empty() || host_folder[0] != '/') {
+    errno = EINVAL;
+    return -1;
+  }
+  int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  size_t at = 1;
+  for (;;) {
+    struct stat st;
+    if (fd < 0) return -1;
+    if (kept && (fstat(fd, &st) != 0 || !folder_keeps_names(st))) return close_keeping_errno(fd);
+    while (at < host_folder.size() && host_folder[at] == '/') ++at;
+    if (at >= host_folder.size()) return fd;
+    size_t end = host_folder.find('/', at);
+    if (end == std::string::npos) end = host_folder.size();
+    const std::string name = host_folder.substr(at, end - at);
+    if (name == "." || name == "..") {
+      errno = EINVAL;
+      return close_keeping_errno(fd);
+    }
+    int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int e = errno;
+    close(fd);
+    errno = e;
+    fd = next;
+    at = end;
+  }
+}
+
+inline int open_through_kept(const std::string& host_folder) {
+  return open_through(host_folder, true);
+}
+
+}  // namespace shared_file_detail
+
+// The folder at a host path, reached without following any link on the way
+// (no folder swapped for a link can lead elsewhere); -1 with errno set.
+inline int open_folder_no_links(const std::string& host_folder) {
+  return shared_file_detail::open_through(host_folder, false);
+}
+
+// Folders and files other programs are handed by name, or that are trusted
+// for where they lie: no other user can change what the path names or holds
+// when every folder from "/" keeps its names (folder_keeps_names), none is a
+// link, and the node itself is root's or the caller's and writable by its
+// owner alone. The folder opened (O_DIRECTORY), or -1 with errno set (EPERM
+// when another user could change it).
+inline int open_kept_folder(const std::string& host) {
+  using namespace shared_file_detail;
+  int dir = open_through_kept(folder_of(host));
+  if (dir < 0) return -1;
+  int fd = openat(dir, name_in_folder(host).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  close_keeping_errno(dir);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !owner_ok(st, SharedOwner::root_or_effective_alone)) {
+    errno = EPERM;
+    return close_keeping_errno(fd);
+  }
+  return fd;
+}
+
+// A file of the kind open_shared opens, reached as open_kept_folder reaches
+// a folder, owned as asked (root's alone unless said otherwise).
+inline int open_kept_file(const std::string& host, int flags, mode_t mode = 0600,
+                          SharedOwner owner = SharedOwner::root_alone) {
+  using namespace shared_file_detail;
+  int dir = open_through_kept(folder_of(host));
+  if (dir < 0) return -1;
+  int fd = open_checked(dir, name_in_folder(host).c_str(), flags, mode, owner, S_IFREG);
+  close_keeping_errno(dir);
+  return fd;
+}
+
+// The names in an open folder, "." and ".." left out; the descriptor stays
+// the caller's. Nothing when it cannot be read.
+inline std::vector<std::string> folder_names(int folder) {
+  std::vector<std::string> out;
+  int own = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  DIR* d = own >= 0 ? fdopendir(own) : nullptr;
+  if (d == nullptr) {
+    if (own >= 0) close(own);
+    return out;
+  }
+  rewinddir(d);
+  while (const dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") out.push_back(std::move(name));
+  }
+  closedir(d);
+  return out;
 }
 
 // A number no other process can foresee, for names in shared folders: 0 to
@@ -222,6 +352,34 @@ inline int open_shared_fifo(const std::string& host, int flags) {
 inline int make_unique_shared(std::string& host_template) {
   if (!folder_keeps_names(shared_file_detail::folder_of(host_template))) return -1;
   return mkostemp(host_template.data(), O_CLOEXEC);
+}
+
+// Puts a symbolic link to target at a host path in one step: the link is
+// made under a name no one can foresee in the same folder and renamed over
+// whatever holds the path, so the name is never free for another user's
+// link meanwhile. 0, or -1 with errno set.
+inline int replace_with_link(const std::string& target, const std::string& host) {
+  const std::string folder = shared_file_detail::folder_of(host);
+  if (!folder_keeps_names(folder)) return -1;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    uint32_t number = 0;
+    if (!unguessable_number(number)) return -1;
+    const std::string made = folder + "/." + shared_file_detail::name_in_folder(host) + "." +
+                             std::to_string(number);
+    if (symlink(target.c_str(), made.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    if (rename(made.c_str(), host.c_str()) != 0) {
+      int e = errno;
+      unlink(made.c_str());
+      errno = e;
+      return -1;
+    }
+    return 0;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace zor

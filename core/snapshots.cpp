@@ -1,12 +1,19 @@
 // Reads of the enclosure daemon's two shared-memory snapshots. They cost no
 // request on the channel, which is why the per-operation checks (bay counts,
 // this module's bay and role) read them here.
+#include <fcntl.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "core/codes.hpp"
+#include "core/fd.hpp"
+#include "core/platform.hpp"
+#include "core/shared_file.hpp"
 #include "include/zor_core.h"
 #include "include/zor_hardware.h"
 
@@ -55,7 +62,7 @@ class Snapshot {
   int read(Copy&& copy) {
     int id = id_.load(std::memory_order_acquire);
     if (id < 0) {
-      if (get_shared_mem_id(path_, size_, &id) != 0) return -1;
+      if (!daemon_segment(id)) return -1;
       id_.store(id, std::memory_order_release);
     }
     void* at = nullptr;
@@ -66,6 +73,21 @@ class Snapshot {
   }
 
  private:
+  // The key file lies where any user can make names, and a key names
+  // whatever segment has it: only the key of root's own file counts (taken
+  // from the file opened, as ftok takes it from the name), and only a
+  // segment root made.
+  bool daemon_segment(int& id) const {
+    Fd key_file(open_shared(host_path(path_), O_RDONLY, 0, SharedOwner::root_alone));
+    struct stat st;
+    if (key_file.get() < 0 || fstat(key_file.get(), &st) != 0) return false;
+    const key_t key = static_cast<key_t>((st.st_ino & 0xffff) | ((st.st_dev & 0xff) << 16));
+    id = shmget(key, size_, 0);
+    struct shmid_ds ds;
+    return id >= 0 && shmctl(id, IPC_STAT, &ds) == 0 && ds.shm_perm.cuid == 0 &&
+           ds.shm_perm.uid == 0;
+  }
+
   const char* path_;
   size_t size_;
   std::atomic<int> id_{-1};

@@ -16,6 +16,7 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/scratch_file.hpp"
+#include "core/shared_paths.hpp"
 #include "core/validators.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -196,7 +197,7 @@ int is_valid_ksz_in_fips(const char* path) {
 
 int is_valid_ssh_keyfile(const char* path) {
   if (path == nullptr || *path == '\0') return -1;
-  ScratchFile scratch("/ramdisk/tmp_keycheckXXXXXX");
+  ScratchFile scratch(shared_path(Shared::key_check));
   if (!scratch.ok()) return kNoNewFile;
   // The fingerprint line (key size first) lands in the scratch file.
   int status = run_program({"/usr/sbin/ssh-keygen", "-l", "-f", host_path(path)}, -1,

@@ -10,6 +10,7 @@
 
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_core.h"
 #include "zor_hardware.h"
 
@@ -185,14 +186,14 @@ int str_to_blade_number(const char* text) {
 
 char* blade_fn(int bay, const char* name) {
   static char path[64];
-  static constexpr char kPrefix[] = "/ramdisk/blades/blade";
+  constexpr const char* kPrefix = zor::shared_path(zor::Shared::blade_folders);
   unsigned label = zor::bay_label(bay);
   std::snprintf(path, sizeof path, "%s%X", kPrefix, label);
   struct stat st;
   if (stat(zor::host_path(path).c_str(), &st) != 0) {
     // Level by level as mkdir -p would, but never through a link or into a
     // folder another user planted in /ramdisk.
-    std::string blades = zor::host_path("/ramdisk/blades");
+    std::string blades = zor::host_path(zor::shared_path(zor::Shared::blades));
     if (zor::make_shared_folder(blades)) zor::make_shared_folder(zor::host_path(path));
   }
   std::snprintf(path, sizeof path, "%s%X/%s", kPrefix, label, name ? name : "");

@@ -17,6 +17,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/bay_sets.hpp"
 #include "maintenance/upgrade_output.hpp"
 #include "zor_access.h"
@@ -99,7 +100,7 @@ constexpr int kSideAOffset = 16;           // bay + 16: side A of a full bay
 constexpr int kEsiTextMax = BLADE_ESI_SIZE - 1;
 constexpr int kSysClpPathField = 80;       // the path's field of request 299
 constexpr int kSysClpMaxLines = 255;       // the count travels in one byte
-constexpr char kSysClpTemplate[] = "/ramdisk/sysClpXXXXXX";
+constexpr const char* kSysClpTemplate = shared_path(Shared::sys_clp);
 
 std::string node(const char* prefix, int bay) {
   char name[32];
@@ -487,7 +488,7 @@ int set_blade_sys_clp(int bay, int count, const char* const* lines) {
   }
   if (close(fd) != 0 || !written) return -1;
   char payload[kSysClpPathField + 1] = {};
-  std::string logical = std::string(kSysClpTemplate, sizeof kSysClpTemplate - 7) +
+  std::string logical = std::string(kSysClpTemplate, std::strlen(kSysClpTemplate) - 6) +
                         host.substr(host.size() - 6);
   std::memcpy(payload, logical.data(), std::min(logical.size(), size_t{kSysClpPathField - 1}));
   payload[kSysClpPathField] = static_cast<char>(count);

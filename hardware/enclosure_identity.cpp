@@ -22,6 +22,7 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/scratch_file.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -490,7 +491,7 @@ int get_dev_fru(int32_t kind, uint32_t bay, uint32_t a, uint32_t b, int32_t size
   if (int rc = get_device_presence(kind, bay, 0)) return rc;
   // The daemon writes with its own rights wherever the record points, so it
   // is pointed only at a file this library made; the caller gets a copy.
-  ScratchFile file("/ramdisk/.dlt_get_fru_XXXXXX");
+  ScratchFile file(shared_path(Shared::fru_get));
   if (!file.ok()) return -1;
   FruRequest req = fru_request(file.logical(), kind, bay, a, b, static_cast<uint32_t>(size));
   if (enc_command(kCmdReadFru, &req, sizeof req) != 0) return -1;
@@ -508,7 +509,7 @@ int set_dev_fru(int32_t kind, uint32_t bay, uint32_t a, uint32_t b, uint32_t siz
   if (int rc = authorize_factory(); rc != 1) return rc;
   if (data == nullptr || !is_valid_b64(data)) return kNotBase64;
   if (int rc = get_device_presence(kind, bay, 0)) return rc;
-  ScratchFile file("/ramdisk/.dlt_set_fru_XXXXXX");
+  ScratchFile file(shared_path(Shared::fru_set));
   if (!file.ok()) return -1;
   size_t length = std::strlen(data);
   std::vector<uint8_t> bytes(length / 4 * 3 + 3);

@@ -2,6 +2,7 @@
 // button and KVM events the display program acts on, its registers, and
 // the configuration broadcast to linked enclosures.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -18,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "core/conf_store.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -273,8 +276,12 @@ int set_lcd_button_lock(uint32_t lock) {
 
 int commit_lcd_user_bitmap_change(void) {
   run_program({"/etc/config", "-put"});
+  // The record of the bitmap itself: never of a file a link names, nor of
+  // a file another user put there.
+  Fd fd(open_shared(shared_host(Shared::user_bitmap), O_RDONLY, 0,
+                    shared_row(Shared::user_bitmap).owner));
   struct stat st;
-  if (stat(host_path("/ramdisk/UserNote.bmp").c_str(), &st) == 0) {
+  if (fd.get() >= 0 && fstat(fd.get(), &st) == 0) {
     uint8_t record[kStatRecordSize] = {};
     std::memcpy(record, &st, std::min(sizeof st, sizeof record));
     generate_event(EVENT_LCD_USER_NOTES_IMAGE_CHANGED, 0, record, static_cast<int>(sizeof record));
@@ -284,7 +291,17 @@ int commit_lcd_user_bitmap_change(void) {
 
 int reset_lcd_user_bitmap(void) {
   if (int rc = display_gate(PRIVILEGE_OPERATOR)) return rc;
-  run_template("cp /ramdisk/lcd/bmp/DefUserNote.bmp /ramdisk/UserNote.bmp");
+  // Copied in process, not by cp: the factory image only as root's own, in
+  // folders no other user can change; the bitmap a fresh file of its own,
+  // renamed over whatever held the name, never written through it.
+  std::string image;
+  Fd from(open_kept_file(shared_host(Shared::default_bitmap), O_RDONLY));
+  struct stat like;
+  if (from.get() >= 0 && fstat(from.get(), &like) == 0 && read_all(from.get(), image)) {
+    like.st_uid = geteuid();
+    like.st_gid = getegid();
+    replace_file(shared_host(Shared::user_bitmap), image, like);
+  }
   return commit_lcd_user_bitmap_change();
 }
 

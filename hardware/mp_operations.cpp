@@ -16,6 +16,7 @@
 #include "core/result_codes.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "hardware/bay_sets.hpp"
 #include "hardware/blade_requests.hpp"
@@ -118,7 +119,7 @@ int json_reset(const MpTarget& target, const char* login, const char* password) 
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ';') return -1;
 
   // The key goes to curl in a file only the module may read.
-  ScratchFile cookie("/ramdisk/mpcookieXXXXXX");
+  ScratchFile cookie(shared_path(Shared::mp_cookie));
   if (!cookie.ok() || !cookie.write_all("Cookie: sessionKey=" + key.text + "\n")) return -1;
   cookie.close_fd();
   body.text = "{\"method\":\"reset_mavo\",\"cause\":\"diags\",\"session_key\":\"";
@@ -133,13 +134,11 @@ int json_reset(const MpTarget& target, const char* login, const char* password) 
 }
 
 // A script under /ramdisk replaces the image's own only when no one but
-// root could have put or changed it there. In a /ramdisk where others could
-// swap it before the tool reads it, the exchange's scratch files already
-// fail the call.
+// root could have put or changed it there, nor swap it before the tool
+// reads it by name.
 std::string power_saver_script() {
-  static const char kRamdisk[] = "/ramdisk/Get_Host_Power_Saver.xml";
-  std::string host = host_path(kRamdisk);
-  Fd fd(open_shared(host, O_RDONLY, 0, SharedOwner::root_alone));
+  std::string host = shared_host(Shared::power_saver_script);
+  Fd fd(open_kept_file(host, O_RDONLY));
   if (fd.get() >= 0) return host;
   return host_path("/usr/share/Get_Host_Power_Saver.xml");
 }
@@ -268,7 +267,7 @@ int get_blade_poweron_time(int bay, uint32_t* minutes) {
   MpTarget target;
   int rc = mp_record_target(bay, record, target);
   if (rc != 0) return rc;
-  ScratchFile answer("/ramdisk/xvclXXXXXX");
+  ScratchFile answer(shared_path(Shared::xvcl));
   if (!answer.ok()) return -1;
   answer.close_fd();
   run_program(mvcfg_argv(target, {"-x", "-s", target.address, "-f",
@@ -293,7 +292,7 @@ int get_host_power_saver_status(int bay, uint8_t* mode) {
   MpTarget target;
   rc = mp_record_target(bay, record, target);
   if (rc != 0) return rc;
-  ScratchFile answer("/ramdisk/xvclXXXXXX");
+  ScratchFile answer(shared_path(Shared::xvcl));
   if (!answer.ok()) return -1;
   answer.close_fd();
   if (target.ifname_missing())
@@ -332,7 +331,7 @@ int set_host_power_saver(int bay, int mode) {
       !read_host_file(host_path("/usr/share/Set_Host_Power_Saver.xml"), tmpl) ||
       !fill_template(tmpl, mode - 1, doc))
     return -1;
-  ScratchFile request("/ramdisk/xvclXXXXXX");
+  ScratchFile request(shared_path(Shared::xvcl));
   if (!request.ok() || !request.write_all(doc)) return -1;
   request.close_fd();
   int status = run_quietly(

@@ -15,6 +15,7 @@
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
 #include "core/runner.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "hardware/blade_requests.hpp"
 #include "hardware/xvcl.hpp"
@@ -64,8 +65,8 @@ int run_exchange(int bay, const char* request, char** answer, char* message) {
   if (rc != 0) return rc;
   const char* doc = request ? std::strstr(request, "<XVCL VERSION") : nullptr;
   if (doc == nullptr) return -1;
-  ScratchFile req("/ramdisk/xvclXXXXXX");
-  ScratchFile ans("/ramdisk/xvclXXXXXX");
+  ScratchFile req(shared_path(Shared::xvcl));
+  ScratchFile ans(shared_path(Shared::xvcl));
   if (!req.ok() || !ans.ok() || !req.write_all(doc)) return -1;
   req.close_fd();
   ans.close_fd();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/codes.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "core/urls.hpp"
 #include "hardware/bay_sets.hpp"
@@ -37,8 +38,8 @@ constexpr int kNoDvdMedia = 4;            // the connect's own answer for an emp
 constexpr uint32_t kAuxiliaryMark = 4;
 constexpr int kLastBay = 48;
 
-const char* const kUsbKeyFolder = "/ramdisk/www/media/usbkey";
-const char* const kMediaFolder = "/ramdisk/www/media";
+const char* const kUsbKeyFolder = shared_path(Shared::usb_key);
+const char* const kMediaFolder = shared_path(Shared::media_folder);
 
 // Command 293: the caller's option word and the URL, both as the daemon
 // takes them.
@@ -120,6 +121,8 @@ class LineLists {
 // added, or -1 when memory ran out.
 int add_files(LineLists& lists, const char* folder, const char* suffix,
               const std::string& url_prefix, const std::string& label_prefix) {
+  // Only a folder of root's is offered: another user's lists nothing.
+  if (Fd kept(open_kept_folder(host_path(folder))); kept.get() < 0) return 0;
   StringList* found = StringList_new();
   if (found == nullptr) return -1;
   FindFiles(found, folder, suffix);

@@ -14,6 +14,7 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "maintenance/factory_defaults.hpp"
 #include "zor_access.h"
@@ -68,7 +69,7 @@ int commit_and_announce(const std::string& user, const char* audit_format, int& 
 bool restore_start_page() {
   Fd in(open(host_path("/usr/www/index.html").c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return false;
-  Fd out(create_fresh(host_path("/ramdisk/www/index.html"), O_WRONLY, 0644));
+  Fd out(create_fresh(host_path(shared_path(Shared::index_page)), O_WRONLY, 0644));
   if (out.get() < 0) return false;
   char buf[8192];
   for (;;) {

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/shared_paths.hpp"
 #include "zor_maintenance.h"
 
 namespace zor::fwmgmt {
 
 constexpr char kConf[] = "/etc/firmwaremgmt.conf";
-constexpr char kLogFolder[] = "/ramdisk/fw_mgmt";
-constexpr char kModuleLog[] = "/ramdisk/fw_mgmt/fw_mgmt.log";
+constexpr const char* kLogFolder = shared_path(Shared::fw_logs);
+constexpr const char* kModuleLog = shared_path(Shared::fw_module_log);
 
 constexpr int kSettingsChanged = 4672;
 constexpr int kDiscovery = 4673;

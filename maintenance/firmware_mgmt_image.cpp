@@ -23,6 +23,7 @@
 #include "core/clock.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
+#include "core/shared_paths.hpp"
 #include "maintenance/firmware_mgmt.hpp"
 #include "maintenance/transfers.hpp"
 #include "zor_access.h"
@@ -33,29 +34,32 @@
 namespace zor::fwmgmt {
 namespace {
 
-constexpr char kMounted[] = "/ramdisk/fwcd/fs";
-constexpr char kVersionFile[] = "/ramdisk/fwcd/fs/velmor/swpackages/_fwdvdver.xml";
-constexpr char kPackageTool[] = "/ramdisk/fwcd/fs/doltan/swpackages/updex";
-constexpr char kIsoFolder[] = "/ramdisk/fwcd/iso";
-constexpr char kKrelImages[] = "/ramdisk/fwcd/local/krelupgrade";
-constexpr char kContent[] = "/ramdisk/fwcd/fs/xml/content.xml";
-constexpr char kDaemonPid[] = "/tmp/fw_mgmtd.pid";
-constexpr char kCaFolder[] = "/ramdisk/CA";
+constexpr const char* kMounted = shared_path(Shared::fwcd_mounted);
+constexpr const char* kVersionFile = shared_path(Shared::fwcd_version);
+constexpr const char* kPackageTool = shared_path(Shared::fwcd_package_tool);
+constexpr const char* kIsoFolder = shared_path(Shared::fwcd_iso);
+constexpr const char* kKrelImages = shared_path(Shared::fwcd_krel_images);
+constexpr const char* kContent = shared_path(Shared::fwcd_content);
+constexpr const char* kDaemonPid = shared_path(Shared::fw_daemon_pid);
 constexpr int kNotReady = 0xCCDAF;
 constexpr int kBladeInfoEvent = 272;
 constexpr size_t kUrlOut = 129;
 
+// The disc's tree and the daemon's pid file lie where every user can make
+// names: they count only as root's, in folders no other user can change,
+// and are otherwise taken as missing (no disc, no daemon).
 bool exists(const char* logical) {
-  struct stat st;
-  return lstat(host_path(logical).c_str(), &st) == 0;
+  const std::string host = host_path(logical);
+  Fd fd(open_kept_file(host, O_RDONLY));
+  if (fd.get() < 0 && errno == ELOOP) fd.reset(open_kept_folder(host));
+  return fd.get() >= 0;
 }
 
 std::string slurp(const char* logical) {
-  std::ifstream in(host_path(logical), std::ios::binary);
-  if (!in) return {};
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string text;
+  Fd fd(open_kept_file(host_path(logical), O_RDONLY));
+  if (fd.get() < 0 || !read_all(fd.get(), text)) return {};
+  return text;
 }
 
 // An element's text: its name after '<', from the next '>' to "</" and the name.
@@ -113,9 +117,11 @@ int mount_here(const FirmwareMgmtSettings& stored, int32_t pid, bool mount) {
                                            : "/usr/sbin/umount-firmware-mgmt",
                                      url};
     // The tool checks an https server against the module's CA folder.
-    if (strncasecmp(url, "https://", 8) == 0) {
+    // (Only a folder no other user could have made or filled, as for downloads.)
+    if (std::string ca = kept_folder_host(Shared::ca_folder);
+        !ca.empty() && strncasecmp(url, "https://", 8) == 0) {
       argv.push_back("--capath");
-      argv.push_back(host_path(kCaFolder));
+      argv.push_back(ca);
     }
     int status = run_quietly(argv);
     rc = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kMountFailed;
@@ -358,6 +364,7 @@ int is_valid_fw_disc(const char* url) {
   }
   if (!found || piece.find(' ') != std::string::npos) return 0;
   std::string image = host_path(std::string(kIsoFolder) + "/" + piece);
+  if (Fd fd(open_kept_file(image, O_RDONLY)); fd.get() < 0) return 0;
   return run_quietly({"/bin/dd", "if=" + image, "of=/dev/null", "count=1", "bs=1"}) == 0 ? 1 : 0;
 }
 
@@ -398,20 +405,18 @@ int firmware_mgmt_get_dvd_info(char out[128]) {
 
 int firmware_mgmt_get_krel_flash_info(uint32_t* version, char* name, size_t size) {
   if (version == nullptr || name == nullptr || size == 0) return -1;
-  DIR* dir = opendir(host_path(kKrelImages).c_str());
-  if (dir == nullptr) return -1;
+  Fd dir(open_kept_folder(host_path(kKrelImages)));
+  if (dir.get() < 0) return -1;
   std::vector<std::string> names;
-  while (dirent* e = readdir(dir)) {
-    std::string n = e->d_name;
+  for (auto& n : folder_names(dir.get()))
     if (n.size() > 4 && n.compare(n.size() - 4, 4, ".bin") == 0) names.push_back(n);
-  }
-  closedir(dir);
   if (names.empty()) return -1;
   std::sort(names.begin(), names.end());
   std::string path = std::string(kKrelImages) + "/" + names.front();
-  // The image goes on to the flash: only a plain file of the image tree,
-  // never a link to a file elsewhere.
-  if (!is_staged_file(path) || path.size() >= size) return -1;
+  // The image goes on to the flash: only root's plain file of the image
+  // tree, never a link to a file elsewhere nor a file another user made.
+  if (Fd image(open_kept_file(host_path(path), O_RDONLY)); image.get() < 0 || path.size() >= size)
+    return -1;
   if (get_fw_image_version(path.c_str(), version) != 0) return -1;
   std::memcpy(name, path.c_str(), path.size() + 1);
   return 0;

@@ -17,6 +17,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "maintenance/firmware_mgmt.hpp"
 #include "maintenance/transfers.hpp"
 #include "zor_access.h"
@@ -27,7 +28,7 @@
 namespace zor::fwmgmt {
 namespace {
 
-constexpr char kFactoryLock[] = "/ramdisk/.save_fw_mgmt.lock";
+constexpr const char* kFactoryLock = shared_path(Shared::fw_save_lock);
 constexpr int kPersistFailed = 0xCCDA3;
 constexpr int kLockFailed = 0xCCDA4;
 constexpr char kBayFiles[][24] = {"log", "txt", "fwreport.xml", "updex_execution_log.log"};
@@ -64,9 +65,29 @@ bool known_bay_file(const char* name) {
   return false;
 }
 
-// Removes the file by its absolute path: 0 when it is gone.
+// Removes the file by its absolute path: 0 when it is gone. Only through a
+// folder of root's that no other user can change: a link on the way would
+// point the removal at another folder's file of that name.
 int remove_file(const std::string& logical) {
-  return unlink(host_path(logical).c_str()) == 0 || errno == ENOENT ? 0 : -1;
+  const std::string host = host_path(logical);
+  const size_t slash = host.rfind('/');
+  Fd folder(open_kept_folder(host.substr(0, slash)));
+  if (folder.get() < 0) return errno == ENOENT ? 0 : -1;
+  return unlinkat(folder.get(), host.c_str() + slash + 1, 0) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+// tar archives the log tree by name and the archive goes to flash: only a
+// tree of root's own that no other user can change, down to the bay folders.
+bool logs_kept() {
+  Fd top(open_kept_folder(shared_host(Shared::fw_logs)));
+  if (top.get() < 0) return false;
+  for (const auto& name : folder_names(top.get())) {
+    struct stat st;
+    if (fstatat(top.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISDIR(st.st_mode) && !(st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0))
+      return false;
+  }
+  return true;
 }
 
 // Runs the save or restore template under the caller's lock file.
@@ -82,7 +103,7 @@ int persist(const char* lock, int32_t* status, bool save) {
     // The archive is made in a folder of root's own, and removed whatever
     // the steps gave; the status is that of the steps, not of the removal.
     std::string folder;
-    if (private_folder(folder)) {
+    if (logs_kept() && private_folder(folder)) {
       std::string archive = folder + "/fw_mgmt.tgz";
       shell = run_template("( [ -f /etc/fw_mgmt.tgz.default ] && cd /ramdisk && /bin/tar zcf " +
                            archive + " fw_mgmt && /bin/dd if=" + archive +

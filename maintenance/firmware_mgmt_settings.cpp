@@ -13,6 +13,7 @@
 #include "access/changes.hpp"
 #include "core/clock.hpp"
 #include "core/platform.hpp"
+#include "core/shared_paths.hpp"
 #include "maintenance/firmware_mgmt.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -22,7 +23,7 @@
 namespace zor::fwmgmt {
 namespace {
 
-constexpr char kProgressLock[] = "/ramdisk/conf_fw_mgmt.lock";
+constexpr const char* kProgressLock = shared_path(Shared::fw_progress_lock);
 constexpr int kAlreadyEnabled = 0xCCD1E;
 constexpr int kAlreadyDisabled = 0xCCD1F;
 constexpr int kBadDate = 0xCCD78;

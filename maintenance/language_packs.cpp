@@ -19,6 +19,7 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "maintenance/staging.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -38,10 +39,10 @@ constexpr int kEventRemoved = 4690;
 constexpr int kDownloadSeconds = 120;
 
 constexpr const char* kLanguages = "/etc/languages";
-constexpr const char* kInstallLock = "/ramdisk/.language_pack_install.lock";
-constexpr const char* kStorageLock = "/ramdisk/.language_pack.lock";
-constexpr const char* kInstalledName = "/ramdisk/installLanguageFile";
-constexpr const char* kStagingTemplate = "/ramdisk/www/staging/tmpUploadLangPackXXXXXX";
+constexpr const char* kInstallLock = shared_path(Shared::language_install_lock);
+constexpr const char* kStorageLock = shared_path(Shared::language_lock);
+constexpr const char* kInstalledName = shared_path(Shared::installed_language);
+constexpr const char* kStagingTemplate = shared_path(Shared::staged_language_pack);
 
 int gate() {
   UserBayAccess requirement{};
@@ -199,6 +200,26 @@ int clear_pack(const char* code) {
   return rc;
 }
 
+// The image is removed only when the caller could have removed it: a file
+// of the caller's own, or one the staging step made. A path a caller names,
+// allowed to install or not, never has root remove another file for them;
+// no link on the way is followed.
+void remove_image(const std::string& path) {
+  if (path.empty() || path[0] != '/') return;
+  const std::string host = host_path(path);
+  const std::string name = host.substr(host.rfind('/') + 1);
+  Fd folder(open_folder_no_links(host.substr(0, host.rfind('/'))));
+  struct stat st;
+  if (folder.get() < 0 || fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode) || st.st_nlink != 1)
+    return;
+  const std::string made = kStagingTemplate;
+  const bool staged = path.size() == made.size() &&
+                      path.compare(0, made.size() - 6, made, 0, made.size() - 6) == 0 &&
+                      (st.st_uid == geteuid() || st.st_uid == getuid());
+  if (staged || st.st_uid == getuid()) unlinkat(folder.get(), name.c_str(), 0);
+}
+
 int install_to_storage(const char* given) {
   const std::string user = user_name();
   ModuleStatusRecord st{};
@@ -211,7 +232,11 @@ int install_to_storage(const char* given) {
   int rc = kAddFailed;
   std::string language;
   if (run_quietly({"/usr/sbin/config_lang", "--install=" + path}) == 0) {
-    read_host_file(host_path(kInstalledName), language);
+    // The tool's answer counts only as root's own file: another user's, or
+    // a link, could put any file's text into the audit line.
+    Fd answer(open_shared(host_path(kInstalledName), O_RDONLY, 0,
+                          shared_row(Shared::installed_language).owner));
+    if (answer.get() >= 0) read_all(answer.get(), language);
     while (!language.empty() && (language.back() == '\n' || language.back() == '\r'))
       language.pop_back();
     if (run_quietly({"/usr/sbin/flashput", "-storage", "lang", path}) == 0) rc = 0;
@@ -344,7 +369,7 @@ int download_language_pack_image(const char* url, char* path, size_t n) {
   if (url == nullptr || path == nullptr || n == 0) return -1;
   std::string host = host_path(kStagingTemplate);
   const size_t prefix = host.size() - std::strlen(kStagingTemplate);
-  if (!make_shared_folder(host_path("/ramdisk/www/staging"))) return -1;
+  if (!make_shared_folder(host_path(shared_path(Shared::staging_folder)))) return -1;
   // Private to its maker: mkstemp's 0600, never widened for others.
   Fd fd(mkostemp(host.data(), O_CLOEXEC));
   if (fd.get() < 0) return -1;
@@ -381,13 +406,13 @@ int remove_language_pack(const char* code, int event) {
 int install_language_pack(const char* given) {
   const std::string path = given != nullptr ? strip_file_scheme(given) : "";
   if (int rc = gate()) {
-    if (!path.empty()) delete_tempFile(path.c_str());
+    remove_image(path);
     return rc;
   }
   if (path.empty()) return kAddFailed;
   int lock = acquire_lock(kInstallLock, 30, 10);
   if (lock < 0) {
-    delete_tempFile(path.c_str());
+    remove_image(path);
     return -1;
   }
   int rc = 0;
@@ -404,7 +429,7 @@ int install_language_pack(const char* given) {
     if (rc == 0) rc = install_to_storage(path.c_str());
     if (rc == 0 && throw_lang_events(kEventAdded) != 0) rc = kAddFailed;
   }
-  delete_tempFile(path.c_str());
+  remove_image(path);
   release_lock(kInstallLock, lock);
   return rc;
 }

@@ -29,6 +29,7 @@
 #include "core/codes.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "maintenance/transfers.hpp"
 #include "zor_access.h"
@@ -66,10 +67,10 @@ const char* const kEmFlash = "/sbin/em_flash";
 const char* const kEmFlashInternal = "/sbin/em_flash_internal";
 const char* const kBuildInternal = "/sbin/build_fw_internal";
 const char* const kUnpack = "/usr/sbin/unpack-ktexe";
-const char* const kStagedImage = "/ramdisk/temp.rom";
+const char* const kStagedImage = shared_path(Shared::staged_image);
 const char* const kStagedUrl = "file:///ramdisk/temp.rom";
-const char* const kInternalImage = "/ramdisk/internal.img";
-const char* const kIsoTree = "/ramdisk/fwcd/local";
+const char* const kInternalImage = shared_path(Shared::internal_image);
+const char* const kIsoTree = shared_path(Shared::fwcd_local);
 const char* const kIsoImages = "/ramdisk/fwcd/local/krelupgrade/";
 constexpr size_t kIsoNameSize = 128;
 
@@ -140,6 +141,8 @@ int check_url(const char* url, bool staged_by_library) {
   }
   if (url[0] == '-') return kFlashFailed;
   if (has_file_scheme(url) && !staged_by_library && !is_staged_file(url + 7)) return kFlashFailed;
+  // The tool opens the image by name: only where no other user can swap it.
+  if (has_file_scheme(url) && !name_kept(host_path(url + 7))) return kFlashFailed;
   return 0;
 }
 
@@ -232,10 +235,12 @@ void log_as_rovari(int priority, const char* format, ...) {
 
 int redundant_flash(const char* url, int force);
 
-// /ramdisk is writable by everyone: the tree goes only when no link on its
-// way could point the removal elsewhere.
+// /ramdisk is writable by everyone: the tree goes only when it is root's, in
+// folders no other user can change, so no link could point the removal
+// elsewhere.
 void remove_iso_tree() {
   std::string host = host_path(kIsoTree);
+  if (Fd tree(open_kept_folder(host)); tree.get() < 0) return;
   char real[PATH_MAX];
   if (realpath(host.c_str(), real) == nullptr || host != real) return;
   std::error_code ignored;
@@ -550,8 +555,11 @@ int request_firmware_image(int bay) {
   say("Building firmware image from this (ACTIVE) Krel....");
   int rc = run_in_session({kBuildInternal}, false);
   if (rc == 0) {
+    // Sent by name: only the tool's image of root's own, where no other user
+    // can swap it.
     char partner_name[PEER_FILE_NAME_SIZE] = {};
-    rc = remote_file_transfer(kInternalImage, partner_name, kTransferInternal);
+    Fd image(open_kept_file(host_path(kInternalImage), O_RDONLY));
+    rc = image.get() < 0 ? -1 : remote_file_transfer(kInternalImage, partner_name, kTransferInternal);
   }
   if (rc == 0) {
     say("Done\n");
@@ -600,8 +608,7 @@ int update_firmware_efm(int force) {
     if (result == 0) {
       std::string image = name[0] == '/' ? name : std::string(kIsoImages) + name;
       // The library's own name for the image: a stale one is replaced.
-      unlink(host_path(kStagedImage).c_str());
-      if (symlink(host_path(image).c_str(), host_path(kStagedImage).c_str()) != 0) {
+      if (replace_with_link(host_path(image), host_path(kStagedImage)) != 0) {
         krel_syslog(LOG_WARNING, " Could not create a symbolic link \n ");
         result = -1;
       } else {

@@ -24,6 +24,7 @@
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
@@ -73,7 +74,7 @@ constexpr size_t kAddressMax = 64;
 constexpr uint32_t kFailoverWindow = 360;
 constexpr uint8_t kPartnerPresent = 3;  // the redundant byte while a partner is there
 
-const char* const kFailoverTime = "/ramdisk/failover_time";
+const char* const kFailoverTime = shared_path(Shared::failover_time);
 const char* const kSyslogDevice = "/dev/syslog";
 const char* const kUpstatDevice = "/dev/wrex_upstat";
 
@@ -153,34 +154,31 @@ int store_syslog_key(const char* key, const char* value, const std::function<voi
   return 0;
 }
 
-// Names under /ramdisk that the extended log gathers: every "krellog*"
-// anywhere below, links never followed.
-void collect_logs(const std::string& dir, std::vector<std::string>& out, int depth) {
+// The logs the extended log gathers: every "krellog*" anywhere below the
+// folder, as (path, text), reached one open folder at a time so no link on
+// the way is followed. Users can make names under /ramdisk: only root's own
+// plain files with one link are read, so a planted name never shows another
+// file's text nor lines of a user's making.
+void collect_logs(int dir, const std::string& path,
+                  std::vector<std::pair<std::string, std::string>>& out, int depth) {
   if (depth > 16) return;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return;
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    std::string path = dir + "/" + name;
+  for (const auto& name : folder_names(dir)) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) continue;
-    if (name.rfind("krellog", 0) == 0) out.push_back(path);
-    if (S_ISDIR(st.st_mode)) collect_logs(path, out, depth + 1);
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (name.rfind("krellog", 0) == 0 && S_ISREG(st.st_mode)) {
+      Fd fd(open_shared_at(dir, name.c_str(), O_RDONLY, 0, shared_row(Shared::krel_logs).owner));
+      std::string text;
+      if (fd.get() >= 0 && read_all(fd.get(), text)) out.emplace_back(path + "/" + name, text);
+    }
+    if (S_ISDIR(st.st_mode)) {
+      Fd sub(openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (sub.get() >= 0) collect_logs(sub.get(), path + "/" + name, out, depth + 1);
+    }
   }
-  closedir(d);
-}
-
-// Users can create names under /ramdisk: a log is read only when it is a
-// regular file with one link, never through a link, so a planted name never
-// shows another file's contents.
-void append_log(const std::string& path, std::string& text) {
-  Fd fd(open_shared(path, O_RDONLY));
-  if (fd.get() >= 0) read_all(fd.get(), text);
 }
 
 void remove_rotated_logs() {
-  std::string dir = host_path("/ramdisk");
+  std::string dir = host_path(shared_path(Shared::ramdisk));
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;
   std::vector<std::string> names;
@@ -333,11 +331,14 @@ int get_extended_syslog(int bay, char** text) {
   return local_or_partner(
       bay,
       [&] {
-        std::vector<std::string> logs;
-        collect_logs(host_path("/ramdisk"), logs, 0);
+        std::vector<std::pair<std::string, std::string>> logs;
+        if (Fd top(open(shared_host(Shared::ramdisk).c_str(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            top.get() >= 0)
+          collect_logs(top.get(), shared_path(Shared::ramdisk), logs, 0);
         std::sort(logs.rbegin(), logs.rend());
         std::string all;
-        for (const auto& path : logs) append_log(path, all);
+        for (const auto& log : logs) all += log.second;
         char* out = static_cast<char*>(std::calloc(all.size() + 1, 1));
         if (out == nullptr) return -1;
         std::memcpy(out, all.data(), all.size());

@@ -54,7 +54,7 @@ int save_config(void) {
     return rc;
   }
   std::fputs("\nSaving config data to FLASH...\n", stderr);
-  zor::commit_vlan_changes(1);
+  if (int saved = zor::commit_vlan_changes(1)) return saved;
   if (is_redundant() && is_active_krel(get_em_id())) return remote_save_config();
   return 0;
 }

@@ -103,8 +103,11 @@ int append_line(std::string_view text) {
 }
 
 // The first line of a file, trailing white space removed; empty when unreadable.
+// The service address lies where any user can make names: only root's own
+// file counts (never a link, a FIFO or another user's file, which would
+// send the registration's credentials where that user chose).
 std::string first_line(const char* path) {
-  Fd fd(open(host_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(open_shared(host_path(path), O_RDONLY, 0, shared_row(Shared::ers_url).owner));
   if (!(fd.get() >= 0)) return {};
   char buffer[256];
   ssize_t n = read(fd.get(), buffer, sizeof buffer - 1);

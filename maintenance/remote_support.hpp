@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "core/shared_paths.hpp"
 #include "network/settings_update.hpp"
 #include "zor_maintenance.h"
 
 namespace zor {
 
 inline constexpr char kErsConf[] = "/etc/ers.conf";
-inline constexpr char kErsUrlFile[] = "/ramdisk/ers_url.txt";
+inline constexpr const char* kErsUrlFile = shared_path(Shared::ers_url);
 inline constexpr char kDefaultErsBaseUrl[] = "https://remote-support.example.com";
 inline constexpr int kErsChanged = 4168;
 

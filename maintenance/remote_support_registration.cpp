@@ -33,6 +33,7 @@
 #include "core/runner.hpp"
 #include "core/scratch_file.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "core/xml_escape.hpp"
 #include "maintenance/remote_support.hpp"
@@ -143,7 +144,7 @@ bool written_in_full(FILE* f) { return std::fflush(f) == 0 && std::ferror(f) == 
 // Writes a document through body into a scratch file and reads it back.
 template <class Body>
 char* build_document(Body body) {
-  ScratchFile file("/ramdisk/ersTempXXXXXX");
+  ScratchFile file(shared_path(Shared::ers_document));
   if (!file.ok()) return nullptr;
   int fd = dup(file.fd());
   FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
@@ -179,16 +180,22 @@ bool identifiers_block(FILE* f) {
 
 const char* mode_path(uint32_t mode) { return mode == ERS_MODE_PRS ? kPrsPath : kDirectPath; }
 
+// The hosting server's installed CA certificates: only root's, in a folder
+// no other user can fill; another user's bundle or folder is taken as
+// none, and curl checks the server against its own store.
 bool has_installed_ca() {
-  DIR* d = opendir(host_path("/ramdisk/CA-ers").c_str());
-  if (d == nullptr) return false;
-  bool found = false;
-  while (dirent* e = readdir(d)) {
-    size_t n = std::strlen(e->d_name);
-    if (n > 4 && std::strcmp(e->d_name + n - 4, ".crt") == 0) found = true;
-  }
-  closedir(d);
-  return found;
+  Fd d(open_kept_folder(shared_host(Shared::ers_ca_folder)));
+  if (d.get() < 0) return false;
+  for (const auto& name : folder_names(d.get()))
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".crt") == 0) return true;
+  return false;
+}
+
+// The bundle is handed to curl by name: only root's own, where no other
+// user can swap it.
+bool installed_bundle() {
+  Fd bundle(open_kept_file(shared_host(Shared::ers_ca_bundle), O_RDONLY));
+  return bundle.get() >= 0 && has_installed_ca();
 }
 
 int curl_code(uint32_t exit, uint32_t mode) {
@@ -263,7 +270,7 @@ std::vector<std::string> curl_argv(const ErsSettings& s, const std::string& path
     }
     argv.push_back(std::string(s.baseUrl) + "/" + path);
   } else if (mode == ERS_MODE_PRS) {
-    if (has_installed_ca()) argv.insert(argv.end(), {"--cacert", host_path("/ramdisk/CA-bundle.ers.pem")});
+    if (installed_bundle()) argv.insert(argv.end(), {"--cacert", shared_host(Shared::ers_ca_bundle)});
     char url[512];
     if (generate_url(url, sizeof url, "https://", s.prsHostname, be16(s.prsPort),
                      ("/" + path).c_str(), nullptr) != 0)
@@ -615,10 +622,10 @@ extern "C" int send_ers_http_message(const ErsSettings* s, const char* document,
   std::memset(reply, 0, sizeof *reply);
   if (curl_exit != nullptr) *curl_exit = 0;
   if (http_code != nullptr) *http_code = 0;
-  ScratchFile header("/ramdisk/ersRetHeaderTempXXXXXX");
-  ScratchFile results("/ramdisk/ersResultsTempXXXXXX");
-  ScratchFile output("/ramdisk/ersCurlOutputTempXXXXXX");
-  ScratchFile data("/ramdisk/ersHttpTempXXXXXX");
+  ScratchFile header(shared_path(Shared::ers_header));
+  ScratchFile results(shared_path(Shared::ers_results));
+  ScratchFile output(shared_path(Shared::ers_output));
+  ScratchFile data(shared_path(Shared::ers_request));
   if (!header.ok() || !results.ok() || !output.ok() || !data.ok()) return kNoFile;
   if (!data.write_all(document)) return kNoWrite;
   data.close_fd();
@@ -629,7 +636,7 @@ extern "C" int send_ers_http_message(const ErsSettings* s, const char* document,
   const uint32_t mode = be32(s->ersMode);
   if (mode == ERS_MODE_DIRECT && s->ersProxyUrl[0] != '\0' && s->ersProxyUsername[0] != '\0' &&
       s->ersProxyPassword[0] != '\0') {
-    proxy_config.emplace("/ramdisk/ersCurlConfigTempXXXXXX");
+    proxy_config.emplace(shared_path(Shared::ers_proxy_config));
     if (!proxy_config->ok()) return kNoFile;
     std::string line = "proxy-user = " +
                        curl_quoted(field_text(s->ersProxyUsername, sizeof s->ersProxyUsername) + ":" +

@@ -15,6 +15,7 @@
 #include "core/platform.hpp"
 #include "core/scratch_file.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_maintenance.h"
@@ -225,7 +226,7 @@ void free_variable_list(char** list, int count) {
 int download_variable(const char* key, const char* url) {
   if (int rc = gate()) return rc;
   if (url == nullptr) return -1;
-  ScratchFile scratch("/ramdisk/var_dl_XXXXXX");
+  ScratchFile scratch(shared_path(Shared::variable_download));
   if (!scratch.ok()) return -1;
   scratch.close_fd();
   if (int rc = download(url, scratch.logical().c_str(), kDownloadSeconds)) return rc;

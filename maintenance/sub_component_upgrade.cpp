@@ -19,6 +19,7 @@
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "maintenance/staging.hpp"
 #include "maintenance/upgrade_output.hpp"
 #include "zor_access.h"
@@ -38,8 +39,8 @@ constexpr int kNothingPrinted = 0xCCCF1;
 constexpr int kUndocumented = 0xCCCFF;
 constexpr int kSkipped = -13;
 constexpr int kNoImage = -11;
-constexpr const char* kStagingFolder = "/ramdisk/www/staging";
-constexpr const char* kStaging = "/ramdisk/www/staging/microFWImage";
+constexpr const char* kStagingFolder = shared_path(Shared::staging_folder);
+constexpr const char* kStaging = shared_path(Shared::staged_microcode);
 constexpr int kDownloadSeconds = 120;
 
 enum Command : uint32_t { kShow = 1, kGo = 2, kReserve = 3 };
@@ -103,7 +104,8 @@ int admin() {
 // descriptor of the file itself, never by name.
 int fetch_image(const char* url, uint32_t& size) {
   const std::string host = host_path(kStaging);
-  make_shared_folder(host_path(kStagingFolder));
+  // The daemon is handed the image by name: never in a folder of another user's.
+  if (!make_shared_folder(host_path(kStagingFolder))) return -1;
   unlink(host.c_str());
   if (download(url, kStaging, kDownloadSeconds) != 0) {
     unlink(host.c_str());

@@ -20,6 +20,7 @@
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
 #include "core/urls.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "maintenance/transfers.hpp"
 #include "zor_access.h"
@@ -48,8 +49,7 @@ constexpr int kFipsExtraSeconds = 30;
 const char* const kCurl = "/usr/sbin/curl";
 const char* const kTftp = "/usr/bin/tftp";
 const char* const kFtpput = "/usr/bin/ftpput";
-const char* const kCertificates = "/ramdisk/CA";
-const char* const kAuthorizedKeys = "/ramdisk/authorized_keys2";
+const char* const kAuthorizedKeys = shared_path(Shared::staged_keys);
 
 bool has_space(const char* s) {
   for (; *s; ++s)
@@ -103,7 +103,10 @@ int curl_argv(const std::string& url, int timeout, const char* output,
     std::string t = std::to_string(timeout);
     argv.insert(argv.end(), {"--connect-timeout", t, "--max-time", t});
   }
-  argv.insert(argv.end(), {"--capath", host_path(kCertificates)});
+  // A CA folder another user could have made or filled is no trust anchor:
+  // curl then checks against its own store, as when the folder is missing.
+  if (std::string ca = kept_folder_host(Shared::ca_folder); !ca.empty())
+    argv.insert(argv.end(), {"--capath", ca});
   if (output != nullptr) argv.insert(argv.end(), {"--output", host_path(output)});
   for (auto& word : interface_option(target)) argv.push_back(word);
   argv.insert(argv.end(), {"--silent"});
@@ -163,6 +166,8 @@ bool rejected_answer(const char* logical) {
 // A fresh, empty destination of the library's, so the tool never writes
 // through a name planted in a shared folder.
 bool fresh_destination(const char* logical) {
+  // The program writes it by name: only where no other user can swap the name.
+  if (!name_kept(host_path(logical))) return false;
   int fd = create_fresh(host_path(logical), O_WRONLY, 0600);
   if (fd < 0) return false;
   close(fd);

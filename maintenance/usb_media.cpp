@@ -21,6 +21,7 @@
 
 #include "core/fd.hpp"
 #include "core/platform.hpp"
+#include "core/shared_paths.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -48,8 +49,6 @@ constexpr size_t kVersionSize = 14;
 
 const char* const kKeyRoot = "/ramdisk/www/media/usbkey/";
 constexpr size_t kKeyRootLength = 26;
-const char* const kMediaFolder = "/ramdisk/www/media/";
-const char* const kDvdMount = "/ramdisk/www/media/vlq/";
 
 uint32_t be32_at(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -59,9 +58,11 @@ uint32_t be32_at(const unsigned char* p) {
 // Every file under the key matching one of the patterns, as usb:// URLs.
 std::vector<std::string> key_files(const std::vector<const char*>& patterns) {
   std::vector<std::string> out;
+  // Only the key root mounted: a folder another user made there lists nothing.
+  if (Fd key(open_kept_folder(shared_host(Shared::usb_key))); key.get() < 0) return out;
   StringList* list = StringList_new();
   if (list == nullptr) return out;
-  for (const char* p : patterns) FindFiles(list, "/ramdisk/www/media/usbkey", p);
+  for (const char* p : patterns) FindFiles(list, shared_path(Shared::usb_key), p);
   for (char* path = StringList_GetFirst(list); path != nullptr; path = StringList_GetNext(list))
     out.push_back(std::string(path));
   StringList_delete(list);
@@ -338,9 +339,12 @@ int vlq_mount_dvd(void) {
       std::fprintf(stderr, "%s: no media detected\n", name);
   }
   if (device.empty()) return -1;
-  mkdir(host_path(kMediaFolder).c_str(), 0755);
-  std::string point = host_path(kDvdMount);
-  if (mkdir(point.c_str(), 0444) != 0 && errno != EEXIST) return -1;
+  // Made and mounted by name only in folders root keeps: a link or another
+  // user's folder on the way would carry the mount elsewhere.
+  const std::string point = shared_host(Shared::dvd_mount);
+  if (!make_shared_folder(shared_host(Shared::media_folder))) return -1;
+  if (mkdir(point.c_str(), shared_row(Shared::dvd_mount).mode) != 0 && errno != EEXIST) return -1;
+  if (Fd kept(open_kept_folder(point)); kept.get() < 0) return -1;
   for (const char* type : {"iso9660", "udf"})
     if (mount(host_path(device).c_str(), point.c_str(), type, MS_RDONLY | MS_NOSUID, nullptr) == 0)
       return 0;
@@ -350,7 +354,8 @@ int vlq_mount_dvd(void) {
 
 int vlq_unmount_dvd(void) {
   if (authorize_factory() != 1) return -1;
-  std::string point = host_path(kDvdMount);
+  const std::string point = shared_host(Shared::dvd_mount);
+  if (Fd kept(open_kept_folder(point)); kept.get() < 0) return -1;
   if (umount(point.c_str()) != 0) return -1;
   rmdir(point.c_str());
   return 0;

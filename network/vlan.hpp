@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 
+#include "core/conf_store.hpp"
 #include "zor_network.h"
 
 namespace zor {
@@ -25,6 +26,11 @@ inline void set_vlan_u16(uint8_t (&b)[2], uint16_t v) {
 
 // VLAN off, entry 0 id 1 "Default", every port in VLAN 1.
 void vlan_factory(VlanInfo& info);
+
+// The working copy as the store rewrites it: in /ramdisk, made when missing,
+// and a copy made afresh takes the saved file's mode and owner (its status
+// lands in saved_stat, which must outlive the record).
+SettingsFile working_copy_file(struct stat& saved_stat);
 
 // Returned by an edit of change_vlan that leaves the working copy as it is.
 inline constexpr int kVlanAsIs = INT_MIN;
@@ -48,7 +54,8 @@ int change_vlan(const std::function<int(VlanInfo&)>& edit, bool announce = true,
 // content changed; the record's changed flag says whether it did.
 int update_vlan_changes(VlanInfo& info);
 // With save: the working copy saved to /etc/vlanconf and committed; then
-// event 8208 with the record as it reads now. The event's result.
+// event 8208 with the record as it reads now. 0, or the store's code when
+// the working copy could not be saved (then nothing is committed or sent).
 int commit_vlan_changes(int save);
 // The saved file copied back over a changed working copy.
 int revert_vlan_changes();

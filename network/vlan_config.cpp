@@ -13,8 +13,11 @@
 #include "core/clock.hpp"
 #include "core/detached.hpp"
 #include "core/fd.hpp"
+#include "core/conf_store.hpp"
 #include "core/platform.hpp"
+#include "core/process.hpp"
 #include "core/shared_file.hpp"
+#include "core/shared_paths.hpp"
 #include "access/changes.hpp"
 #include "network/settings_update.hpp"
 #include "network/vlan.hpp"
@@ -46,7 +49,6 @@ constexpr int kSystemError = 0xCCC10;
 constexpr int kInDhcpMode = 0xCCC55;
 constexpr int kEventVlanRevert = 8209;
 constexpr unsigned kUndoSeconds = 300;
-constexpr char kPidFile[] = "/ramdisk/vlan_pid";
 constexpr int kTrayInfoRequest = 65;
 constexpr size_t kTrayInfoSize = 2776;
 // The tray record's texts before its management address hold the product
@@ -88,26 +90,73 @@ bool holds_qn_module(int bay) {
 
 std::string entry_name(const VlanEntry& e) { return std::string(e.name, strnlen(e.name, VLAN_NAME_SIZE - 1)); }
 
-// The pid of a pending undo child, or 0: only a live process that leads its
-// own session (as the undo child does) counts, so a stale or planted number
-// never has a signal sent to it.
-pid_t pending_undo_child() {
-  Fd fd(open_shared(host_path(kPidFile), O_RDONLY));
-  if (fd.get() < 0) return 0;
-  char text[32] = {};
+// The pending undo child as the pid file names it: its pid ("%d\n", as the
+// file always held) and the start time the library recorded after it.
+struct UndoChild {
+  pid_t pid = 0;
+  unsigned long long start = 0;
+};
+
+// The undo child the pid file names, or none: only a file of root's own
+// counts (another user could otherwise name any process), and only while
+// that pid is still the process started then, never a later one.
+UndoChild pending_undo_child() {
+  Fd fd(open_shared(shared_host(Shared::vlan_pid), O_RDONLY, 0, SharedOwner::root_alone));
+  if (fd.get() < 0) return {};
+  char text[64] = {};
   read_at_most(fd.get(), text, sizeof text - 1);
-  long pid = std::strtol(text, nullptr, 10);
-  if (pid <= 0 || pid > 0x7fffffff) return 0;
-  if (kill(static_cast<pid_t>(pid), 0) != 0 || getsid(static_cast<pid_t>(pid)) != pid) return 0;
-  return static_cast<pid_t>(pid);
+  char* end = nullptr;
+  long pid = std::strtol(text, &end, 10);
+  if (pid <= 0 || pid > 0x7fffffff) return {};
+  UndoChild child{static_cast<pid_t>(pid), std::strtoull(end, nullptr, 10)};
+  if (child.start == 0 || process_start_time(child.pid) != child.start) return {};
+  return child;
 }
 
+// A fresh file of root's: whatever another user left under the name is
+// never written through.
 void write_pid_file(pid_t pid) {
-  Fd fd(open_shared(host_path(kPidFile), O_WRONLY | O_CREAT | O_TRUNC, 0644,
-                    SharedOwner::root_or_effective));
+  Fd fd(create_fresh(shared_host(Shared::vlan_pid), O_WRONLY, shared_row(Shared::vlan_pid).mode));
   if (fd.get() < 0) return;
   std::string text = std::to_string(pid) + "\n";
+  if (pid > 0) text += std::to_string(process_start_time(pid)) + "\n";
   write_all(fd.get(), text.data(), text.size());
+}
+
+// The working copy and the saved file are copied in process: the working
+// copy lies where any user can plant a link or a file of their own, so it
+// is read through the shared opener, never handed to cp. Either copy is one
+// rewrite of the store, so it waits for the writers of its target.
+int copy_into(const SettingsFile& target, const std::string& text) {
+  return rewrite_settings(target, [&](std::string& now, bool& changed) {
+    changed = now != text;
+    now = text;
+    return 0;
+  });
+}
+
+int save_working_copy() {
+  std::string text;
+  {
+    Fd fd(open_shared(shared_host(Shared::vlan_working), O_RDONLY, 0,
+                      shared_row(Shared::vlan_working).owner));
+    if (fd.get() < 0 || !read_all(fd.get(), text)) return kConfReadError;
+  }
+  SettingsFile saved;
+  saved.path = kVlanSavedFile;
+  saved.create = true;
+  saved.read_error = kConfReadError;
+  return copy_into(saved, text);
+}
+
+int restore_working_copy() {
+  std::string text;
+  if (!read_host_file(host_path(kVlanSavedFile), text)) return kConfReadError;
+  std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
+  struct stat saved_stat;
+  SettingsFile working = working_copy_file(saved_stat);
+  working.read_error = kConfReadError;
+  return copy_into(working, text);
 }
 
 // The module's addressing before a VLAN IP configuration, put back by the
@@ -142,11 +191,12 @@ int update_vlan_changes(VlanInfo& info) {
 
 int commit_vlan_changes(int save) {
   if (save) {
-    run_template(std::string("cp ") + vln_file + " " + kVlanSavedFile);
+    if (int rc = save_working_copy()) return rc;
     run_template("/etc/config -put");
     pause_seconds(1);
   }
-  return announce_current();
+  announce_current();
+  return 0;
 }
 
 int revert_vlan_changes() {
@@ -154,7 +204,7 @@ int revert_vlan_changes() {
     krel_syslog(5, "Nothing needs to be reverted as VLAN setting has not changed");
     return 0;
   }
-  run_template(std::string("cp ") + kVlanSavedFile + " " + vln_file);
+  if (int rc = restore_working_copy()) return rc;
   pause_seconds(1);
   announce_current();
   krel_syslog(5, "VLAN setting has been reverted back to saved FLASH config data");
@@ -338,7 +388,7 @@ int vln_factory_set(void) {
         return 0;
       }, false))
     return rc;
-  commit_vlan_changes(1);
+  if (int rc = commit_vlan_changes(1)) return rc;
   krel_syslog(LOG_NOTICE, "VLAN setting has been restored to factory defaults");
   return 0;
 }
@@ -358,7 +408,7 @@ int vln_revert_set(int seconds) {
 }
 
 int vln_ipconfig_set(const VlanIpConfig* config) {
-  if (pending_undo_child() > 0) return kPending;
+  if (pending_undo_child().pid > 0) return kPending;
   if (int rc = vlan_authorize()) return rc;
   if (config == nullptr) return -1;
   if (config->vlanId > VLAN_ID_MAX) return kBadVlanId;
@@ -405,9 +455,9 @@ int vln_ipconfig_set(const VlanIpConfig* config) {
 
 int vln_ipconfig_save(void) {
   if (int rc = vlan_authorize()) return rc;
-  if (pid_t child = pending_undo_child()) {
+  if (UndoChild child = pending_undo_child(); child.pid > 0) {
     krel_syslog(LOG_NOTICE, "Saving VLAN IPCONFIG changes");
-    kill(child, SIGKILL);
+    signal_if_started(child.pid, child.start, SIGKILL);
     save_config();
   }
   write_pid_file(0);

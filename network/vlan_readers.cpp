@@ -130,9 +130,7 @@ void vlan_factory(VlanInfo& info) {
   for (auto& port : info.portVlan) set_vlan_u16(port, 1);
 }
 
-int change_vlan(const std::function<int(VlanInfo&)>& edit, bool announce, VlanInfo* result) {
-  std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
-  VlanInfo info;
+SettingsFile working_copy_file(struct stat& saved_stat) {
   SettingsFile file;
   file.path = vln_file;
   file.limit = SIZE_MAX;  // a text too large for the readers reads as the factory record
@@ -141,10 +139,17 @@ int change_vlan(const std::function<int(VlanInfo&)>& edit, bool announce, VlanIn
   // A working copy made afresh from the saved file takes its mode and owner,
   // as a copy of it would.
   const std::string working = host_path(vln_file), saved = host_path(kVlanSavedFile);
-  struct stat saved_stat;
   if ((file_size(working) <= kVlanFileMin || !own_file(working)) &&
       file_size(saved) > kVlanFileMin && stat(saved.c_str(), &saved_stat) == 0)
     file.like = &saved_stat;
+  return file;
+}
+
+int change_vlan(const std::function<int(VlanInfo&)>& edit, bool announce, VlanInfo* result) {
+  std::lock_guard<std::recursive_mutex> lock(vlan_mutex());
+  VlanInfo info;
+  struct stat saved_stat;
+  const SettingsFile file = working_copy_file(saved_stat);
   int verdict = 0;
   bool send = false;
   auto change = [&](std::string& text, bool& changed) {

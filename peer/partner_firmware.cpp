@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/platform.hpp"
+#include "core/shared_paths.hpp"
 #include "core/text_copy.hpp"
 #include "peer/frame.hpp"
 #include "peer/records.hpp"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kEmptyFile = -7;
 constexpr int kCrcMismatch = -1;
-constexpr char kRamdisk[] = "/ramdisk/";
+constexpr const char* kRamdisk = shared_path(Shared::staged);
 constexpr size_t kReadBlock = 1024;  // the file is never held in memory whole
 
 struct FileKind {
@@ -47,8 +48,8 @@ thread_local FILE* sending = nullptr;
 // What the partner keeps its uploads under is not part of the token its
 // flash operations take: only a leading "/ramdisk/" goes.
 const char* file_token(const char* partner_path) {
-  if (std::strncmp(partner_path, kRamdisk, sizeof kRamdisk - 1) == 0)
-    return partner_path + sizeof kRamdisk - 1;
+  const size_t n = std::strlen(kRamdisk);
+  if (std::strncmp(partner_path, kRamdisk, n) == 0) return partner_path + n;
   return partner_path;
 }
 

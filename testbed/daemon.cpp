@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "testbed/fork_gate.hpp"
 #include "testbed/root.hpp"
 
 namespace fs = std::filesystem;
@@ -215,7 +216,13 @@ void Daemon::start() {
     fds_.push_back(fd);
   }
   ready_ = false;
-  thread_ = std::thread(&Daemon::run, this);
+  fork_gate::starting();
+  try {
+    thread_ = std::thread(&Daemon::run, this);
+  } catch (...) {
+    fork_gate::joined();
+    throw;
+  }
   std::unique_lock lock(mutex_);
   arrived_.wait(lock, [&] { return ready_; });
 }
@@ -225,6 +232,7 @@ void Daemon::stop() {
   char byte = 0;
   (void)!write(wake_[1], &byte, 1);
   thread_.join();
+  fork_gate::joined();
   for (int fd : fds_) close(fd);
   fds_.clear();
   close(wake_[0]);
@@ -301,15 +309,14 @@ int Daemon::deliver_event(const void* record, size_t size) {
 }
 
 void Daemon::run() {
+  fork_gate::running();
   // A reply to a reader that has gone raises SIGPIPE on this thread alone,
   // where it stays blocked and pending; the process never sees it.
   sigset_t pipe_signal;
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-  // Set up before start() returns, so that the idle loop allocates nothing: a
-  // test that forks while the daemon idles must not inherit a held
-  // allocator lock.
+  // Set up once: the loop allocates nothing outside serving a frame.
   std::vector<pollfd> fds;
   fds.push_back({wake_[0], POLLIN, 0});
   for (int fd : fds_) fds.push_back({fd, POLLIN, 0});
@@ -325,7 +332,12 @@ void Daemon::run() {
       int ms = ms_until(p.due);
       if (timeout < 0 || ms < timeout) timeout = ms;
     }
-    int r = poll(fds.data(), fds.size(), timeout);
+    int r;
+    {
+      // Only here may the test process fork.
+      fork_gate::Idle idle;
+      r = poll(fds.data(), fds.size(), timeout);
+    }
     if (r < 0 && errno != EINTR) break;
     if (r > 0 && fds[0].revents != 0) break;
     if (r > 0)

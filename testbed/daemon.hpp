@@ -1,6 +1,7 @@
 // A stand-in for the enclosure daemon: serves the device nodes of a root as
 // FIFOs, records every frame it receives, answers as the test scripts it and
-// fans events out to registered FIFOs. Runs in a thread of its own.
+// fans events out to registered FIFOs. Runs in a thread of its own, which
+// waits at its poll while the process forks (testbed/fork_gate.hpp).
 #pragma once
 
 #include <array>

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -223,13 +225,70 @@ int in_child(const std::function<int()>& fn) {
   return WEXITSTATUS(status);
 }
 
+namespace {
+
+bool take_ids(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
+  return setgroups(groups.size(), groups.data()) == 0 && setresgid(gid, gid, gid) == 0 &&
+         setresuid(uid, uid, uid) == 0;
+}
+
+}  // namespace
+
 int as_user(uid_t uid, gid_t gid, const std::function<int()>& fn, const std::vector<gid_t>& groups) {
-  return in_child([&] {
-    if (setgroups(groups.size(), groups.data()) != 0) return 97;
-    if (setresgid(gid, gid, gid) != 0) return 97;
-    if (setresuid(uid, uid, uid) != 0) return 97;
-    return fn();
-  });
+  return in_child([&] { return take_ids(uid, gid, groups) ? fn() : 97; });
+}
+
+ChildOnCall::ChildOnCall(uid_t uid, gid_t gid, std::function<int(const std::string&)> fn) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    throw std::runtime_error("ChildOnCall: socketpair");
+  fflush(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(ends[0]);
+    bool ids = take_ids(uid, gid, {});
+    // Each call: the text's length and bytes in, fn's result out.
+    for (uint32_t size; recv(ends[1], &size, sizeof size, MSG_WAITALL) == sizeof size;) {
+      std::string text(size, '\0');
+      if (size > 0 && recv(ends[1], text.data(), size, MSG_WAITALL) != static_cast<ssize_t>(size))
+        break;
+      int rc = 99;
+      try {
+        rc = ids ? fn(text) : 97;
+      } catch (...) {
+      }
+      if (send(ends[1], &rc, sizeof rc, MSG_NOSIGNAL) != sizeof rc) break;
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  socket_ = ends[0];
+  if (pid_ < 0) {
+    close(socket_);
+    throw std::runtime_error("ChildOnCall: fork");
+  }
+}
+
+ChildOnCall::~ChildOnCall() {
+  close(socket_);
+  kill(pid_, SIGKILL);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+int ChildOnCall::run(const std::string& text, int timeout_ms) {
+  std::string message(sizeof(uint32_t), '\0');
+  uint32_t size = static_cast<uint32_t>(text.size());
+  std::memcpy(message.data(), &size, sizeof size);
+  message += text;
+  if (send(socket_, message.data(), message.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(message.size()))
+    return -1;
+  pollfd p{socket_, POLLIN, 0};
+  int rc = -1;
+  if (poll(&p, 1, timeout_ms) <= 0 || recv(socket_, &rc, sizeof rc, MSG_WAITALL) != sizeof rc)
+    return -1;
+  return rc;
 }
 
 }  // namespace testbed

@@ -90,4 +90,23 @@ int in_child(const std::function<int()>& fn);
 int as_user(uid_t uid, gid_t gid, const std::function<int()>& fn,
             const std::vector<gid_t>& groups = {});
 
+// A child of the given ids forked now that runs fn later, each time run() is
+// called: for a test whose other process must act from within a stand-in's
+// handler, where a fork would copy a process whose main thread is busy. The
+// child ends with the object.
+class ChildOnCall {
+ public:
+  ChildOnCall(uid_t uid, gid_t gid, std::function<int(const std::string&)> fn);
+  ~ChildOnCall();
+  ChildOnCall(const ChildOnCall&) = delete;
+  ChildOnCall& operator=(const ChildOnCall&) = delete;
+
+  // fn(text) in the child: its result, or -1 when none came within the time.
+  int run(const std::string& text, int timeout_ms = 5000);
+
+ private:
+  pid_t pid_ = -1;
+  int socket_ = -1;
+};
+
 }  // namespace testbed

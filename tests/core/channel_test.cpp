@@ -583,14 +583,16 @@ TEST_F(Channel, AReplyFifoCannotBeTakenOverWhileTheRequestIsPending) {
   const auto secret = pattern(72, 0x40);
   const std::string theirs = root.path("/ramdisk/theirs");
   int attack = -1;
+  // The other user is started before the request: the daemon's thread may
+  // not fork while this thread is inside the call.
+  testbed::ChildOnCall other(tests::kOtherUser, tests::kOtherUser, [&](const std::string& reply) {
+    if (mkfifo(theirs.c_str(), 0666) != 0) return 1;
+    if (rename(theirs.c_str(), reply.c_str()) == 0) return 2;
+    if (unlink(reply.c_str()) == 0) return 3;
+    return errno == EPERM ? 0 : 4;
+  });
   daemon.on("/dev/enc_req", 402, [&](const Frame& f) {
-    const std::string reply = root.path(f.fifo);
-    attack = tests::as_other_user([&] {
-      if (mkfifo(theirs.c_str(), 0666) != 0) return 1;
-      if (rename(theirs.c_str(), reply.c_str()) == 0) return 2;
-      if (unlink(reply.c_str()) == 0) return 3;
-      return errno == EPERM ? 0 : 4;
-    });
+    attack = other.run(root.path(f.fifo));
     return Reply::with(0, secret);
   });
   struct Case {

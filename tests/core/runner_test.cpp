@@ -263,6 +263,46 @@ TEST(LaunchApp, ClosedStandardStreamsAreTheNullDevice) {
   EXPECT_EQ(LaunchAppAndWait("/bin/sh", err_only.get(), 5, 0), 0);
 }
 
+// The sanitizer's allocation hooks, where the build has them.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, size_t),
+    void (*free_hook)(const volatile void*)) __attribute__((weak));
+
+pid_t watched_parent = 0;
+constexpr int kAllocated = 113;
+
+// In a child of the watched process: it allocated before its exec.
+void end_allocating_child(const volatile void*, size_t) {
+  if (watched_parent != 0 && getpid() != watched_parent) _exit(kAllocated);
+}
+void on_free(const volatile void*) {}
+
+// A child of a program with threads can find an allocator lock held by one
+// of them, so the library's children take no memory between fork and exec.
+TEST(ChildStart, NothingIsAllocatedBetweenForkAndExec) {
+  if (__sanitizer_install_malloc_and_free_hooks == nullptr)
+    GTEST_SKIP() << "allocations are seen only in the sanitized build";
+  testbed::Root root;
+  root.stand_in("/usr/sbin/envput");
+  __sanitizer_install_malloc_and_free_hooks(end_allocating_child, on_free);
+  watched_parent = getpid();
+  Argv tru{"/bin/true"};
+  struct {
+    const char* name;
+    int status;
+  } starts[] = {
+      {"safe_system_argv", safe_system_argv(tru.get(), nullptr, nullptr, nullptr)},
+      {"safe_popen_argv", [&] {
+         FILE* f = safe_popen_argv(tru.get(), "r", nullptr, nullptr);
+         return f == nullptr ? -1 : safe_pclose(f);
+       }()},
+      {"LaunchAppAndWaitEx", LaunchAppAndWaitEx("/bin/true", tru.get(), 5, 0) << 8},
+      {"commit_nvram", commit_nvram("-n")},
+  };
+  watched_parent = 0;
+  for (const auto& s : starts) EXPECT_EQ(exit_code(s.status), 0) << s.name;
+}
+
 TEST(MoveEmptyArgs, MovesNullAndEmptyEntriesToTheEnd) {
   char a[] = "a", b[] = "b", c[] = "c", e1[] = "", e2[] = "";
   char* argv[] = {a, e1, nullptr, b, e2, c};

@@ -8,7 +8,9 @@
 #include "testbed/root.hpp"
 #include "tests/support/other_user.hpp"
 
+#include <filesystem>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -240,6 +242,71 @@ TEST_F(SharedFile, UnguessableNumbersNeverRepeatAcrossBatches) {
     seen.insert(n);
   }
   EXPECT_EQ(seen.size(), 100u);
+}
+
+// A folder or file handed to a program by name: only root's own (writable
+// by root alone), reached through folders that all keep their names, none
+// a link.
+TEST_F(SharedFile, KeptFoldersAndFiles) {
+  root.mkdir("/ramdisk/ca");
+  root.write("/ramdisk/ca/site.crt", "cert");
+  root.write("/ramdisk/bundle.pem", "bundle");
+  ASSERT_EQ(chmod(at("/ramdisk").c_str(), 01777), 0);
+  EXPECT_GE(zor::Fd(zor::open_kept_folder(at("/ramdisk/ca"))).get(), 0);
+  EXPECT_GE(zor::Fd(zor::open_kept_file(at("/ramdisk/bundle.pem"), O_RDONLY)).get(), 0);
+  zor::Fd folder(zor::open_kept_folder(at("/ramdisk/ca")));
+  EXPECT_EQ(zor::folder_names(folder.get()), std::vector<std::string>{"site.crt"});
+
+  // A folder above that does not keep names: another user could swap the path.
+  ASSERT_EQ(chmod(at("/ramdisk").c_str(), 0777), 0);
+  EXPECT_EQ(zor::open_kept_folder(at("/ramdisk/ca")), -1);
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_EQ(zor::open_kept_file(at("/ramdisk/bundle.pem"), O_RDONLY), -1);
+  ASSERT_EQ(chmod(at("/ramdisk").c_str(), 01777), 0);
+
+  // The node itself: another user's, writable by others, or a link.
+  ASSERT_EQ(chmod(at("/ramdisk/ca").c_str(), 0777), 0);
+  EXPECT_EQ(zor::open_kept_folder(at("/ramdisk/ca")), -1);
+  ASSERT_EQ(chmod(at("/ramdisk/ca").c_str(), 0755), 0);
+  ASSERT_EQ(chown(at("/ramdisk/ca").c_str(), tests::kOtherUser, tests::kOtherUser), 0);
+  EXPECT_EQ(zor::open_kept_folder(at("/ramdisk/ca")), -1);
+  ASSERT_EQ(chown(at("/ramdisk/bundle.pem").c_str(), tests::kOtherUser, tests::kOtherUser), 0);
+  EXPECT_EQ(zor::open_kept_file(at("/ramdisk/bundle.pem"), O_RDONLY), -1);
+  EXPECT_EQ(errno, EPERM);
+  root.mkdir("/etc/ca");
+  ASSERT_EQ(symlink(at("/etc/ca").c_str(), at("/ramdisk/linked").c_str()), 0);
+  EXPECT_EQ(zor::open_kept_folder(at("/ramdisk/linked")), -1);
+  root.write("/etc/ca/x.pem", "x");
+  EXPECT_EQ(zor::open_kept_file(at("/ramdisk/linked/x.pem"), O_RDONLY), -1);
+  EXPECT_GE(zor::Fd(zor::open_kept_file(at("/etc/ca/x.pem"), O_RDONLY)).get(), 0);
+  // No link on the way at all, kept or not.
+  EXPECT_EQ(zor::open_folder_no_links(at("/ramdisk/linked")), -1);
+  EXPECT_GE(zor::Fd(zor::open_folder_no_links(at("/ramdisk/ca"))).get(), 0);
+}
+
+// The link is put in place in one step over whatever holds the name, and
+// never in a folder where others could swap it.
+TEST_F(SharedFile, LinkReplacesWhatHoldsTheName) {
+  root.write("/etc/target", "keep");
+  root.write("/etc/banner", "banner");
+  ASSERT_EQ(chmod(at("/ramdisk").c_str(), 01777), 0);
+  for (int planted = 0; planted < 3; ++planted) {
+    SCOPED_TRACE(planted);
+    unlink(at("/ramdisk/web").c_str());
+    if (planted == 1) ASSERT_EQ(symlink(at("/etc/target").c_str(), at("/ramdisk/web").c_str()), 0);
+    if (planted == 2) root.write("/ramdisk/web", "theirs");
+    ASSERT_EQ(zor::replace_with_link(at("/etc/banner"), at("/ramdisk/web")), 0);
+    char target[512] = {};
+    ASSERT_GT(readlink(at("/ramdisk/web").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), at("/etc/banner"));
+    EXPECT_EQ(root.read("/etc/target"), "keep");
+  }
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(at("/ramdisk")))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"web"}) << "no temporary name left";
+  ASSERT_EQ(chmod(at("/ramdisk").c_str(), 0777), 0);
+  EXPECT_EQ(zor::replace_with_link(at("/etc/banner"), at("/ramdisk/web")), -1);
 }
 
 }  // namespace

@@ -89,13 +89,15 @@ TEST_F(FirmwareMgmtImageTest, OtherCallersAskRoot) {
   EXPECT_EQ(events_of(4688).size(), 1u);
   EXPECT_TRUE(root.calls("mount-firmware-mgmt").empty());
 
-  // With wait: answers for other pids are passed over.
+  // With wait: answers for other pids are passed over. Root's answers go
+  // out as the request arrives, from the daemon's thread: a thread of the
+  // test's own would run while the caller's child is forked.
   for (auto [dvd, want] : {std::pair{2, 0}, std::pair{3, 1}}) {
     clear();
-    std::thread answerer([&, dvd = dvd] {
-      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (events().empty() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    daemon.on("/dev/enc_cmd", 12, [this, dvd = dvd](const testbed::Frame& f) {
+      int32_t code = 0;
+      if (f.payload.size() >= 8) std::memcpy(&code, f.payload.data() + 4, 4);
+      if (code != 4681) return testbed::Reply::no_reply();
       for (int32_t pid : {555, 777}) {
         std::vector<uint8_t> s(sizeof(FirmwareMgmtSettings), 0);
         s[160] = pid == 777 ? static_cast<uint8_t>(dvd) : 2;
@@ -104,12 +106,12 @@ TEST_F(FirmwareMgmtImageTest, OtherCallersAskRoot) {
         auto record = event_record(kIsoStatus, 0, s);
         daemon.deliver_event(record.data(), record.size());
       }
+      return testbed::Reply::no_reply();
     });
     int rc = testbed::as_user(kAdmin, 0, [] {
       int r = firmware_mgmt_mount_iso(777, 1);
       return r == 0 ? 0 : r == kMountFailed ? 1 : 2;
     });
-    answerer.join();
     EXPECT_EQ(rc, want) << dvd;
   }
 }

@@ -368,6 +368,7 @@ TEST_F(FirmwareMgmtSettingsTest, IsoUrlChecksAndClearing) {
 }
 
 TEST_F(FirmwareMgmtSettingsTest, IsoUrlIsMountedOnceToCheckIt) {
+  root.mkdir("/ramdisk/CA");  // root's certificate folder, as the module keeps it
   conf("fwManagementEnabled", "1");
   conf("isoUrl", "http://192.0.2.8/old.iso");
   EXPECT_EQ(firmware_mgmt_set_iso_url("https://[2001:db8::8]:8443/fw/new.iso"), 0);

@@ -179,6 +179,37 @@ TEST_F(Languages, InstallingReplacesTheInstalledPack) {
   EXPECT_EQ(install_language_to_storage("/ramdisk/a b"), kNotAnImage);
 }
 
+// Only an image the caller could have removed goes: a file of another's
+// named by a caller running as root (which the gate lets through), or by
+// one refused, stays, and no link on the way is followed.
+TEST_F(Languages, OnlyTheCallersOwnImageIsRemoved) {
+  root.script("stg_flash", "", 1);
+  root.write("/etc/precious", "keep");
+  root.mkdir("/ramdisk/mine");
+  chown(root.path("/ramdisk/mine").c_str(), kUser, 2);
+  root.write("/ramdisk/mine/pack.img", "junk");
+  chown(root.path("/ramdisk/mine/pack.img").c_str(), kUser, 2);
+  ASSERT_EQ(symlink(root.path("/etc").c_str(), root.path("/ramdisk/linked").c_str()), 0);
+  for (const char* path : {"/etc/precious", "file:///etc/precious", "/ramdisk/linked/precious"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(testbed::in_child([&] {
+                if (setresuid(kUser, 0, 0) != 0) return 97;
+                return install_language_pack(path) == kNotAnImage ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(root.read("/etc/precious"), "keep");
+    EXPECT_EQ(testbed::as_user(kUser, 2, [&] { return install_language_pack(path) == kInsufficient ? 0 : 1; }),
+              0);
+    EXPECT_EQ(root.read("/etc/precious"), "keep");
+  }
+  // The caller's own image goes, allowed or not.
+  EXPECT_EQ(testbed::as_user(kUser, 2, [] {
+              return install_language_pack("/ramdisk/mine/pack.img") == kInsufficient ? 0 : 1;
+            }),
+            0);
+  EXPECT_FALSE(root.exists("/ramdisk/mine/pack.img"));
+}
+
 TEST_F(Languages, DownloadsAndRefusals) {
   EXPECT_EQ(add_language_pack(""), kAddFailed);
   EXPECT_EQ(add_language_pack("http://192.0.2.9/a b.img"), 0xCCC18);

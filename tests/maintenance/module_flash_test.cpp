@@ -553,6 +553,7 @@ TEST_F(Sync, OlderThisModuleIsWrittenFromThePartnersImage) {
 
 TEST_F(Sync, NewerThisModuleBuildsSendsAndWaitsForThePartner) {
   versions(3 * 256 + 60, 3 * 256 + 50);
+  root.write("/ramdisk/internal.img", "img");  // what the build leaves
   partner.events = {4610, 4612};
   testbed::SyslogReader log(root);
   int rc = 0;

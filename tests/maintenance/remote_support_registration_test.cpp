@@ -326,7 +326,10 @@ TEST_F(Registration, HostingServerMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     root.write("/etc/ers.conf", kErsConf, 0600);
-    if (c.ca) root.write("/ramdisk/CA-ers/site.crt", "certificate");
+    if (c.ca) {
+      root.write("/ramdisk/CA-ers/site.crt", "certificate");
+      root.write("/ramdisk/CA-bundle.ers.pem", "bundle");
+    }
     serve(++seq, registered_answer());
     ErsReply reply;
     ASSERT_EQ(enable_ers(2, "ignored", "ignored-too", c.host, 7906, 1, "de_DE", &reply), 0);

@@ -30,6 +30,7 @@ struct Transfers : EnclosureTest {
     root.stand_in("/usr/bin/tftp");
     root.stand_in("/usr/bin/ftpput");
     root.write("/etc/target", "secret");
+    root.mkdir("/ramdisk/CA");  // root's certificate folder, as the module keeps it
   }
   std::vector<Argv> argvs(const char* name) const {
     std::vector<Argv> out;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -241,11 +243,34 @@ TEST_F(VlanConfig, AWriteThatFailsIsReported) {
   EXPECT_FALSE(has(logged(), "VLAN setting has been restored to factory defaults"));
   ASSERT_EQ(rmdir(root.path("/ramdisk/.vlanconf.new").c_str()), 0);
   EXPECT_EQ(vln_id_add(10, "Lab Ten"), 0);
+
+  // Neither is a save that cannot be written: no commit, no event.
+  root.mkdir("/etc/.vlanconf.new");
+  const size_t events = vlan_events();
+  EXPECT_EQ(save_config(), 0xCCC5A);
+  EXPECT_EQ(root.read("/etc/vlanconf"), saved);
+  EXPECT_TRUE(root.calls("config").empty());
+  EXPECT_EQ(vlan_events(), events);
+  ASSERT_EQ(rmdir(root.path("/etc/.vlanconf.new").c_str()), 0);
+  EXPECT_EQ(save_config(), 0);
+  EXPECT_EQ(root.read("/etc/vlanconf"), working());
 }
 
-// The undo child is found only through the pid file, and only a live
-// process that leads its own session counts: a stale or planted pid is
-// never signalled.
+// The start time /proc gives a process, as the pid file records it after the pid.
+unsigned long long start_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 0; i < 19; ++i) fields >> field;
+  unsigned long long start = 0;
+  fields >> start;
+  return start;
+}
+
+// The undo child is found only through root's pid file, and only while the
+// pid is the process started then: a stale, reused or planted pid is never
+// signalled.
 TEST_F(VlanConfig, PendingUndoChild) {
   support::require_own_namespaces();
   pid_t leader = fork();
@@ -266,12 +291,19 @@ TEST_F(VlanConfig, PendingUndoChild) {
   std::strcpy(config.ipAddress, "192.0.2.44");
   std::strcpy(config.netMask, "255.255.255.0");
 
+  // A pid without its start time, or with another one (the pid taken over
+  // by a later process): left alone.
   root.write("/ramdisk/vlan_pid", std::to_string(follower) + "\n");
-  EXPECT_EQ(vln_ipconfig_save(), 0);  // not an undo child: left alone
+  EXPECT_EQ(vln_ipconfig_save(), 0);
   EXPECT_EQ(kill(follower, 0), 0);
   EXPECT_EQ(root.read("/ramdisk/vlan_pid"), "0\n");
+  root.write("/ramdisk/vlan_pid",
+             std::to_string(leader) + "\n" + std::to_string(start_of(leader) + 1) + "\n");
+  EXPECT_EQ(vln_ipconfig_save(), 0);
+  EXPECT_EQ(kill(leader, 0), 0);
 
-  root.write("/ramdisk/vlan_pid", std::to_string(leader) + "\n");
+  root.write("/ramdisk/vlan_pid",
+             std::to_string(leader) + "\n" + std::to_string(start_of(leader)) + "\n");
   EXPECT_EQ(vln_ipconfig_set(&config), 0xCCD4E);
   EXPECT_EQ(vln_ipconfig_save(), 0);
   int status = 0;
