@@ -4,7 +4,9 @@
 // that a lax reader takes again, as the same type, to a record that writes
 // back to the same XML. (A strict reader takes an empty element as
 // defaults, whose null members are then left out of what is written: only
-// a lax reader must take every record written.)
+// a lax reader must take every record written; calendar times before 1970
+// do not come back, as the interface has them.)
+#include <cctype>
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
@@ -12,6 +14,23 @@
 #include "testbed/soap_service_io.hpp"
 
 namespace {
+
+// Whether the XML holds a calendar time before 1970: the interface writes
+// the year 1 as "1-..." and reads it back as 1970, as soap_records notes.
+bool early_time(const std::string& xml) {
+  for (size_t at = xml.find('>'); at != std::string::npos; at = xml.find('>', at + 1)) {
+    size_t p = at + 1;
+    bool negative = p < xml.size() && xml[p] == '-';
+    if (negative) ++p;
+    size_t digits = p;
+    while (digits < xml.size() && std::isdigit(static_cast<unsigned char>(xml[digits]))) ++digits;
+    if (digits == p || digits - p > 9 || xml.compare(digits, 1, "-") != 0) continue;
+    const std::string rest = xml.substr(digits, 7);  // "-MM-DDT"
+    if (rest.size() < 7 || rest[3] != '-' || rest[6] != 'T') continue;
+    if (negative || std::stol(xml.substr(p, digits - p)) < 1970) return true;
+  }
+  return false;
+}
 
 // The element read through the dispatch written back, or false when
 // nothing was read.
@@ -34,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string xml(reinterpret_cast<const char*>(data + 1), size - 1);
   int type = 0, again = 0;
   std::string once, twice;
-  if (!read_and_write(mode, xml, type, once)) return 0;
+  if (!read_and_write(mode, xml, type, once) || early_time(once)) return 0;
   if (!read_and_write(SOAP_IO_DEFAULT, once, again, twice)) {
     std::fprintf(stderr, "type %d wrote what reads as nothing:\n%s\n", type, once.c_str());
     FUZZ_CHECK(false);
