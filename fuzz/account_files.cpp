@@ -31,20 +31,6 @@ namespace {
 
 const testbed::Root& root() { return fuzz::active_module(); }
 
-void write_file(const char* logical, const std::string& text) {
-  std::ofstream(root().path(logical), std::ios::binary | std::ios::trunc) << text;
-}
-
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> out;
-  while (!text.empty()) {
-    size_t nl = text.find('\n');
-    out.emplace_back(text.substr(0, nl));
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-  }
-  return out;
-}
-
 bool decimal_id(const std::string& t, uint32_t& out) {
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
   uint64_t v = 0;
@@ -79,7 +65,7 @@ std::optional<Account> account(const std::string& line) {
 
 template <typename Match>
 std::optional<Account> first(const std::string& text, Match match) {
-  for (const auto& l : lines_of(text))
+  for (const auto& l : fuzz::lines_of(text))
     if (auto a = account(l); a && match(*a)) return a;
   return std::nullopt;
 }
@@ -96,12 +82,12 @@ void same_entry(const struct passwd* p, const std::optional<Account>& want) {
 // Names and ids to look up: every line's, and a few of the input's own.
 std::vector<std::string> names_in(const std::string& text) {
   std::vector<std::string> out{"Administrator", "root", "qnmuser"};
-  for (const auto& l : lines_of(text)) out.push_back(l.substr(0, l.find(':')).c_str());
+  for (const auto& l : fuzz::lines_of(text)) out.push_back(l.substr(0, l.find(':')).c_str());
   return out;
 }
 std::vector<uint32_t> ids_in(const std::string& text) {
   std::vector<uint32_t> out{0, 1, 500, 5001};
-  for (const auto& l : lines_of(text)) {
+  for (const auto& l : fuzz::lines_of(text)) {
     auto parts = l.find(':');
     if (parts == std::string::npos) continue;
     out.push_back(static_cast<uint32_t>(std::strtoul(l.c_str() + parts + 1, nullptr, 10)));
@@ -113,7 +99,7 @@ std::vector<uint32_t> ids_in(const std::string& text) {
 }
 
 void passwd_file(const std::string& text) {
-  write_file("/etc/passwd", text);
+  root().write("/etc/passwd", text);
   for (const auto& name : names_in(text))
     same_entry(file_getpwnam(name.c_str()), first(text, [&](const Account& a) { return a.fields[0] == name; }));
   for (uint32_t uid : ids_in(text))
@@ -121,7 +107,7 @@ void passwd_file(const std::string& text) {
 }
 
 void ldapgroup_file(const std::string& text, size_t room) {
-  write_file("/etc/ldapgroup", text);
+  root().write("/etc/ldapgroup", text);
   auto buf = std::make_unique<char[]>(room + 8);
   auto fits = [&](const std::optional<Account>& a) {
     if (!a) return a;
@@ -172,9 +158,9 @@ bool bit(const BaySet& s, int index) {
 }
 
 void bayconf_file(const std::string& text) {
-  write_file("/etc/bayconf", text);
+  root().write("/etc/bayconf", text);
   std::vector<uint32_t> ids{1, 500, 5001};
-  for (const auto& l : lines_of(text)) ids.push_back(static_cast<uint32_t>(std::strtoul(l.c_str(), nullptr, 10)));
+  for (const auto& l : fuzz::lines_of(text)) ids.push_back(static_cast<uint32_t>(std::strtoul(l.c_str(), nullptr, 10)));
   for (uint32_t id : ids) {
     if (id >= 4000 && id <= 4999) continue;  // single sign-on: every bay
     UserBayAccess g;
@@ -186,7 +172,7 @@ void bayconf_file(const std::string& text) {
     // A grant: the first line of the id with a value holds a grant value.
     const std::string key = std::to_string(static_cast<int>(id)) + "=";  // "%d", as the file holds ids
     std::string value;
-    for (const auto& l : lines_of(text)) {
+    for (const auto& l : fuzz::lines_of(text)) {
       if (l.compare(0, key.size(), key) != 0) continue;
       std::string v = l.substr(key.size());
       if (!v.empty() && (v[0] == '\'' || v[0] == '"')) v.erase(0, 1);
@@ -206,7 +192,7 @@ void bayconf_file(const std::string& text) {
 // The uid map: a name only from a record as the map writes it (the name,
 // then NULs), and the uid the map gives that name back.
 void uid_map(const std::string& bytes, const std::string& names) {
-  write_file("/ramdisk/umap", bytes);
+  root().write("/ramdisk/umap", bytes);
   chmod(root().path("/ramdisk/umap").c_str(), 0600);
   const size_t records = bytes.size() / UMAP_RECORD_SIZE;
   for (uid_t uid = 4000; uid <= 4000 + records && uid <= 4999; ++uid) {
@@ -219,7 +205,7 @@ void uid_map(const std::string& bytes, const std::string& names) {
     FUZZ_CHECK(n >= 1 && n <= UMAP_RECORD_SIZE && rec.compare(0, n, name) == 0);
     FUZZ_CHECK(rec.find_first_not_of('\0', n) == std::string::npos);
   }
-  for (const auto& name : lines_of(names)) {
+  for (const auto& name : fuzz::lines_of(names)) {
     if (name.empty() || name.size() > UMAP_RECORD_SIZE) continue;
     uid_t uid = umap_getuid(name.c_str());
     if (uid == UMAP_NO_UID) continue;
@@ -233,12 +219,12 @@ void uid_map(const std::string& bytes, const std::string& names) {
 void trusted_names(const std::string& stored, const std::string& asked) {
   const std::string dir = root().path("/etc/sso");
   std::vector<std::string> held;
-  for (const auto& name : lines_of(stored)) {
+  for (const auto& name : fuzz::lines_of(stored)) {
     if (name.empty() || name.size() > 114 || name.find('/') != std::string::npos || held.size() >= 5) continue;
     std::ofstream(dir + "/" + name + ".tzo");
     held.push_back(name);
   }
-  for (const auto& line : lines_of(stored + "\n" + asked)) {
+  for (const auto& line : fuzz::lines_of(stored + "\n" + asked)) {
     const std::string name = line.c_str();
     bool want = false;
     for (const auto& h : held) want = want || h == name;
@@ -255,7 +241,7 @@ std::string field_after(const std::string& text, const char* tag, size_t max) {
 }
 
 void session_file(const std::string& content, size_t user_room, size_t server_room) {
-  write_file("/ramdisk/sessions/0123456789abcdef", content);
+  root().write("/ramdisk/sessions/0123456789abcdef", content);
   // A single-sign-on user's session, as the login program leaves it.
   const std::string path = root().path("/ramdisk/sessions/0123456789abcdef");
   FUZZ_CHECK(chown(path.c_str(), 4001, 0) == 0 && chmod(path.c_str(), 0600) == 0);

@@ -22,10 +22,6 @@ namespace {
 
 const testbed::Root& root() { return fuzz::active_module(); }
 
-void write_file(const char* logical, const std::string& text) {
-  std::ofstream(root().path(logical), std::ios::binary | std::ios::trunc) << text;
-}
-
 std::string read_file(const char* logical) { return root().read(logical); }
 
 template <size_t N>
@@ -128,7 +124,7 @@ void show(const EbipaInfoEx& x) {
 // /etc/ebipa.conf: the bays, DNS and NTP servers written back through
 // update_ebipa_key (the library's writer of those keys) read as before.
 void ebipa_conf(const std::string& text) {
-  write_file("/etc/ebipa.conf", text);
+  root().write("/etc/ebipa.conf", text);
   auto a = std::make_unique<EbipaInfoEx>();
   int rc = get_ebipa_info_ex(a.get());
   FUZZ_CHECK(rc == 0 || rc == -1);
@@ -187,7 +183,7 @@ void check_dev(const EbipaDevBay& b) {
 
 // /etc/ebipa.dev: written back whole through set_ebipa_dev_no_save.
 void ebipa_dev(const std::string& text) {
-  write_file("/etc/ebipa.dev", text);
+  root().write("/etc/ebipa.dev", text);
   auto a = std::make_unique<EbipaDevInfo>();
   if (get_ebipa_dev(a.get()) != 0) return;
   for (const auto& b : a->svb) check_dev(b);
@@ -214,7 +210,7 @@ bool same_v6(const EbipaV6Bay& x, const EbipaV6Bay& y) {
 
 // /etc/ebipav6.conf: written back whole through set_ebipav6_no_save.
 void ebipav6(const std::string& text) {
-  write_file("/etc/ebipav6.conf", text);
+  root().write("/etc/ebipav6.conf", text);
   auto a = std::make_unique<EbipaV6Info>();
   if (get_ebipav6_info(a.get()) != 0) return;
   for (int i = 0; i < EBIPA_DEVICE_POSITIONS + EBIPA_INTERCONNECT_BAYS; ++i) {
@@ -245,7 +241,7 @@ const char* const kFlags[] = {"httpFlag", "snmpFlag", "sshFlag", "telnetFlag", "
                               "sshKexDhg1", "fqdnEnabled"};
 
 void netconf(const std::string& text) {
-  write_file("/etc/netconf", text);
+  root().write("/etc/netconf", text);
   NetworkInfo a;
   if (get_network_info_no_auth(&a) != 0) return;
   // senderName's reader, like every dltem_find_tag, reads a last line

@@ -30,20 +30,6 @@ using zor::snmpv3::User;
 // format octet and "lab".
 const std::string kLocal = "0x80007ed9046c6162";
 
-void write_file(const char* logical, const std::string& text) {
-  std::ofstream(fuzz::active_module().path(logical), std::ios::binary | std::ios::trunc) << text;
-}
-
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> out;
-  while (!text.empty()) {
-    size_t nl = text.find('\n');
-    out.emplace_back(text.substr(0, nl));
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-  }
-  return out;
-}
-
 template <size_t N>
 bool terminated(const char (&field)[N]) {
   return std::memchr(field, '\0', N) != nullptr;
@@ -193,7 +179,7 @@ void user_line(const std::string& line) {
 }
 
 void v1_file(const std::string& text) {
-  write_file("/etc/snmp/snmpd.conf", text);
+  fuzz::active_module().write("/etc/snmp/snmpd.conf", text);
   SnmpInfo a;
   FUZZ_CHECK(get_snmp_info(&a) == 0);
   FUZZ_CHECK(terminated(a.sysName) && terminated(a.location) && terminated(a.contact) &&
@@ -210,7 +196,7 @@ void v1_file(const std::string& text) {
   back += std::string("rocommunity ") + a.readCommunity + "\n";
   back += std::string("rwcommunity ") + a.writeCommunity + "\n";
   for (uint32_t i = 0; i < n; ++i) back += trapsink_line(a.receivers[i]) + "\n";
-  write_file("/etc/snmp/snmpd.conf", back);
+  fuzz::active_module().write("/etc/snmp/snmpd.conf", back);
   SnmpInfo b;
   FUZZ_CHECK(get_snmp_info(&b) == 0);
   FUZZ_CHECK(same_or_shown(a, b, back));
@@ -218,9 +204,20 @@ void v1_file(const std::string& text) {
 
 const char* const kLevelNames[] = {"", "NoAuthNoPriv", "authNoPriv", "authPriv"};
 
+Receiver receiver_of(const SnmpV3TrapReceiver& t) {
+  Receiver r;
+  r.transport = t.transport;
+  r.host = t.host;
+  r.port = t.port;
+  r.user = t.user;
+  r.engine = t.engineId;
+  r.level = static_cast<int>(be32(t.securityLevel));
+  return r;
+}
+
 void v3_files(const std::string& agent, const std::string& local) {
-  write_file("/var/net-snmp/snmpd.conf", agent);
-  write_file("/etc/snmp/snmpd.local.conf", local);
+  fuzz::active_module().write("/var/net-snmp/snmpd.conf", agent);
+  fuzz::active_module().write("/etc/snmp/snmpd.local.conf", local);
   auto a = std::make_unique<SnmpV3Info>();
   FUZZ_CHECK(get_snmpv3_info(a.get()) == 0);
   FUZZ_CHECK(terminated(a->engineIdHex) && terminated(a->engineIdText));
@@ -246,18 +243,11 @@ void v3_files(const std::string& agent, const std::string& local) {
     FUZZ_CHECK(terminated(t.transport) && terminated(t.host) && terminated(t.port) &&
                terminated(t.user) && terminated(t.engineId));
     writable = writable && is_snmpv3_user_name(t.user) == 0;
-    Receiver r;
-    r.transport = t.transport;
-    r.host = t.host;
-    r.port = t.port;
-    r.user = t.user;
-    r.engine = t.engineId;
-    r.level = static_cast<int>(be32(t.securityLevel));
-    local_back += "trapsess " + zor::snmpv3::receiver_value(r, a->engineIdHex) + "\n";
+    local_back += "trapsess " + zor::snmpv3::receiver_value(receiver_of(t), a->engineIdHex) + "\n";
   }
   if (!writable) return;
-  write_file("/var/net-snmp/snmpd.conf", agent_back);
-  write_file("/etc/snmp/snmpd.local.conf", local_back);
+  fuzz::active_module().write("/var/net-snmp/snmpd.conf", agent_back);
+  fuzz::active_module().write("/etc/snmp/snmpd.local.conf", local_back);
   auto b = std::make_unique<SnmpV3Info>();
   FUZZ_CHECK(get_snmpv3_info(b.get()) == 0);
   // A rebuilt receiver takes our engine when it named none, and is an
@@ -268,12 +258,7 @@ void v3_files(const std::string& agent, const std::string& local) {
     SnmpV3TrapReceiver t = a->receivers[i];
     if (t.engineId[0] == '\0') std::memcpy(t.engineId, a->engineIdHex, sizeof t.engineId);
     t.inform[3] = strcasecmp(t.engineId, a->engineIdHex) != 0 ? 1 : 0;
-    Receiver r;
-    r.transport = t.transport;
-    r.host = t.host;
-    r.port = t.port;
-    r.user = t.user;
-    r.engine = t.engineId;
+    const Receiver r = receiver_of(t);
     bool duplicate = false;
     for (uint32_t h = 0; h < kept && !duplicate; ++h) {
       const SnmpV3TrapReceiver& held = a->receivers[h];
@@ -304,16 +289,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string second = in.text();
   switch ((kind & 0x7F) % 5) {
     case 0:
-      for (const auto& l : lines_of(first)) {
+      for (const auto& l : fuzz::lines_of(first)) {
         tokens(l, room);
         trapsink(l, kind & 0x80);
       }
       break;
     case 1:
-      for (const auto& l : lines_of(first)) trapsess(l, kind & 0x80);
+      for (const auto& l : fuzz::lines_of(first)) trapsess(l, kind & 0x80);
       break;
     case 2:
-      for (const auto& l : lines_of(first)) user_line(l);
+      for (const auto& l : fuzz::lines_of(first)) user_line(l);
       break;
     case 3: v1_file(first); break;
     default: v3_files(first, second); break;

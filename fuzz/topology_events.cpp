@@ -25,10 +25,6 @@ namespace {
 
 const testbed::Root& root() { return fuzz::active_module(); }
 
-void write_file(const char* logical, const std::string& text) {
-  std::ofstream(root().path(logical), std::ios::binary | std::ios::trunc) << text;
-}
-
 template <size_t N>
 bool terminated(const char (&field)[N]) {
   return std::memchr(field, '\0', N) != nullptr;
@@ -96,7 +92,7 @@ int entry_lines(const std::string& text, bool& exact) {
 }
 
 void hosts(const std::string& text) {
-  write_file("/etc/hosts", text);
+  root().write("/etc/hosts", text);
   auto t = std::make_unique<RackTopology>();
   std::memset(t.get(), 'Z', sizeof *t);
   FUZZ_CHECK(read_rack_topology_hosts(t.get()) == 0);
@@ -137,7 +133,7 @@ uint32_t be32(const uint8_t (&w)[4]) {
 }
 
 void events(const std::string& value) {
-  write_file("/etc/ers.conf", "ersServiceEvents=" + value + "\n");
+  root().write("/etc/ers.conf", "ersServiceEvents=" + value + "\n");
   auto a = std::make_unique<ErsServiceEventList>();
   std::memset(a.get(), 'Z', sizeof *a);
   int rc = get_ers_service_events_filter(a.get());
@@ -156,7 +152,7 @@ void events(const std::string& value) {
   }
   std::string back;
   for (uint32_t i = 0; i < n; ++i) back += (i ? ";" : "") + zor::service_event_text(a->events[i]);
-  write_file("/etc/ers.conf", "ersServiceEvents=" + back + "\n");
+  root().write("/etc/ers.conf", "ersServiceEvents=" + back + "\n");
   auto b = std::make_unique<ErsServiceEventList>();
   FUZZ_CHECK(get_ers_service_events_filter(b.get()) == 0);
   FUZZ_CHECK(be32(b->count) == n);
