@@ -105,6 +105,9 @@ struct passwd* ldap_lookup(const std::function<bool(const AccountFields&)>& matc
 }  // namespace
 
 bool split_account_line(std::string_view line, AccountFields& out) {
+  // Its fields are handed out as C strings: past a NUL a name would read
+  // as another account's.
+  if (line.find('\0') != std::string_view::npos) return false;
   std::string_view field[7];
   for (int i = 0; i < 6; ++i) {
     size_t colon = line.find(':');

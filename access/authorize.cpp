@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "access/accounts.hpp"
+#include "access/bay_grants.hpp"
 #include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/lines.hpp"
@@ -176,11 +177,8 @@ int get_bay_access_id(UserBayAccess* grant, uid_t id) {
   std::snprintf(key, sizeof key, "%d", static_cast<int>(id));
   char value[257] = {};
   if (find_tag_in_file("/etc/bayconf", key, value, 256) == 0) return 0;
-  unsigned long a = 0, b = 0;
-  int fields = std::sscanf(value, "%lu %lu", &a, &b);
-  if (fields < 1) return 0;
-  // The older one-number form grants both sides of each whole bay it names.
-  if (fields == 1) b = (a & 0xFFFF) | ((a & 0xFFFF) << 16);
+  uint32_t a = 0, b = 0;
+  if (!parse_bay_grant(value, a, b)) return 0;
   for (int i = 0; i < 16; ++i)
     if ((a >> i) & 1) bitaddset(&grant->bays, i);
   for (int i = 0; i < 32; ++i)

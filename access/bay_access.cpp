@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/bay_grants.hpp"
 #include "access/changes.hpp"
 #include "core/codes.hpp"
 #include "core/conf_store.hpp"
@@ -38,18 +39,6 @@ int authorize_change(const UserBayAccess& grant) {
 void widen(UserBayAccess& grant) {
   bitfillset(&grant.bays);
   grant.interconnects = 0xFF;
-}
-
-// A stored value: two numbers, or the older single number whose bays grant
-// both of their sides too.
-bool parse_value(std::string_view value, uint32_t& a, uint32_t& b) {
-  std::string text(value);
-  unsigned long x = 0, y = 0;
-  int n = std::sscanf(text.c_str(), "%lu %lu", &x, &y);
-  if (n < 1) return false;
-  a = static_cast<uint32_t>(x);
-  b = n == 2 ? static_cast<uint32_t>(y) : (a & 0xFFFF) | ((a & 0xFFFF) << 16);
-  return true;
 }
 
 // Splits "key=value": false when either part is empty.
@@ -142,6 +131,30 @@ int change(UserBayAccess grant, const Target& t, bool adding) {
 }
 
 }  // namespace
+
+// Sign, base and width are the writer's own: "-1" or a third number is no
+// grant, where a lenient scan would read every bay.
+bool parse_bay_grant(std::string_view value, uint32_t& a, uint32_t& b) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  uint32_t n[2] = {};
+  int count = 0;
+  for (size_t at = 0;;) {
+    while (at < value.size() && blank(value[at])) ++at;
+    if (at == value.size()) break;
+    if (count == 2) return false;
+    uint64_t v = 0;
+    const size_t start = at;
+    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at)
+      if ((v = v * 10 + static_cast<uint64_t>(value[at] - '0')) > 0xFFFFFFFFu) return false;
+    if (at == start || (at < value.size() && !blank(value[at]))) return false;
+    n[count++] = static_cast<uint32_t>(v);
+  }
+  if (count == 0) return false;
+  a = n[0];
+  b = count == 2 ? n[1] : (a & 0xFFFF) | ((a & 0xFFFF) << 16);
+  return true;
+}
+
 }  // namespace zor
 
 using namespace zor;
@@ -186,7 +199,9 @@ int merge_bay_access_line(const char* old_line, char* new_line, const void* valu
   const auto* line = static_cast<const BayAccessLine*>(value);
   std::string_view key, stored;
   uint32_t a = 0, b = 0;
-  if (!split_line(old_line, key, stored) || !parse_value(stored, a, b)) return -1;
+  if (!split_line(old_line, key, stored)) return -1;
+  // A stored value that grants nothing adds nothing.
+  if (!parse_bay_grant(stored, a, b)) a = b = 0;
   write_line(new_line, key, a | line->a, b | line->b);
   return 1;
 }
@@ -195,7 +210,7 @@ int clear_bay_access_line(const char* old_line, char* new_line, const void* valu
   const auto* line = static_cast<const BayAccessLine*>(value);
   std::string_view key, stored;
   uint32_t a = 0, b = 0;
-  if (!split_line(old_line, key, stored) || !parse_value(stored, a, b)) {
+  if (!split_line(old_line, key, stored) || !parse_bay_grant(stored, a, b)) {
     ConfLineWriter(new_line).put(old_line);
     return 0;
   }

@@ -203,6 +203,10 @@ const char* umap_getname(uid_t uid) {
   bool at_end = false;
   if (!read_record(fd.get(), static_cast<int>(uid - kFirstSso), rec, at_end) || rec[0] == '\0')
     return nullptr;
+  // Only a record as the map writes it (the name, then NULs) names anyone.
+  const size_t n = strnlen(rec, sizeof rec);
+  for (size_t i = n; i < sizeof rec; ++i)
+    if (rec[i] != '\0') return nullptr;
   std::memcpy(name, rec, sizeof rec);
   name[UMAP_RECORD_SIZE] = '\0';
   return name;

@@ -32,20 +32,6 @@ void write_all(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// Lines as the store sees them: a newline closes a line, a last line may
-// go without one.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    out.push_back(text.substr(pos, nl - pos));
-    pos = nl + 1;
-  }
-  return out;
-}
-
 int change_value(const char* old_line, char* new_line, const void* v) {
   return do_change_string(old_line, new_line, std::strchr(static_cast<const char*>(v), '\x1f') + 1);
 }
@@ -136,16 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(text.size() < CONF_FILE_SIZE);
   FUZZ_CHECK(read_conf("/etc/settings", buf, sizeof buf) == 0);
-  FUZZ_CHECK(e.changed == (after != text ? 1 : 0) || (e.changed == 1 && lines_of(after) == lines_of(text)));
+  FUZZ_CHECK(e.changed == (after != text ? 1 : 0) || (e.changed == 1 && fuzz::lines_of(after) == fuzz::lines_of(text)));
   auto belongs = [&](const std::string& l) {
     return l.size() > key.size() && l[key.size()] == delimiter && l.compare(0, key.size(), key) == 0;
   };
   std::vector<std::string> others_before, others_after;
-  for (auto& l : lines_of(text)) if (!belongs(l)) others_before.push_back(l);
+  for (auto& l : fuzz::lines_of(text)) if (!belongs(l)) others_before.push_back(l);
   int key_lines = 0;
   bool quoted = key.rfind("lcdUserNotes", 0) == 0 && delimiter == '=';
   std::string want = quoted ? key + delimiter + "'" + value + "'" : line;
-  for (auto& l : lines_of(after)) {
+  for (auto& l : fuzz::lines_of(after)) {
     if (!belongs(l)) {
       others_after.push_back(l);
       continue;

@@ -273,6 +273,11 @@ int queryLanguagePack(const char* file, LanguagePackInfo* entry) {
   if (file == nullptr || entry == nullptr) return -1;
   std::string text;
   if (!read_host_file(host_path(file), text)) return -1;
+  // A file that is no pack, or names no language, cannot be listed: its
+  // empty code would match every removal.
+  if (text.find("<languagepack") == std::string::npos ||
+      element(text, nullptr, "code", sizeof entry->code).c_str()[0] == '\0')
+    return -1;
   LanguagePackInfo e{};
   put(e.packName, sizeof e.packName, element(text, "languagepack", "name", sizeof e.packName));
   const std::string version = element(text, nullptr, "version", sizeof e.version);

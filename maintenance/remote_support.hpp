@@ -38,4 +38,7 @@ int announce_ers_settings(int code = kErsChanged);
 // the result of loading them.
 int load_record_service_events(ErsSettings* settings);
 
+// One event as a stored list holds it ("packed,sequence,time,id :serial").
+std::string service_event_text(const ErsServiceEvent& e);
+
 }  // namespace zor

@@ -91,7 +91,9 @@ std::string device_serial(uint32_t device, uint32_t bay) {
   return raw;
 }
 
-std::string event_text(const ErsServiceEvent& e) {
+}  // namespace
+
+std::string service_event_text(const ErsServiceEvent& e) {
   uint32_t packed = (be32(e.typeOfEvent) & 0xFF) | (be32(e.bayNumber) & 0xFF) << 8 |
                     (be32(e.flags) & 0xFF) << 16;
   char text[160];
@@ -101,6 +103,8 @@ std::string event_text(const ErsServiceEvent& e) {
                 std::string(e.deviceSerialNumber, strnlen(e.deviceSerialNumber, 20)).c_str());
   return std::string(text).substr(0, 111);
 }
+
+namespace {
 
 // One stored event: "packed,sequence,time,identifier :serial". An empty
 // identifier stays empty (the caller makes one).
@@ -116,9 +120,18 @@ bool parse_event(std::string_view piece, ErsServiceEvent& e, uint32_t& packed) {
   while (!id.empty() && (id.back() == ' ' || id.back() == '\t')) id.pop_back();
   size_t lead = id.find_first_not_of(" \t");
   id = lead == std::string::npos ? "" : id.substr(lead);
-  copy_text(e.indicationIdentifier, sizeof e.indicationIdentifier, id.substr(0, 36));
-  if (colon != std::string::npos)
-    copy_text(e.deviceSerialNumber, sizeof e.deviceSerialNumber, rest.substr(colon + 1, 20));
+  id.resize(std::min<size_t>(id.size(), 36));
+  while (!id.empty() && (id.back() == ' ' || id.back() == '\t')) id.pop_back();  // the cut may end on one
+  copy_text(e.indicationIdentifier, sizeof e.indicationIdentifier, id);
+  if (colon != std::string::npos) {
+    // Without trailing blanks, as a serial is taken from its record, so
+    // that the last event of a list (whose blanks the line loses) reads
+    // as any other.
+    std::string serial = rest.substr(colon + 1, 20);
+    while (!serial.empty() && (serial.back() == ' ' || serial.back() == '\t' || serial.back() == '\r'))
+      serial.pop_back();
+    copy_text(e.deviceSerialNumber, sizeof e.deviceSerialNumber, serial);
+  }
   packed = p;
   set_be32(e.sequence, seq);
   set_be32(e.timeOfEvent, static_cast<uint32_t>(when));
@@ -305,7 +318,7 @@ extern "C" int save_ers_service_events(ErsServiceEventList* a, ErsServiceEventLi
   for (int i = 0; i < 2; ++i) {
     int n = sort_ers_service_events(ERS_MAX_SERVICE_EVENTS, lists[i]->events, 0);
     set_be32(lists[i]->count, static_cast<uint32_t>(n));
-    for (int j = 0; j < n; ++j) texts[i] += (j ? ";" : "") + event_text(lists[i]->events[j]);
+    for (int j = 0; j < n; ++j) texts[i] += (j ? ";" : "") + service_event_text(lists[i]->events[j]);
   }
   SettingsUpdate update;
   update.set("ersServiceEvents", texts[0])

@@ -139,7 +139,8 @@ int trim_field(std::string_view& line, char* out, size_t width) {
   while (!f.empty() && std::isspace(static_cast<unsigned char>(f.front()))) f.remove_prefix(1);
   while (!f.empty() && std::isspace(static_cast<unsigned char>(f.back()))) f.remove_suffix(1);
   std::memset(out, 0, width);
-  std::memcpy(out, f.data(), std::min(f.size(), width - 1));
+  // Past a line's last field the view is empty and may hold no pointer.
+  if (!f.empty()) std::memcpy(out, f.data(), std::min(f.size(), width - 1));
   return 0;
 }
 

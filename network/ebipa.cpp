@@ -86,7 +86,15 @@ Group group_of(EbipaInfo& i, int type) {
           i.swmNtpCount, i.swmNtpServer, i.isConfiguredSwm};
 }
 
-void bump(uint8_t (&count)[4]) { set_be32(count, be32(count) + 1); }
+// The DNS (bits 0-2) and NTP (bits 3-4) slots whose last line holds a
+// server: a key on several lines is still one slot.
+void count_servers(Group g, unsigned held) {
+  unsigned dns = 0, ntp = 0;
+  for (int n = 0; n < 3; ++n) dns += (held >> n & 1) != 0;
+  for (int n = 0; n < 2; ++n) ntp += (held >> (3 + n) & 1) != 0;
+  set_be32(g.dns_count, dns);
+  set_be32(g.ntp_count, ntp);
+}
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -101,7 +109,7 @@ bool split(std::string_view line, std::string& key, std::string& value) {
   return true;
 }
 
-void read_group_line(Group g, const std::string& suffix, const std::string& value) {
+void read_group_line(Group g, const std::string& suffix, const std::string& value, unsigned& held) {
   if (suffix == "IPAddress") copy_text(g.ip, EBIPA_ADDRESS_SIZE, value);
   else if (suffix == "NetMask") copy_text(g.netmask, EBIPA_ADDRESS_SIZE, value);
   else if (suffix == "Gateway") copy_text(g.gateway, EBIPA_ADDRESS_SIZE, value);
@@ -110,12 +118,14 @@ void read_group_line(Group g, const std::string& suffix, const std::string& valu
     for (int n = 1; n <= 3; ++n) {
       if (suffix != "DNS" + std::to_string(n)) continue;
       copy_text(g.dns[n - 1], EBIPA_ADDRESS_SIZE, value);
-      if (value != "0.0.0.0") bump(g.dns_count);
+      const unsigned bit = 1u << (n - 1);
+      held = value != "0.0.0.0" ? held | bit : held & ~bit;
     }
     for (int n = 1; n <= 2; ++n) {
       if (suffix != "NTPServer" + std::to_string(n)) continue;
       copy_text(g.ntp[n - 1], EBIPA_ADDRESS_SIZE, value);
-      if (value != "0.0.0.0") bump(g.ntp_count);
+      const unsigned bit = 1u << (3 + n - 1);
+      held = value != "0.0.0.0" ? held | bit : held & ~bit;
     }
   }
 }
@@ -341,15 +351,17 @@ extern "C" int get_ebipa_info(EbipaInfo* info) {
   if (int rc = read_conf(kEbipaConf, buf.data(), buf.size())) return rc;
   LineReader lines(buf.data());
   std::string key, value;
+  unsigned held[2] = {};
   for (std::string_view line; lines.next(line);) {
     if (!split(line, key, value)) continue;
     for (int type : {EBIPA_DEVICE, EBIPA_INTERCONNECT}) {
       if (starts_with(key, prefix_of(type)))
-        read_group_line(group_of(*info, type), key.substr(3), value);
+        read_group_line(group_of(*info, type), key.substr(3), value, held[type == EBIPA_DEVICE ? 0 : 1]);
     }
   }
   for (int type : {EBIPA_DEVICE, EBIPA_INTERCONNECT}) {
     Group g = group_of(*info, type);
+    count_servers(g, held[type == EBIPA_DEVICE ? 0 : 1]);
     set_be32(g.configured, std::strcmp(g.ip, "0.0.0.0") != 0 && std::strcmp(g.netmask, "0.0.0.0") != 0);
   }
   return 0;
@@ -404,7 +416,7 @@ extern "C" int get_ebipa_info_ex(EbipaInfoEx* out) {
         set_be32(b.bayNumber, static_cast<uint32_t>(n));
         if (is_enabled) {
           set_be32(b.enabled, static_cast<uint32_t>(std::atoi(value.c_str())));
-        } else if (value != "0.0.0.0") {
+        } else if (value != "0.0.0.0" && !value.empty()) {  // empty is written as 0.0.0.0
           copy_text(b.ipAddress, sizeof b.ipAddress, value);
           Group g = group_of(info, type);
           uint32_t network = address_number(value.c_str()) & address_number(g.netmask);

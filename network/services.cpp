@@ -96,17 +96,21 @@ void store_slot(NetworkInfo& info, int index, std::string_view value) {
   if (is_ipv6_address(text.c_str()) && compress_ipv6_address(compressed, sizeof compressed, text.c_str()))
     text = compressed;
   copy_text(slot, NETWORK_IP_ALLOW_SIZE, text);
-  if (value != kFreeSlot) ++info.ipAllowCount;
 }
 
-void read_line(NetworkInfo& info, std::string_view line) {
+// `held` marks the trusted-host slots whose last line holds a host: a slot
+// on several lines is still one slot.
+void read_line(NetworkInfo& info, std::string_view line, unsigned& held) {
   size_t eq = line.find('=');
   if (eq == std::string_view::npos) return;
   std::string_view key = line.substr(0, std::min<size_t>(eq, 256));
   std::string_view value = line.substr(eq + 1, 256);
   if (key.find("ipAllow") != std::string_view::npos) {
     for (int i = 0; i < NETWORK_IP_ALLOW_COUNT; ++i)
-      if (key == "ipAllow" + std::to_string(i + 1)) store_slot(info, i, value);
+      if (key == "ipAllow" + std::to_string(i + 1)) {
+        store_slot(info, i, value);
+        held = value != kFreeSlot ? held | 1u << i : held & ~(1u << i);
+      }
     return;
   }
   for (const Field& f : kFields)
@@ -253,7 +257,9 @@ int get_network_info_no_auth(NetworkInfo* info) {
   char text[CONF_FILE_SIZE];
   if (int rc = read_conf(kNetconf, text, sizeof text)) return rc;
   LineReader lines(text);
-  for (std::string_view line; lines.next(line);) read_line(*info, line);
+  unsigned held = 0;
+  for (std::string_view line; lines.next(line);) read_line(*info, line, held);
+  for (int i = 0; i < NETWORK_IP_ALLOW_COUNT; ++i) info->ipAllowCount += held >> i & 1;
   // dltem_find_tag drops the single quotes a name with blanks is stored in.
   std::memset(info->senderName, 0, sizeof info->senderName);
   dltem_find_tag(text, "senderName", info->senderName, sizeof info->senderName - 1);

@@ -23,6 +23,7 @@
 #include "core/text_copy.hpp"
 #include "network/be_fields.hpp"
 #include "network/snmp.hpp"
+#include "network/snmpv3_lines.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
 #include "zor_network.h"
@@ -35,6 +36,7 @@ const char conf_objid_priv_aes[] = ".1.3.6.1.6.3.10.1.2.4";
 }
 
 namespace zor {
+using namespace snmpv3;
 namespace {
 
 constexpr const char* kLocalConf = "/etc/snmp/snmpd.local.conf";
@@ -95,12 +97,9 @@ std::string local_engine_octets(const std::string& text) {
   return std::string(reinterpret_cast<const char*>(kEnterprise), 4) + '\x04' + text;
 }
 
-struct User {
-  std::string name, engine;  // engine as hexadecimal text, "" for none
-  int auth = 0, priv = 0;
-};
+}  // namespace
 
-bool parse_create_user(const char* value, User& u) {
+bool snmpv3::parse_create_user(const char* value, User& u) {
   const char* p = value;
   std::string t;
   bool hex = false;
@@ -110,7 +109,7 @@ bool parse_create_user(const char* value, User& u) {
     u.engine = hex_of(t);
     if (!next_token(p, t, hex)) return false;
   }
-  if (t.size() > 32) return false;
+  if (t.empty() || t.size() > 32) return false;  // "0x" decodes to no name
   u.name = t;
   if (!next_token(p, t, hex)) return false;
   if (same_text(t, "MD5")) u.auth = SNMPV3_AUTH_MD5;
@@ -124,13 +123,13 @@ bool parse_create_user(const char* value, User& u) {
   return true;
 }
 
-bool parse_usm_user(const char* value, User& u) {
+bool snmpv3::parse_usm_user(const char* value, User& u) {
   const char* p = value;
   std::string f[9];
   bool hex = false;
   for (auto& field : f)
     if (!next_token(p, field, hex)) return false;
-  if (f[2].size() > kMaxOctets || f[3].size() > 32) return false;
+  if (f[2].size() > kMaxOctets || f[3].empty() || f[3].size() > 32) return false;
   u.engine = hex_of(f[2]);
   u.name = f[3];
   if (same_text(f[6], conf_objid_auth_md5)) u.auth = SNMPV3_AUTH_MD5;
@@ -141,6 +140,8 @@ bool parse_usm_user(const char* value, User& u) {
   else return false;
   return true;
 }
+
+namespace {
 
 // A user line of the agent's file ("createUser" or "usmUser").
 bool parse_user_line(const std::string& key, const char* value, User& u) {
@@ -160,14 +161,9 @@ bool split_line(std::string_view line, std::string& key, std::string& value) {
   return true;
 }
 
-struct Receiver {
-  std::string transport, host, port, user, engine;
-  int level = 1;
-  bool inform = false;
-  unsigned mask = 0;
-};
+}  // namespace
 
-bool parse_trapsess(const char* line, bool with_keyword, Receiver& r) {
+bool snmpv3::parse_trapsess(const char* line, bool with_keyword, Receiver& r) {
   const char* p = line;
   std::string t;
   bool hex = false;
@@ -204,7 +200,7 @@ bool parse_trapsess(const char* line, bool with_keyword, Receiver& r) {
   return target;
 }
 
-int compare(const Receiver& a, const SnmpV3TrapReceiver& b, unsigned mask) {
+int snmpv3::compare(const Receiver& a, const SnmpV3TrapReceiver& b, unsigned mask) {
   if (int c = compare_target(a.transport.c_str(), a.host.c_str(), a.port.c_str(), b.transport,
                              b.host, b.port, mask))
     return c;
@@ -214,6 +210,8 @@ int compare(const Receiver& a, const SnmpV3TrapReceiver& b, unsigned mask) {
     if (int c = std::strcmp(a.engine.c_str(), b.engineId)) return c;
   return 0;
 }
+
+namespace {
 
 template <size_t N>
 std::string text_of(const char (&field)[N]) {
@@ -263,16 +261,20 @@ bool holds_user(const SnmpV3Info& info, const std::string& name, const std::stri
   return false;
 }
 
-// The receiver line value for the given local engine id.
-std::string receiver_value(const Receiver& r, const std::string& local) {
+}  // namespace
+
+std::string snmpv3::receiver_value(const Receiver& r, const std::string& local) {
   std::string engine = r.engine.empty() ? local : r.engine;
+  // Whole: a host may take 64 characters alone, and a cut target names
+  // another receiver.
   std::string target = build_target(r.transport.c_str(), r.host.c_str(), r.port.c_str());
-  if (target.size() > 64) target.resize(64);
   std::string v = " -e " + engine + " -v 3 -u \"" + r.user + "\"";
   if (!same_text(engine, local)) v += " -Ci";
   v += std::string(" -l ") + kLevels[r.level >= 1 && r.level <= 3 ? r.level : 1] + " " + target;
   return v;
 }
+
+namespace {
 
 void agent_log(const char* text) { log(LOG_LOCAL0 | LOG_INFO, "%s", text); }
 

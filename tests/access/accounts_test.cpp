@@ -57,6 +57,19 @@ TEST_F(AccountFiles, PasswordEntriesByNameAndUid) {
   EXPECT_EQ(file_getpwnam("nobody"), nullptr);
   EXPECT_EQ(file_getpwnam(nullptr), nullptr);
   EXPECT_EQ(file_getpwuid(4242), nullptr);
+
+  // A line holding a NUL is no account: its name would read as another.
+  using namespace std::string_literals;
+  root.write("/etc/passwd", "ro\0ot:x:0:0::/:/bin/sh\neve:x:600:2::/:/bin\0/sh\n"s +
+                                "carol:x:601:2::/:/usr/bin/cli\n");
+  EXPECT_EQ(file_getpwuid(0), nullptr);
+  EXPECT_EQ(file_getpwnam("ro"), nullptr);
+  EXPECT_EQ(file_getpwuid(600), nullptr);
+  ASSERT_NE(file_getpwuid(601), nullptr);
+  root.write("/etc/ldapgroup", "Lab\0 Admins:x:5001:0::/:/usr/bin/cli\n"s);
+  struct passwd entry;
+  char buf[LDAP_PW_BUFSIZE];
+  EXPECT_EQ(ldap_getpwuid_r(5001, &entry, buf, sizeof buf), nullptr);
 }
 
 // The host's own accounts (found through the system's name service) must

@@ -232,7 +232,15 @@ TEST_F(Authorize, GrantFromBothLineForms) {
              "502=65536 0\n"
              "503=3 65537\n"
              "504=4294967295 4294967295\n"
-             "5001=1\n");
+             "5001=1\n"
+             // Values that are not one or two 32-bit numbers grant nothing.
+             "506=-1\n"
+             "507=12 13 14\n"
+             "508=0x10\n"
+             "509=5abc\n"
+             "510=4294967296 0\n"
+             "511=3 -1\n"
+             "512=3 1\r\n");
   struct Case {
     uid_t id;
     uint32_t word0, word1;
@@ -244,6 +252,13 @@ TEST_F(Authorize, GrantFromBothLineForms) {
       {503, 0x00010003, 0x00000001, 0, 0},  // bays 1, 2, sides 1A and 1B
       {504, 0xFFFFFFFF, 0x0000FFFF, 0xFF, 1},
       {5001, 0x00010001, 0x00000001, 0, 0},  // a directory group's line
+      {506, 0, 0, 0, 0},
+      {507, 0, 0, 0, 0},
+      {508, 0, 0, 0, 0},
+      {509, 0, 0, 0, 0},
+      {510, 0, 0, 0, 0},
+      {511, 0, 0, 0, 0},
+      {512, 0x00010003, 0, 0, 0},  // bays 1, 2, side 1A; a line end of another system's
       {505, 0, 0, 0, 0},                     // no line
       {3999, 0, 0, 0, 0},
       {4000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF, 1},  // single sign-on: everything

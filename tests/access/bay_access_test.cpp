@@ -89,6 +89,13 @@ TEST_F(BayAccess, OlderSingleNumberForm) {
   conf("500=" + std::to_string(3u << 24) + " 0\n");
   ASSERT_EQ(get_user_bay_access(&got, "admin"), 0);
   EXPECT_EQ(got.module, 1);
+
+  // A stored value that is no grant adds nothing to a change.
+  conf("500=-1\n");
+  ASSERT_EQ(get_user_bay_access(&got, "admin"), 0);
+  EXPECT_EQ(bytes_of(got), bytes_of(bays({})));
+  ASSERT_EQ(add_user_bay_access(bays({2}), "admin"), 0);
+  EXPECT_EQ(conf(), "500=2 0\n");
 }
 
 TEST_F(BayAccess, AdministratorsWithTheModuleFlag) {

@@ -104,6 +104,20 @@ TEST_F(Banner, SwitchingOnAndOff) {
   EXPECT_EQ(log.messages().back(), "Login Banner Text option disabled by at the Pelora Display");
   EXPECT_EQ(set_banner_conf_state(0), kAlreadyOff);
   EXPECT_EQ(set_banner_conf_state(2), -1);
+
+  // The web page's link already gone is no failure; one that cannot be
+  // removed is, before the audit line and the event.
+  ASSERT_EQ(set_banner_conf_state(1), 0);
+  unlink(root.path("/ramdisk/www/bannerfile.txt").c_str());
+  ASSERT_EQ(set_banner_conf_state(0), 0);
+  ASSERT_EQ(set_banner_conf_state(1), 0);
+  unlink(root.path("/ramdisk/www/bannerfile.txt").c_str());
+  root.mkdir("/ramdisk/www/bannerfile.txt/in-the-way");
+  clear();
+  log.messages();
+  EXPECT_EQ(set_banner_conf_state(0), -1);
+  EXPECT_TRUE(event_codes().empty());
+  EXPECT_TRUE(log.messages().empty());
 }
 
 // The saved pre-login text lies in /tmp: only root's own file is copied.

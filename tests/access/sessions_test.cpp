@@ -453,6 +453,15 @@ TEST_F(Sessions, RemovalOnBehalfOfThePartner) {
   int status = 0;
   ASSERT_EQ(waitpid(victim, &status, 0), victim);
   EXPECT_TRUE(WIFSIGNALED(status));
+
+  // The directory-group range: groups from 5000 on; a range that starts
+  // lower ends nothing of theirs.
+  root.write("/ramdisk/rtmp", "dora:x:5005:5003::/:/usr/bin/cli\n");
+  session("d5005", 5005, 2, 9990, 9000);
+  ASSERT_EQ(em_remove_sessions_and_processes(0, 0, 4999, 5010, nullptr, 0), 0);
+  EXPECT_EQ(left(), (std::vector<std::string>{"d5005", "p1"}));
+  ASSERT_EQ(em_remove_sessions_and_processes(0, 0, 5000, 5010, nullptr, 0), 0);
+  EXPECT_EQ(left(), std::vector<std::string>{"p1"});
 }
 
 // The trace file: started and stopped by uids 0 and 1 only, a function

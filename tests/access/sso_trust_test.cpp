@@ -176,6 +176,18 @@ TEST_F(Sso, FullUidMapReusesFreedRecords) {
   EXPECT_EQ(umap_getname(4007), std::string("new"));
 }
 
+// A record the map never writes (bytes after its name's NUL) names no one:
+// the name it would show is not the one its uid was given for.
+TEST_F(Sso, RecordWithBytesAfterItsNameNamesNoOne) {
+  std::string odd = record("eve");
+  odd[10] = 'x';
+  map(record("carol") + odd);
+  EXPECT_STREQ(umap_getname(4000), "carol");
+  EXPECT_EQ(umap_getname(4001), nullptr);
+  EXPECT_EQ(umap_getuid("eve"), 4002u);
+  EXPECT_STREQ(umap_getname(4002), "eve");
+}
+
 // The map lies in the shared scratch folder: another user's file or a link
 // planted there is never used.
 TEST_F(Sso, UidMapOnlyAsRootsOwnFile) {

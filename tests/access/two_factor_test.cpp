@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/hardware/enclosure_fixture.hpp"
+#include "tests/support/leftovers.hpp"
 #include "tests/support/own_namespaces.hpp"
 #include "tests/support/sessions.hpp"
 #include "zor_access.h"
@@ -200,7 +201,9 @@ TEST_F(TwoFactor, MappingsOfAnAccount) {
   EXPECT_TRUE(root.exists("/ramdisk/thumbprints/" + kSha1));
   EXPECT_EQ(remove_subject_hash_fingerprints(), -1);
   root.write("/ramdisk/CA/second.crt", "");
+  const int descriptors = support::open_descriptors();
   EXPECT_EQ(get_num_CA_certs("/ramdisk/CA"), 2);
+  EXPECT_EQ(support::open_descriptors(), descriptors);  // the folder is closed again
   EXPECT_EQ(get_num_CA_certs("/ramdisk/none"), -1);
 }
 

@@ -191,6 +191,8 @@ TEST_F(Display, Notes) {
   const std::string before = conf();
   for (const char* bad : {"say \"hi\"", "it's", "`cmd`"})
     EXPECT_EQ(set_lcd_user_notes(bad), kNotesFailed) << bad;
+  // Below Operator the notes are refused, unchanged.
+  EXPECT_EQ(testbed::as_user(kUser, 2, [] { return set_lcd_user_notes("mine") == kInsufficient; }), 1);
   EXPECT_EQ(conf(), before);
   ASSERT_EQ(reset_lcd_user_notes(), 0);
   char notes[LCD_NOTES_SIZE];

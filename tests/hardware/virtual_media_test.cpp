@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,20 @@
 #include "zor_core.h"
 #include "zor_hardware.h"
 #include "zor_maintenance.h"
+
+// The test program's nothrow array allocation, which the library's calls
+// reach too: once armed with n, the n-th such allocation from then fails.
+namespace {
+int fail_nothrow_array_new = 0;
+}  // namespace
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (fail_nothrow_array_new > 0 && --fail_nothrow_array_new == 0) return nullptr;
+  try {
+    return ::operator new[](size);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -371,6 +386,12 @@ TEST_F(VirtualMedia, EveryBayAtOnceInThreadsOfItsOwn) {
   EXPECT_EQ(em_virtual_media_insert_array(1, -1, 0, "", results), kBadBay);
   EXPECT_EQ(em_virtual_media_insert_array(1, 2, 0, "", nullptr), -1);
   EXPECT_EQ(em_virtual_media_insert_array(48, 0, 0, "", results), 0);
+  // Either of the two allocations failing: -2, and no bay is asked.
+  for (int n : {1, 2}) {
+    fail_nothrow_array_new = n;
+    EXPECT_EQ(em_virtual_media_insert_array(1, 2, 0, "", results), -2) << n;
+    EXPECT_EQ(fail_nothrow_array_new, 0) << n;
+  }
   EXPECT_TRUE(all_sent().empty());
 }
 

@@ -141,6 +141,11 @@ TEST_F(FirmwareMgmtImageTest, UrlHostsReplacedByAddresses) {
        "http://[2001:db8::8]/a.iso"},
       {"http://fw.example.test/a.iso", "other.example.test", "192.0.2.8", 0, 2, -1, nullptr},
       {"http://fw.example.test:81/a.iso", "fw.example.test", "192.0.2.8", 8080, 2, -1, nullptr},
+      // Missing parts and an empty host (which every URL would begin with).
+      {nullptr, "fw.example.test", "192.0.2.8", 0, 2, -1, "x"},
+      {"http://fw.example.test/a.iso", nullptr, "192.0.2.8", 0, 2, -1, "x"},
+      {"http://fw.example.test/a.iso", "fw.example.test", nullptr, 0, 2, -1, "x"},
+      {"http:///a.iso", "", "192.0.2.8", 0, 2, -1, "x"},
   };
   for (const auto& c : cases) {
     std::strcpy(out, "x");
@@ -150,6 +155,10 @@ TEST_F(FirmwareMgmtImageTest, UrlHostsReplacedByAddresses) {
   }
   std::string long_url = "http://h/" + std::string(118, 'a');
   EXPECT_EQ(replace_url_name(long_url.c_str(), "h", "192.0.2.8", 0, out, 500, 2), -1);
+  std::strcpy(out, "x");
+  EXPECT_EQ(replace_url_name("http://h/a.iso", "h", "192.0.2.8", 0, out, 0, 2), -1);
+  EXPECT_STREQ(out, "x");
+  EXPECT_EQ(replace_url_name("http://h/a.iso", "h", "192.0.2.8", 0, nullptr, sizeof out, 2), -1);
 }
 
 TEST_F(FirmwareMgmtImageTest, ImageChecksAndVersions) {

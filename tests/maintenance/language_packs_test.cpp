@@ -102,6 +102,34 @@ TEST_F(Languages, TheList) {
   EXPECT_EQ(getLanguageCode("French", text, 16), -1);
 }
 
+// A file named like a manifest that is no language pack (no pack element,
+// no language code) gives no entry, so removing every pack runs no tool
+// for it; the reader leaves the entry alone.
+TEST_F(Languages, AFileThatIsNoPackIsNotListed) {
+  root.write("/etc/languages/LanguageManifest_xx.xml", "not a manifest");
+  root.write("/etc/languages/LanguageManifest_yy.xml",
+             manifest("Lab French", 100, "2014-01-02", "French", "Francais", ""));
+  // A code that reads as empty text.
+  std::string nul_code = manifest("Lab German", 100, "2014-01-02", "German", "Deutsch", "de");
+  nul_code.insert(nul_code.find("de</code>"), 1, '\0');
+  root.write("/etc/languages/LanguageManifest_zz.xml", nul_code);
+  LanguagePackInfo e;
+  std::memset(&e, 'Z', sizeof e);
+  for (const char* file : {"/etc/languages/LanguageManifest_xx.xml", "/etc/languages/LanguageManifest_yy.xml",
+                           "/etc/languages/LanguageManifest_zz.xml"}) {
+    EXPECT_EQ(queryLanguagePack(file, &e), -1) << file;
+    EXPECT_EQ(e.code[0], 'Z') << file;
+  }
+  LanguageList* list = nullptr;
+  ASSERT_EQ(getLanguages("/etc/languages", &list), 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 1u);
+  std::free(list);
+  EXPECT_EQ(remove_language_pack("zz", 1), 0);
+  EXPECT_TRUE(root.calls("config_lang").empty());
+  EXPECT_TRUE(root.calls("flashput").empty());
+}
+
 TEST_F(Languages, Removing) {
   EXPECT_EQ(remove_language_pack("EN", 1), kEnglish);
   EXPECT_EQ(remove_language_pack("", 1), 0xCCDEA);

@@ -250,6 +250,11 @@ TEST_F(Modules, SyslogTextAndItsCutFirstLine) {
   EXPECT_EQ(get_em_syslog(1, buf, sizeof buf), kSyslogOpen);
   root.mkdir("/dev/syslog");  // opens, but cannot be read
   EXPECT_EQ(get_em_syslog(1, buf, sizeof buf), kSyslogReadFailed);
+  // No buffer, or no room in it: refused before the log is opened.
+  std::memset(buf, 'Z', sizeof buf);
+  EXPECT_EQ(get_em_syslog(1, nullptr, sizeof buf), -1);
+  EXPECT_EQ(get_em_syslog(1, buf, 0), -1);
+  EXPECT_EQ(buf[0], 'Z');
 }
 
 // Reading needs module rights at User level; clearing needs an Operator.
@@ -366,6 +371,10 @@ TEST_F(Modules, RemoteSyslogSettersReplaceTheirLineAndAnnounce) {
                             "Remote system log address set to logs.example.com",
                             "Remote system log port set to 1514",
                             "Remote system logging enabled to server logs.example.com, port 1514"}));
+
+  // The highest port is one.
+  ASSERT_EQ(set_remote_syslog_port(65535), 0);
+  EXPECT_NE(root.read("/etc/wrexconf").find("syslogServerPort=65535\n"), std::string::npos);
 
   // A key that is not stored is not added.
   root.write("/etc/wrexconf", "baudRate=9600\n");
@@ -511,6 +520,9 @@ TEST_F(Modules, EfuseResetPartnerFirstAndItsRefusals) {
   EXPECT_EQ(reset_krel_efuse(7), kBadBay);
   answer("/dev/enc_req", 122, {1});
   EXPECT_EQ(reset_krel_efuse(1), kDuringUpdate);
+  answer("/dev/enc_req", 122, {0});
+  // An Operator may not reset a module.
+  EXPECT_EQ(testbed::as_user(kOper, 1, [] { return reset_krel_efuse(1) == kInsufficient; }), 1);
   EXPECT_TRUE(sent("/dev/enc_cmd", 120).empty());
 }
 

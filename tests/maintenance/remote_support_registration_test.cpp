@@ -640,6 +640,10 @@ TEST_F(Registration, EncryptionPieces) {
     EXPECT_EQ(s[23], 8);
   }
   EXPECT_NE(seen[0].substr(16, 7), seen[1].substr(16, 7));
+  char buffer[24] = "Pass-word-0123-x";
+  EXPECT_EQ(ers_des_base64_encrypt(nullptr, sizeof buffer, encoded, sizeof encoded), -1);
+  EXPECT_EQ(ers_des_base64_encrypt(buffer, sizeof buffer, nullptr, sizeof encoded), -1);
+  EXPECT_STREQ(buffer, "Pass-word-0123-x");  // nothing padded or encrypted
 }
 
 }  // namespace

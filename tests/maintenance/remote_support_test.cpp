@@ -152,6 +152,10 @@ TEST_F(RemoteSupport, FindTagAndNumbers) {
   EXPECT_STREQ(big, "open only");
   EXPECT_EQ(ers_find_tag_in_file("/tmp/t.conf", "missing", big, sizeof big), 0);
   EXPECT_EQ(ers_find_tag_in_file("/tmp/none.conf", "n", big, sizeof big), 0);
+  // A value exactly as long as the buffer loses its last character to the NUL.
+  char exact[8];
+  EXPECT_EQ(ers_find_tag_in_file("/tmp/t.conf", "n", exact, sizeof exact), 7);
+  EXPECT_STREQ(exact, "1234567");
 
   struct {
     const char* text;
@@ -296,6 +300,13 @@ TEST_F(RemoteSupport, LockResetsTheProxy) {
 
   EXPECT_EQ(testbed::as_user(enclosure_test::kOper, 1, [] { return lock_ers(1) == kInsufficient ? 0 : 1; }),
             0);
+
+  // Settings that cannot be written: the store's failure, and no event.
+  clear();
+  root.mkdir("/etc/.ers.conf.new/in-the-way");  // where the store writes the new file
+  EXPECT_EQ(lock_ers(1), 0xCCC5A);
+  EXPECT_EQ(ers_text(), before);
+  EXPECT_TRUE(events_of(4).empty());
 }
 
 TEST_F(RemoteSupport, OverrideAndOnlineRegistration) {

@@ -164,6 +164,14 @@ TEST_F(ServiceEvents, StoredLists) {
   ers("ersOtherServiceEvents", "'65,1,0,x :;zz;65,2,0,y :'");
   ASSERT_EQ(get_ers_service_events_nonfilter(&list), 0);
   EXPECT_EQ(be(list.count), 1u);
+  // A serial reads the same wherever its event stands in the list, and an
+  // identifier cut to its 36 characters keeps no blank at its end.
+  ers("ersOtherServiceEvents", "65,1,0,x :SER1 \r;65,2,0," + std::string(35, 'i') + " j :SER2 ");
+  ASSERT_EQ(get_ers_service_events_nonfilter(&list), 0);
+  ASSERT_EQ(be(list.count), 2u);
+  EXPECT_STREQ(list.events[0].deviceSerialNumber, "SER1");
+  EXPECT_STREQ(list.events[1].deviceSerialNumber, "SER2");
+  EXPECT_EQ(list.events[1].indicationIdentifier, std::string(35, 'i'));
   ers("ersOtherServiceEvents", "7,1,0,x :");
   EXPECT_EQ(get_ers_service_events_nonfilter(&list), -1);
   ErsSettings s;

@@ -271,6 +271,15 @@ TEST(UpgradeTables, Parsers) {
   for (int i = 0; i < 45; ++i) many += "D|N|1|1|1\n";
   ASSERT_EQ(ParseUpGo(many.c_str(), &go), 0);
   EXPECT_EQ(go.count, 40u);
+  // A line with fewer fields than the record (the table's heading) leaves
+  // the rest empty.
+  std::memset(&show, 'Z', sizeof show);
+  ASSERT_EQ(ParseUpShow("Device  Name   Location\nMEZZ | Module\n", &show), 0);
+  ASSERT_EQ(show.count, 2u);
+  EXPECT_STREQ(show.records[0].device, "Device  Name   ");
+  EXPECT_STREQ(show.records[0].name, "");
+  EXPECT_STREQ(show.records[1].name, "Module");
+  EXPECT_STREQ(show.records[1].newVersion, "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/hardware/enclosure_fixture.hpp"
+#include "tests/support/leftovers.hpp"
 #include "tests/support/other_user.hpp"
 #include "zor_core.h"
 #include "zor_maintenance.h"
@@ -205,6 +206,31 @@ TEST_F(Transfers, PartialDownloadStopsAtTheLimit) {
   EXPECT_EQ(root.read("/ramdisk/fw.img"), "abc");
   EXPECT_EQ(download_partial("", "/ramdisk/fw.img", 5, 100), -1);
   EXPECT_EQ(download_partial(nullptr, "/ramdisk/fw.img", 5, 100), -1);
+}
+
+// Whatever the outcome, the source is closed and curl's process reaped.
+TEST_F(Transfers, PartialDownloadsLeaveNoSourceOrChild) {
+  root.write("/ramdisk/small.bin", "abc");
+  struct Case {
+    const char* url;
+    const char* destination;
+    const char* curl_output;
+    int rc;
+  } cases[] = {
+      {"https://10.0.0.5/img.bin", "/ramdisk/fw.img", "payload", 0},
+      {"https://10.0.0.5/img.bin", "/ramdisk/fw.img", "<html>404 Not Found</html>", kBadUrl},
+      {"https://10.0.0.5/img.bin", "/ramdisk/no-folder/fw.img", "payload", kFailed},
+      {"/ramdisk/small.bin", "/ramdisk/fw.img", nullptr, 0},
+      {"/ramdisk/small.bin", "/ramdisk/no-folder/fw.img", nullptr, kFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + " to " + c.destination);
+    if (c.curl_output != nullptr) root.script("curl", c.curl_output);
+    const int descriptors = support::open_descriptors(), children = support::children();
+    EXPECT_EQ(download_partial(c.url, c.destination, 7, 100), c.rc);
+    EXPECT_EQ(support::open_descriptors(), descriptors);
+    EXPECT_EQ(support::children(), children);
+  }
 }
 
 TEST_F(Transfers, StreamsAndErrorPages) {

@@ -115,6 +115,10 @@ TEST_F(UsbMedia, DevicesAndTheKeysDriveNumber) {
   EXPECT_EQ(physical_dvd_is_present(1), 0);
   module_status(EM_ROLE_STANDBY, true);
   EXPECT_EQ(check_usb_media_presence(1, nullptr), 0xCCC8B);
+  // A status that cannot be read is the answer, as get_em_status gives it.
+  EXPECT_EQ(check_usb_media_presence(3, nullptr), 0xCCC1F);
+  fail("/dev/enc_req", 99);
+  EXPECT_EQ(check_usb_media_presence(1, nullptr), 0xCCC36);
 }
 
 TEST_F(UsbMedia, UsbUrls) {

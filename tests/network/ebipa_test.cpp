@@ -50,6 +50,15 @@ TEST_F(Ebipa, GroupSettingsAndCounts) {
   EXPECT_EQ(be32(i.swmNtpCount), 1u);
   EXPECT_EQ(be32(i.isConfiguredSvb), 1u);
   EXPECT_EQ(be32(i.isConfiguredSwm), 0u);
+  // A key on several lines is one slot: the counts stay within the slots,
+  // and the last line of a slot decides whether it holds a server.
+  conf(std::string(kGroups) + kGroups + "svbDNS1=192.168.1.7\nsvbDNS3=0.0.0.0\n" +
+       "svbNTPServer1=192.168.1.8\nsvbNTPServer1=192.168.1.8\n");
+  ASSERT_EQ(get_ebipa_info(&i), 0);
+  EXPECT_STREQ(i.svbDns[0], "192.168.1.7");
+  EXPECT_EQ(be32(i.svbDnsCount), 1u);
+  EXPECT_EQ(be32(i.svbNtpCount), 2u);
+  EXPECT_EQ(be32(i.swmNtpCount), 1u);
   unlink(root.path("/etc/ebipa.conf").c_str());
   EXPECT_EQ(get_ebipa_info(&i), kReadError);
 }
@@ -101,6 +110,14 @@ TEST_F(Ebipa, VersionTwoPerBayKeys) {
   EXPECT_STREQ(ex.info.swmIpAddress, "10.1.0.0");
   EXPECT_EQ(be32(ex.swmBays[1].bayNumber), 2u);
   EXPECT_EQ(be32(ex.swmBays[0].bayNumber), 0u);
+
+  // An empty bay address is no address, as the writers store it: it gives
+  // the group no network part.
+  conf(std::string("ebipaVersion=2\n") + kGroups + "svbIPAddress1=192.168.1.31\nsvbIPAddress2=\n");
+  ASSERT_EQ(get_ebipa_info_ex(&ex), 0);
+  EXPECT_STREQ(ex.info.svbIpAddress, "192.168.1.0");
+  EXPECT_EQ(be32(ex.info.isConfiguredSvb), 1u);
+  EXPECT_STREQ(ex.svbBays[1].ipAddress, "");
 
   conf("ebipaVersion=3\n");
   EXPECT_EQ(get_ebipa_info_ex(&ex), -1);
@@ -180,6 +197,12 @@ TEST_F(Ebipa, ValidationMasksAndNothingWritten) {
   EXPECT_EQ(dev.swm[0].errorMask, 8u);
   EXPECT_EQ(root.read("/etc/ebipa.dev"), "version=0\n");
   EXPECT_TRUE(events().empty());
+  // Below Operator: refused before anything is checked or written.
+  EbipaDevInfo good{};
+  std::strcpy(good.svb[0].gateway, "10.0.0.1");
+  for (int (*set)(EbipaDevInfo*) : {set_ebipa_dev, set_ebipa_dev_no_save})
+    EXPECT_EQ(testbed::as_user(kUser, 2, [&] { return set(&good) == kInsufficient; }), 1);
+  EXPECT_EQ(root.read("/etc/ebipa.dev"), "version=0\n");
 
   struct Case {
     const char* what;

@@ -212,6 +212,12 @@ TEST_F(Addressing, StaticIpv6Addresses) {
                                                  "2001:db8::54", nullptr),
             0);
   EXPECT_EQ(netconf_text(), before);
+  // A file that cannot be written: the store's failure, nothing logged.
+  root.mkdir("/etc/.netconf.new/in-the-way");  // where the store writes the new file
+  EXPECT_EQ(set_em_network_static_ipv6_addresses(1, "2001:db8::31/64", "::", "::", "::", "::", nullptr),
+            0xCCC5A);
+  EXPECT_EQ(netconf_text(), before);
+  EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(Addressing, Ipv6GatewayAndDns) {

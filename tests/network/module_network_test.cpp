@@ -167,6 +167,18 @@ TEST_F(ModuleNetwork, LeaseAddressMustBeOnTheInterface) {
   EXPECT_EQ(slots(r).size(), 2u);
 }
 
+// The readers the record is built from, called on their own.
+TEST_F(ModuleNetwork, AddressReadersOnTheirOwn) {
+  make_link("eth1", "02:00:00:00:00:01");
+  ModuleNetworkInfoRecord r{};
+  int count = 0;
+  ASSERT_EQ(get_em_ipv6_link_local_addr(&r, &count), 0);
+  using Slots = std::vector<std::pair<uint32_t, std::string>>;
+  EXPECT_EQ(slots(r), (Slots{{1, "fe80::ff:fe00:1/64"}}));
+  EXPECT_EQ(get_em_ipv6_link_local_addr(nullptr, &count), -1);
+  EXPECT_EQ(get_em_network_info_from_ethtool(1, nullptr), -1);
+}
+
 TEST_F(ModuleNetwork, SixteenSlotsAtMost) {
   make_link("eth1", "02:00:00:00:00:01");
   netconf("ipv6StaticAddress2", "2001:0db8:0000:0000:0000:0000:0000:0021/64");

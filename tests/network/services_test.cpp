@@ -67,6 +67,14 @@ TEST_F(Services, RecordFieldByField) {
   EXPECT_EQ(at(i, 436, 47), "");
   EXPECT_EQ(i.ipAllowCount, 0);
 
+  // A slot on several lines counts once, as its last line has it.
+  std::string repeated = std::string(kNetconf) + "ipAllow2=0.0.0.0\n";
+  for (int n = 0; n < 6; ++n) repeated += "ipAllow3=192.0.2.6\n";
+  root.write("/etc/netconf", repeated);
+  i = info();
+  EXPECT_EQ(at(i, 436 + 47 * 2, 47), "192.0.2.6");
+  EXPECT_EQ(i.ipAllowCount, 1);  // slot 3 alone
+
   unlink(root.path("/etc/netconf").c_str());
   std::memset(&i, 0x5a, sizeof i);
   EXPECT_EQ(get_network_info_no_auth(&i), 0xCCC59);

@@ -289,6 +289,24 @@ TEST_F(SnmpV3, RemoteUsersAndTheirInforms) {
   EXPECT_EQ(be32(info().receiverCount), 0u);
 }
 
+// A receiver whose host name is near its 64 characters has a longer
+// target: written whole, it reads back as itself, also once the engine id
+// change has rewritten its line.
+TEST_F(SnmpV3, ALongTargetIsWrittenWhole) {
+  ASSERT_EQ(create_local("near"), 0);
+  const std::string host = "lab-trap-receiver-" + std::string(34, 'h') + ".example";
+  ASSERT_EQ(host.size(), 60u);
+  ASSERT_EQ(add_snmpv3_trapreceiver(("udp6:" + host + ":1162").c_str(), "near", nullptr, 1, 0), 0);
+  for (const char* engine : {"", "xyz"}) {
+    if (*engine) ASSERT_EQ(set_snmpv3_engineid(engine, nullptr, 0), 0);
+    SnmpV3Info i = info();
+    ASSERT_EQ(be32(i.receiverCount), 1u) << engine;
+    EXPECT_STREQ(i.receivers[0].transport, "udp6") << engine;
+    EXPECT_EQ(i.receivers[0].host, host) << engine;
+    EXPECT_STREQ(i.receivers[0].port, "1162") << engine;
+  }
+}
+
 TEST_F(SnmpV3, EngineIdFirstThenReceivers) {
   ASSERT_EQ(create_local("near"), 0);
   ASSERT_EQ(add_snmpv3_trapreceiver("10.0.0.1", "near", nullptr, 2, 0), 0);
@@ -379,6 +397,10 @@ TEST_F(SnmpV3, UnreadableFilesAndHeldLimits) {
   EXPECT_EQ(get_snmpv3_info(&i), 0xCCC59);
   unlink(root.path("/var/net-snmp/snmpd.conf").c_str());
   EXPECT_EQ(get_snmpv3_info(&i), 0);  // missing: no users
+  // A user name that decodes to nothing is no user, in either line form.
+  agent("createUser -e " + kLocal + " 0x MD5 \"x\" DES\n" + "usmUser 1 3 " + kLocal +
+        " 0x 0x NULL .1.3.6.1.6.3.10.1.1.3 0x5a .1.3.6.1.6.3.10.1.2.4 0x5a \"\"\n");
+  EXPECT_EQ(be32(info().userCount), 0u);
   std::string users;
   for (int n = 0; n < 11; ++n)
     users += "createUser -e " + kLocal + " \"u" + std::to_string(n) + "\" SHA \"x\" AES\n";
