@@ -46,11 +46,9 @@ constexpr int kNotAnImage = 0xCCD25;
 constexpr int kOlderNoForce = 0xCCD24;
 constexpr int kOlderInFips = 0xCCDA2;
 constexpr int kBelowMinimum = 0xCCDF3;
-constexpr int kNoRedundantKrel = 0xCCC95;
 constexpr int kOtherHardware = 0xCCCDE;
 constexpr int kSameVersion = 0xCCCE1;
 constexpr int kPartnerTooOld = 0xCCCE2;
-constexpr int kOtherKrelAbsent = 0xCCC94;  // "The other Krel is not present."
 
 constexpr int kEmptyImage = -7;
 constexpr int kTransferFirmware = 0;

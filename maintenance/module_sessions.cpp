@@ -20,8 +20,6 @@
 namespace zor {
 namespace {
 
-constexpr int kOtherKrelAbsent = 0xCCC94;
-constexpr int kBadValue = 0xCCDF2;  // "Invalid variable value."
 constexpr int kReqSessionList = 404;
 constexpr int kReqSessionInfo = 405;
 constexpr int kCmdRemoveSession = 406;
@@ -121,7 +119,7 @@ int get_tcp_conf(uint16_t* minutes) {
 
 int set_tcp_timeout(unsigned int minutes) {
   if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
-  if (minutes < 10 || minutes > 65535) return kBadValue;
+  if (minutes < 10 || minutes > 65535) return kInvalidVariableValue;
   SettingsUpdate update;
   update.set("tcpTimeout", std::to_string(minutes)).after(commit_enc_changes);
   if (int rc = update.apply(kWrexconf)) return rc;

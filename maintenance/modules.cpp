@@ -41,15 +41,11 @@ constexpr int kSyslogWriteFailed = 0xCCC0F;   // "An error occurred while writin
 constexpr int kSyslogReadFailed = 0xCCC11;    // "... restart Krel.(System Error 17)"
 constexpr int kSyslogOpenFailed = 0xCCC23;    // "An error occurred opening the enclosure System Log."
 constexpr int kGetKrelInfoFailed = 0xCCC37;   // "Getting Krel Information failed."
-constexpr int kOtherKrelAbsent = 0xCCC94;     // "The other Krel is not present."
-constexpr int kNoRedundantKrel = 0xCCC95;     // "No redundant Krel found."
 constexpr int kFailoverFailed = 0xCCCA4;      // "The Krel did not fail over."
-constexpr int kNotOnQb500 = 0xCCCE8;
 constexpr int kRemoteLogOff = 0xCCD1A;
 constexpr int kBadRemotePort = 0xCCD1B;
 constexpr int kNoRemoteAddress = 0xCCD1C;
 constexpr int kBadRemoteAddress = 0xCCD1D;
-constexpr int kStillInitializing = 0xCCD7E;
 constexpr int kDuringFirmwareUpdate = 0xCCDB9;
 constexpr int kNoResetWithoutPartner = 0xCCDBA;
 

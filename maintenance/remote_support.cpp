@@ -24,6 +24,7 @@
 
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/detached.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
@@ -37,12 +38,6 @@
 namespace zor {
 namespace {
 
-constexpr int kOverridden = 0xCCDFE;   // "Remote Support services are provided by other solution."
-constexpr int kInvalidCommand = 0xCCDA7;
-constexpr int kDisabled = 0xCCD74;
-constexpr int kBadScheme = 0xCCCA2;
-constexpr int kBadCharacter = 0xCCC18;
-constexpr int kNoFork = 0xCCC10;
 constexpr int kEnclosureInfoChanged = 4;
 
 void set_be16(uint8_t (&field)[2], uint16_t value) {
@@ -78,7 +73,7 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
 }
 
 int is_locked_or_overridden(const ErsSettings& s) {
-  if (be32(s.ersSolutionOverrideStatus) != 0) return kOverridden;
+  if (be32(s.ersSolutionOverrideStatus) != 0) return kRemoteSupportOverridden;
   if (be32(s.ersLockDirect) != 0) return kInvalidCommand;
   return 0;
 }
@@ -411,8 +406,8 @@ extern "C" int set_ers_proxy_url(const char* url, uint16_t port, const char* use
     stored = ("http://" + given).substr(0, 255);
   } else {
     size_t scheme = starts_with_nocase(given, "http://") ? 7 : starts_with_nocase(given, "https://") ? 8 : 0;
-    if (scheme == 0) return kBadScheme;
-    if (!is_ers_host(given.substr(scheme))) return kBadCharacter;
+    if (scheme == 0) return kUnsupportedUrlProtocol;
+    if (!is_ers_host(given.substr(scheme))) return kInvalidCharacter;
     stored = given.substr(0, 255);
   }
   int new_port = port != 0 ? port : (s.ersProxyPort[0] << 8 | s.ersProxyPort[1]);
@@ -464,8 +459,8 @@ extern "C" int send_ers_datacollection(uint32_t manual) {
   if (ok != 1) return ok;
   ErsSettings s;
   get_ers_settings_noauth(&s);
-  if (be32(s.ersSolutionOverrideStatus) != 0) return kOverridden;
-  if (be32(s.ersEnabled) != 1) return kDisabled;
+  if (be32(s.ersSolutionOverrideStatus) != 0) return kRemoteSupportOverridden;
+  if (be32(s.ersEnabled) != 1) return kRemoteSupportDisabled;
   int rc = start_detached([manual] {
     std::optional<std::string> program = program_path("/usr/sbin/data_collection");
     std::string arg = manual ? "-m" : "";
@@ -476,7 +471,7 @@ extern "C" int send_ers_datacollection(uint32_t manual) {
   });
   if (rc != 0) {
     remSupportLogger(3, "Failed to start data collection.\n");
-    return kNoFork;
+    return kSystemError;
   }
   return 0;
 }

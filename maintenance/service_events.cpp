@@ -16,6 +16,7 @@
 
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -29,8 +30,6 @@
 namespace zor {
 namespace {
 
-constexpr int kOverridden = 0xCCDFE;
-constexpr int kDisabled = 0xCCD74;
 constexpr int kBadTimeout = 0xCCD75;
 constexpr int kTestOrClear = 4169;
 constexpr int kMaintenanceSet = 4180;
@@ -342,8 +341,8 @@ extern "C" int clear_ers_service_events(void) {
 extern "C" int test_ers(void) {
   ErsSettings s;
   if (int rc = get_ers_settings(&s)) return rc;
-  if (be32(s.ersSolutionOverrideStatus) != 0) return kOverridden;
-  if (be32(s.ersEnabled) == 0) return kDisabled;
+  if (be32(s.ersSolutionOverrideStatus) != 0) return kRemoteSupportOverridden;
+  if (be32(s.ersEnabled) == 0) return kRemoteSupportDisabled;
   uint32_t zero = 0;
   generate_event(kTestOrClear, 0, &zero, sizeof zero);
   return 0;
@@ -352,9 +351,9 @@ extern "C" int test_ers(void) {
 extern "C" int set_ers_maintenance_mode(uint32_t on, uint32_t minutes, uint32_t expired) {
   ErsSettings s;
   if (int rc = get_ers_settings(&s)) return rc;
-  if (be32(s.ersSolutionOverrideStatus) != 0) return kOverridden;
+  if (be32(s.ersSolutionOverrideStatus) != 0) return kRemoteSupportOverridden;
   std::string user = acting_user();
-  if (be32(s.ersEnabled) == 0) return kDisabled;
+  if (be32(s.ersEnabled) == 0) return kRemoteSupportDisabled;
   // Checked in minutes: a large count times 60 would wrap.
   if ((minutes != 0 && (minutes < kMinTimeout / 60 || minutes > kMaxTimeout / 60)) || (on && minutes == 0))
     return kBadTimeout;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/detached.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
@@ -33,11 +34,6 @@
 namespace zor {
 namespace {
 
-constexpr int kBadBay = 0xCCC1F;
-constexpr int kOtherKrelAbsent = 0xCCC94;
-constexpr int kInDhcpMode = 0xCCC55;
-constexpr int kBadAddress = 0xCCC20;
-constexpr int kBadNetmask = 0xCCCC0;
 constexpr int kBadGateway = 0xCCCC1;
 constexpr int kBadDns1 = 0xCCCC2;
 constexpr int kBadDns2 = 0xCCCC3;
@@ -46,16 +42,12 @@ constexpr int kLinkLocal = 0xCCE35;
 constexpr int kIpv6Exists = 0xCCD40;
 constexpr int kIpv6Unknown = 0xCCD41;
 constexpr int kIpv6Full = 0xCCD42;
-constexpr int kNeedStaticAddress = 0xCCE1B;
 constexpr int kNeedStaticIpv6 = 0xCCE1C;
-constexpr int kSameAddress = 0xCCDAD;
 constexpr int kBadSpeed = 0xCCD13;
 constexpr int kBadDuplex = 0xCCD14;
-constexpr int kSystemError = 0xCCC10;
 constexpr int kNoDynamicDns = 0xCCDDB;
 constexpr int kNoUserDomain = 0xCCDFF;
 constexpr int kUserDomainInUse = 0xCCE15;
-constexpr int kBadDomain = 0xCCC5F;
 constexpr int kBadHostName = 0xCCD3D;
 
 constexpr uint32_t kAnyRole = EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE;
@@ -71,7 +63,7 @@ constexpr int kNicPause = 3;
 template <class Local, class Remote>
 int local_or_partner(int bay, Local local, Remote remote) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), kAnyRole)) return rc;
-  if (!is_bay_number(bay, 'M')) return kBadBay;
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
   if (bay == get_em_id()) return local();
   if (!is_redundant()) return kOtherKrelAbsent;
   return remote();
@@ -240,14 +232,15 @@ int configure_em_static(int bay, const char* ip, const char* mask, const char* g
       [&] {
         ModuleNetworkInfoRecord r;
         if (int rc = own_record(r)) return rc;
-        if (ip == nullptr || !is_ip_address(ip) || std::strcmp(ip, kZero) == 0) return kBadAddress;
-        if (mask == nullptr || !is_net_mask(mask)) return kBadNetmask;
+        if (ip == nullptr || !is_ip_address(ip) || std::strcmp(ip, kZero) == 0)
+          return kInvalidIpAddress;
+        if (mask == nullptr || !is_net_mask(mask)) return kInvalidNetmask;
         const char* optional[] = {gateway, dns1, dns2};
         const int codes[] = {kBadGateway, kBadDns1, kBadDns2};
         for (int i = 0; i < 3; ++i)
           if (given(optional[i]) && !is_ip_address(optional[i])) return codes[i];
         if (int rc = own_record(r)) return rc;
-        if (r.ipswapFlag && check_for_em_dup_ip(ip)) return kSameAddress;
+        if (r.ipswapFlag && check_for_em_dup_ip(ip)) return kKrelsShareAddress;
         const char* current[] = {r.gateway, r.dns1, r.dns2};
         bool changed = false;
         for (int i = 0; i < 3; ++i)
@@ -276,7 +269,7 @@ int set_em_gateway(int bay, const char* gateway) {
         ModuleNetworkInfoRecord r;
         if (int rc = own_record(r)) return rc;
         if (r.dhcpFlag) return kInDhcpMode;
-        if (gateway == nullptr || !is_ip_address(gateway)) return kBadAddress;
+        if (gateway == nullptr || !is_ip_address(gateway)) return kInvalidIpAddress;
         if (std::strcmp(gateway, r.gateway) == 0) return 0;
         SettingsUpdate update;
         update.set("defaultGateway", gateway);
@@ -385,7 +378,7 @@ int set_em_ipv6_address(int bay, const char* address, int prefix_length, int add
         if (add) {
           if (match >= 0) return kIpv6Exists;
           if (count == 3) return kIpv6Full;
-          if (r.ipswapFlag && check_for_em_dup_ipv6(text.c_str())) return kSameAddress;
+          if (r.ipswapFlag && check_for_em_dup_ipv6(text.c_str())) return kKrelsShareAddress;
           next = held;
           next[count] = text;
         } else {
@@ -584,11 +577,11 @@ int set_em_overridedhcpdn(int bay, int override_dhcp_domain) {
 
 int set_em_domain_name(int bay, const char* name) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), kAnyRole)) return rc;
-  if (!is_bay_number(bay, 'M')) return kBadBay;
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
   ModuleNetworkInfoRecord r;
   if (int rc = get_em_network_info(bay, &r)) return rc;
   if (name == nullptr) name = "";
-  if (name[0] != '\0' && is_domainName(name) != 0) return kBadDomain;
+  if (name[0] != '\0' && is_domainName(name) != 0) return kInvalidDomain;
   if (name[0] == '\0' && r.overrideDHCPDN) return kUserDomainInUse;
   if (bay != get_em_id()) return remote_set_em_domain_name(bay, name);
   if (dynamic_dns_off(r)) return kNoDynamicDns;
@@ -609,7 +602,7 @@ int set_em_domain_name(int bay, const char* name) {
 
 int set_em_name(int bay, const char* name) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), kAnyRole)) return rc;
-  if (!is_bay_number(bay, 'M')) return kBadBay;
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
   if (name == nullptr || !is_hostname(name)) return kBadHostName;
   if (bay != get_em_id()) return is_redundant() ? remote_set_em_name(bay, name) : kOtherKrelAbsent;
   ModuleStatusRecord status;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
@@ -31,8 +32,6 @@ namespace zor {
 namespace {
 
 constexpr int kNoMacAddress = 0xCCC5B;
-constexpr int kOtherKrelAbsent = 0xCCC94;
-constexpr int kBadBay = 0xCCC1F;
 constexpr char kResolvConf[] = "/etc/resolv.conf";
 constexpr char kRouteTable[] = "/proc/net/route";
 constexpr char kInet6Table[] = "/proc/net/if_inet6";
@@ -211,7 +210,7 @@ int get_em_network_info_no_auth(int bay, ModuleNetworkInfoRecord* record) {
 int get_em_network_info_no_auth_ex(int bay, ModuleNetworkInfoRecord* record, int flags) {
   if (record == nullptr) return -1;
   std::memset(record, 0, sizeof *record);
-  if (!is_bay_number(bay, 'M')) return kBadBay;
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
   if (bay == get_em_id()) {
     RecordLock lock((flags & EM_NETINFO_HOLD_SEMAPHORE) != 0);
     return get_em_network_info_helper(record, flags);
