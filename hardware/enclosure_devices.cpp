@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/codes.hpp"
+#include "core/local_or_partner.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -261,10 +262,9 @@ int get_thermal_info_ex(int32_t kind, int32_t index, void* info) {
     case SENSOR_KIND_KREL: {
       if (!is_bay_number(index, 'M')) return kBadBayNumber;
       if (int rc = user_on_active()) return rc;
-      int own = get_em_id();
-      if (index != own && !is_redundant()) return kOtherKrelAbsent;
+      if (int rc = module_reachable(index)) return rc;
       // The daemon answers for the module it runs beside.
-      index = own;
+      index = get_em_id();
       break;
     }
     case SENSOR_KIND_ENCLOSURE:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/codes.hpp"
+#include "core/local_or_partner.hpp"
 #include "core/platform.hpp"
 #include "access/changes.hpp"
 #include "network/settings_update.hpp"
@@ -40,9 +41,7 @@ int session_call(int bay, bool arguments_ok, Local local, Remote remote) {
   if (rc != 1) return rc;
   if (!arguments_ok) return -1;
   if (!is_bay_number(bay, 'M')) return kBadBayNumber;
-  if (bay == get_em_id()) return local();
-  if (!is_redundant()) return kOtherKrelAbsent;
-  return remote();
+  return local_or_partner(bay, local, remote);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "core/codes.hpp"
 #include "core/fd.hpp"
+#include "core/local_or_partner.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
@@ -88,15 +89,6 @@ void put_be32(uint8_t* p, uint32_t v) {
 
 int authorize_module(uint32_t level, uint32_t roles) {
   return authorize(module_access(), level, roles);
-}
-
-// The rest of the local-or-partner rule once the caller is authorized and the
-// bay checked: this module's work here, the partner's through its service.
-int local_or_partner(int bay, const std::function<int()>& local,
-                     const std::function<int()>& partner) {
-  if (bay == get_em_id()) return local();
-  if (!is_redundant()) return kOtherKrelAbsent;
-  return partner();
 }
 
 // get_em_info and get_em_sysinfo answer the second bay of an enclosure with

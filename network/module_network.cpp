@@ -18,6 +18,7 @@
 #include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/lines.hpp"
+#include "core/local_or_partner.hpp"
 #include "core/platform.hpp"
 #include "core/text_copy.hpp"
 #include "network/be_fields.hpp"
@@ -211,12 +212,13 @@ int get_em_network_info_no_auth_ex(int bay, ModuleNetworkInfoRecord* record, int
   if (record == nullptr) return -1;
   std::memset(record, 0, sizeof *record);
   if (!is_bay_number(bay, 'M')) return kBadBayNumber;
-  if (bay == get_em_id()) {
-    RecordLock lock((flags & EM_NETINFO_HOLD_SEMAPHORE) != 0);
-    return get_em_network_info_helper(record, flags);
-  }
-  if (!is_redundant()) return kOtherKrelAbsent;
-  return remote_get_em_network_info(bay, record);
+  return local_or_partner(
+      bay,
+      [&] {
+        RecordLock lock((flags & EM_NETINFO_HOLD_SEMAPHORE) != 0);
+        return get_em_network_info_helper(record, flags);
+      },
+      [&] { return remote_get_em_network_info(bay, record); });
 }
 
 int get_em_network_info_helper(ModuleNetworkInfoRecord* record, int flags) {
