@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/source_scan.hpp"
@@ -57,47 +58,57 @@ std::set<long> table_codes() {
 
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// The words, numbers and single marks of code without comments or literals.
-std::vector<std::string> tokens(const std::string& code) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < code.size();) {
-    if (std::isspace(static_cast<unsigned char>(code[i]))) {
-      ++i;
-    } else if (word_char(code[i])) {
-      size_t j = i;
-      while (j < code.size() && word_char(code[j])) ++j;
-      out.push_back(code.substr(i, j - i));
-      i = j;
-    } else {
-      out.push_back(std::string(1, code[i++]));
-    }
+// The next word, number or single mark of code from `at` on (empty at the
+// end), `at` moved past it.
+std::string_view next_token(const std::string& code, size_t& at) {
+  while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+  const size_t from = at;
+  if (at < code.size() && word_char(code[at])) {
+    while (at < code.size() && word_char(code[at])) ++at;
+  } else if (at < code.size()) {
+    ++at;
   }
-  return out;
+  return std::string_view(code).substr(from, at - from);
+}
+
+// The last mark before `at` that is not white space; 0 at the start.
+char mark_before(const std::string& code, size_t at) {
+  while (at > 0 && std::isspace(static_cast<unsigned char>(code[at - 1]))) --at;
+  return at > 0 ? code[at - 1] : '\0';
 }
 
 // A hexadecimal number's value (any u or l suffix dropped), or -1 for any
 // other token.
-long hex_value(std::string token) {
-  while (!token.empty() && std::strchr("uUlL", token.back()) != nullptr) token.pop_back();
+long hex_value(std::string_view token) {
+  while (!token.empty() && std::strchr("uUlL", token.back()) != nullptr) token.remove_suffix(1);
   if (token.size() < 3 || token.size() > 10 || token[0] != '0' || (token[1] != 'x' && token[1] != 'X'))
     return -1;
   for (size_t i = 2; i < token.size(); ++i)
     if (!std::isxdigit(static_cast<unsigned char>(token[i]))) return -1;
-  return static_cast<long>(std::stoull(token, nullptr, 16));
+  return static_cast<long>(std::stoull(std::string(token), nullptr, 16));
 }
 
 // The codes a file's code writes as numbers. A range row of a table ({first,
 // last}) bounds codes rather than returns them and is left out.
 std::set<long> codes_written(const std::string& text, const std::set<long>& known) {
-  const std::vector<std::string> t = tokens(tests::split_source(text).code);
+  const std::string code = tests::split_source(text).code;
   std::set<long> out;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (i > 0 && i + 3 < t.size() && t[i - 1] == "{" && t[i + 1] == "," && hex_value(t[i + 2]) >= 0 &&
-        t[i + 3] == "}") {
-      i += 3;
+  for (size_t at = code.find('0'); at != std::string::npos; at = code.find('0', at)) {
+    const size_t start = at;
+    if (start > 0 && word_char(code[start - 1])) {
+      ++at;
       continue;
     }
-    const long value = hex_value(t[i]);
+    const long value = hex_value(next_token(code, at));
+    if (value < 0) continue;
+    if (mark_before(code, start) == '{') {
+      size_t after = at;
+      if (next_token(code, after) == "," && hex_value(next_token(code, after)) >= 0 &&
+          next_token(code, after) == "}") {
+        at = after;
+        continue;
+      }
+    }
     if (known.count(value)) out.insert(value);
   }
   return out;
@@ -106,25 +117,34 @@ std::set<long> codes_written(const std::string& text, const std::set<long>& know
 // The names of the integer constants a file defines, each name of a
 // "const int kA = 1, kB = 2;" counted.
 std::set<std::string> constants_defined(const std::string& text) {
-  const std::vector<std::string> t = tokens(tests::split_source(text).code);
-  static const std::set<std::string> types = {"int", "long", "int32_t", "uint32_t"};
+  const std::string code = tests::split_source(text).code;
+  static const std::set<std::string_view> types = {"int", "long", "int32_t", "uint32_t"};
   std::set<std::string> out;
-  for (size_t i = 0; i + 1 < t.size(); ++i) {
-    if (t[i] != "const" && t[i] != "constexpr") continue;
-    size_t j = i + 1;
-    if (t[j] == "unsigned") ++j;
-    if (j >= t.size() || !types.count(t[j])) continue;
-    ++j;
-    while (j + 1 < t.size() && t[j + 1] == "=") {
-      out.insert(t[j]);
+  for (size_t at = code.find("const"); at != std::string::npos; at = code.find("const", at)) {
+    if (at > 0 && word_char(code[at - 1])) {
+      ++at;
+      continue;
+    }
+    const std::string_view word = next_token(code, at);
+    if (word != "const" && word != "constexpr") continue;
+    std::string_view type = next_token(code, at);
+    if (type == "unsigned") type = next_token(code, at);
+    if (!types.count(type)) continue;
+    // Each name = value, to the comma or semicolon outside brackets.
+    for (;;) {
+      const std::string_view name = next_token(code, at);
+      size_t after = at;
+      if (name.empty() || next_token(code, after) != "=") break;
+      out.insert(std::string(name));
+      at = after;
       int depth = 0;
-      for (j += 2; j < t.size(); ++j) {
-        if (t[j] == "(" || t[j] == "{") ++depth;
-        if (t[j] == ")" || t[j] == "}") --depth;
-        if (depth == 0 && (t[j] == "," || t[j] == ";")) break;
+      std::string_view t;
+      while (!(t = next_token(code, at)).empty()) {
+        if (t == "(" || t == "{") ++depth;
+        if (t == ")" || t == "}") --depth;
+        if (depth == 0 && (t == "," || t == ";")) break;
       }
-      if (j >= t.size() || t[j] == ";") break;
-      ++j;
+      if (t != ",") break;
     }
   }
   return out;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,8 +26,14 @@ struct SourceText {
 inline SourceText split_source(const std::string& src) {
   SourceText out;
   out.code.reserve(src.size());
+  size_t kept = 0;  // src from here up to the scan is code not yet copied
   auto blank = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) out.code += src[k] == '\n' ? '\n' : ' ';
+    out.code.append(src, kept, from - kept);
+    const size_t start = out.code.size();
+    out.code.append(src, from, to - from);
+    std::replace_if(out.code.begin() + static_cast<std::ptrdiff_t>(start), out.code.end(),
+                    [](char c) { return c != '\n'; }, ' ');
+    kept = to;
   };
   size_t i = 0;
   const size_t n = src.size();
@@ -45,7 +52,7 @@ inline SourceText split_source(const std::string& src) {
       }
     }
     line_start = c == '\n';
-    size_t end = i + 1;
+    size_t end;
     if (c == '/' && i + 1 < n && src[i + 1] == '/') {
       end = src.find('\n', i);
       if (end == std::string::npos) end = n;
@@ -69,15 +76,15 @@ inline SourceText split_source(const std::string& src) {
         text += src[j];
       }
       if (c == '"') out.literals.push_back(text);
-      end = j + 1;
+      end = std::min(j + 1, n);
     } else {
-      out.code += c;
       ++i;
       continue;
     }
-    blank(i, std::min(end, n));
+    blank(i, end);
     i = end;
   }
+  out.code.append(src, kept, std::min(i, n) - kept);
   return out;
 }
 
