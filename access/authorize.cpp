@@ -39,9 +39,7 @@ __attribute__((visibility("hidden"))) std::atomic<uint8_t> zor_kept_module_role{
 namespace zor {
 namespace {
 
-constexpr int kNotInTransition = 0xCCC8C;
 constexpr int kNotInActive = 0xCCC8D;
-constexpr int kStillInitializing = 0xCCD7E;  // "The Krel is still initializing. ..."
 constexpr int kModuleStatusKind = 99;
 constexpr size_t kMaxGroupsRead = 32;
 constexpr size_t kRtmpMax = 1 << 20;

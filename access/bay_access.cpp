@@ -23,8 +23,6 @@
 namespace zor {
 namespace {
 
-constexpr int kNoSuchUser = 0xCCC05;
-constexpr int kNoSuchGroup = 0xCCC79;
 constexpr int kCannotRevoke = 0xCCD3C;  // "Bay privileges cannot be revoked for Administrators ..."
 constexpr const char* kBayconf = "/etc/bayconf";
 
@@ -107,9 +105,9 @@ int has_module(const Target& t) {
 
 int change(UserBayAccess grant, const Target& t, bool adding) {
   if (int rc = authorize_change(grant)) return rc;
-  if (t.name == nullptr) return t.group ? kNoSuchGroup : kNoSuchUser;
+  if (t.name == nullptr) return t.group ? kNoSuchLdapGroup : kNoSuchUser;
   if (t.group) {
-    if (!lgroup_exists(t.name)) return adding ? kNoSuchUser : kNoSuchGroup;
+    if (!lgroup_exists(t.name)) return adding ? kNoSuchUser : kNoSuchLdapGroup;
   } else {
     if (!user_exists(t.name)) return kNoSuchUser;
     if (user_is_protected(t.name)) return kInsufficientPrivileges;
@@ -176,7 +174,7 @@ int ldap_fill_data(BayAccessLine* line, UserBayAccess grant, const char* name) {
   std::string copy(name);
   struct passwd entry;
   char buf[LDAP_PW_BUFSIZE];
-  if (ldap_getpwnam_r(copy.data(), &entry, buf, sizeof buf) == nullptr) return kNoSuchGroup;
+  if (ldap_getpwnam_r(copy.data(), &entry, buf, sizeof buf) == nullptr) return kNoSuchLdapGroup;
   *line = BayAccessLine{};
   std::snprintf(line->key, sizeof line->key, "%d", static_cast<int>(entry.pw_uid));
   line_numbers(*line, grant);
@@ -245,12 +243,12 @@ int get_user_bay_access(UserBayAccess* grant, const char* name) {
 
 int get_lgroup_bay_access(UserBayAccess* grant, const char* name) {
   if (grant == nullptr) return -1;
-  if (name == nullptr) return kNoSuchGroup;
+  if (name == nullptr) return kNoSuchLdapGroup;
   if (!is_my_lgroup(name) && !current_has_admin_rights()) return kInsufficientPrivileges;
   std::string copy(name);
   struct passwd entry;
   char buf[LDAP_PW_BUFSIZE];
-  if (ldap_getpwnam_r(copy.data(), &entry, buf, sizeof buf) == nullptr) return kNoSuchGroup;
+  if (ldap_getpwnam_r(copy.data(), &entry, buf, sizeof buf) == nullptr) return kNoSuchLdapGroup;
   visible_grant(grant, entry.pw_uid);
   return 0;
 }

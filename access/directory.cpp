@@ -16,6 +16,7 @@
 #include "access/account_state.hpp"
 #include "access/accounts.hpp"
 #include "access/changes.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/conf_store.hpp"
 #include "core/lines.hpp"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr gid_t kFirstDirectoryGroupBound = 5000;
 constexpr uint32_t kAllRoles = EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE;
-constexpr int kNoSuchGroup = 0xCCC79;  // "The LDAP group does not exist."
 constexpr const char* kLdapGroup = "/etc/ldapgroup";
 
 struct Group {
@@ -79,7 +79,6 @@ std::optional<std::string> read_groups_file() {
 constexpr int kGroupExists = 0xCCC7A;
 constexpr int kTooManyGroups = 0xCCC7B;
 constexpr int kNoGroups = 0xCCD55;
-constexpr int kBadLevel = 0xCCC07;
 constexpr gid_t kFirstGid = 5001;
 constexpr int kGidCount = 30;
 
@@ -190,7 +189,7 @@ int eradicate_lgroup(gid_t gid) { return eradicate_lgroup_range(gid, gid); }
 int get_lgroup_privilege_level(const char* name, PrivilegeLevel* level) {
   if (level == nullptr) return -1;
   auto group = find_group(name);
-  if (!group) return kNoSuchGroup;
+  if (!group) return kNoSuchLdapGroup;
   *level = group->level;
   return 0;
 }
@@ -205,7 +204,7 @@ int lgroup_has_user_rights(const char* name) { return group_level_at_most(name, 
 
 int lgroup_has_bay_access(UserBayAccess requirement, const char* name) {
   auto group = find_group(name);
-  if (!group) return kNoSuchGroup;
+  if (!group) return kNoSuchLdapGroup;
   return has_bay_access_id(requirement, group->gid);
 }
 
@@ -213,7 +212,7 @@ int get_lgroup_info(char* name, LgroupInfo* info) {
   if (int rc = gate(PRIVILEGE_USER, module_requirement(), kAllRoles)) return rc;
   if (name == nullptr || info == nullptr) return -1;
   auto group = find_group(name);
-  if (!group) return kNoSuchGroup;
+  if (!group) return kNoSuchLdapGroup;
   // The caller's buffer gets the stored spelling (the same length).
   std::memcpy(name, group->name.data(), group->name.size());
   *info = info_of(*group);
@@ -282,7 +281,7 @@ int is_my_lgroup(const char* name) {
 
 int generate_lgroup_event(const char* name, int code) {
   auto group = find_group(name);
-  if (!group) return kNoSuchGroup;
+  if (!group) return kNoSuchLdapGroup;
   if (code == EVENT_LDAPGROUP_DELETED)
     return generate_name_event(code, name);
   LgroupInfo info = info_of(*group);
@@ -327,7 +326,7 @@ int add_lgroup(const char* name) {
 
 int delete_lgroup(const char* name) {
   if (int rc = admin_gate()) return rc;
-  if (name == nullptr) return kNoSuchGroup;
+  if (name == nullptr) return kNoSuchLdapGroup;
   std::string user = acting_user();
   if (std::strcmp(name, "ALL") == 0) {
     // Exactly the groups listed when the deletion starts.
@@ -340,16 +339,16 @@ int delete_lgroup(const char* name) {
     return last;
   }
   auto group = find_group(name);
-  if (!group) return kNoSuchGroup;
+  if (!group) return kNoSuchLdapGroup;
   return delete_group(*group, user, true);
 }
 
 int assign_lgroup_privilege_level(const char* name, PrivilegeLevel level) {
   if (int rc = admin_gate()) return rc;
   std::string user = acting_user();
-  if (level > PRIVILEGE_ANONYMOUS) return kBadLevel;
+  if (level > PRIVILEGE_ANONYMOUS) return kInvalidPrivilegeLevel;
   auto group = find_group(name);
-  if (!group) return kNoSuchGroup;
+  if (!group) return kNoSuchLdapGroup;
   PrivilegeLevel current = group->level;
   if (current == level) return 0;
   if (level == PRIVILEGE_ADMINISTRATOR && lgroup_has_bay_access(module_requirement(), name) == 1)
@@ -370,7 +369,7 @@ int set_lgroup_desc(const char* name, const char* description) {
   if (int rc = admin_gate(kAllRoles)) return rc;
   std::string user = acting_user();
   auto group = find_group(name);
-  if (!group) return kNoSuchGroup;
+  if (!group) return kNoSuchLdapGroup;
   if (description == nullptr) return -1;
   if (int rc = is_lgroup_desc(description)) return rc;
   char audit[512];

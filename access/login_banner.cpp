@@ -11,6 +11,7 @@
 #include <string>
 
 #include "access/changes.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
@@ -22,11 +23,8 @@
 namespace zor {
 namespace {
 
-constexpr int kAlreadyEnabled = 0xCCD1E;
-constexpr int kAlreadyDisabled = 0xCCD1F;
 constexpr int kTextTooLong = 0xCCDAE;
 constexpr int kEnterTextFirst = 0xCCDB4;
-constexpr int kTooShort = 0xCCC19;
 constexpr int kNothingVisible = 0xCCE00;
 constexpr int kEventBannerState = 4193;
 
@@ -137,7 +135,7 @@ int set_banner_conf_state(int on) {
   if (int rc = read_settings(rec)) return rc;
   const bool stored_valid = check_banner_text(rec.text) == 0;
   if (on == 1) {
-    if (rec.enabled == 1) return kAlreadyEnabled;
+    if (rec.enabled == 1) return kSettingAlreadyEnabled;
     if (rec.text[0] == '\0') return kEnterTextFirst;
     if (!stored_valid) return check_banner_text(rec.text);
     if (int rc = store_state(true)) return rc;
@@ -146,7 +144,7 @@ int set_banner_conf_state(int on) {
     rec.enabled = 1;
     krel_syslog(6, "Login Banner Text option enabled by %s", user.c_str());
   } else {
-    if (rec.enabled == 0) return kAlreadyDisabled;
+    if (rec.enabled == 0) return kSettingAlreadyDisabled;
     if (int rc = store_state(false)) return rc;
     if (!restore_issue()) return -1;
     // A link already gone is what this step wants.
@@ -200,7 +198,7 @@ int set_login_banner_settings(int on, const char* text) {
   strip_cr(copy.data());
   copy.resize(std::strlen(copy.c_str()));
   if (copy.size() > BANNER_TEXT_MAX) return kTextTooLong;
-  if (copy.empty() && on == 1) return kTooShort;
+  if (copy.empty() && on == 1) return kStringTooShort;
   if (!copy.empty() && only_white_space(copy)) return kNothingVisible;
 
   BannerSettings rec;
@@ -209,7 +207,7 @@ int set_login_banner_settings(int on, const char* text) {
   const bool same_state = two_states && rec.enabled == static_cast<uint32_t>(on);
   const bool same_text = copy == rec.text;
   if (same_text) {
-    if (same_state) return on == 0 ? kAlreadyDisabled : kAlreadyEnabled;
+    if (same_state) return on == 0 ? kSettingAlreadyDisabled : kSettingAlreadyEnabled;
     if (!two_states) return 0;
     if (on == 1)
       if (int rc = check_banner_text(rec.text)) return rc;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "access/changes.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -22,7 +23,6 @@
 namespace zor {
 namespace {
 
-constexpr int kCannotSaveKeys = 0xCCC4C;
 constexpr int kNoFingerprint = 0xCCC51;
 constexpr int kKeysUnreadable = 0xCCC52;
 constexpr int kNoKeyInstalled = 0xCCCA8;
@@ -30,7 +30,6 @@ constexpr int kAlreadyClear = 0xCCCAE;
 constexpr int kClearFailed = 0xCCCAF;
 constexpr int kBadKeySize = 0xCCDB0;
 constexpr int kBadHash = 0xCCDB7;
-constexpr int kNotAKey = 0xCCDEE;
 constexpr int kEventNewKeys = 4871;
 constexpr int kRebootDelay = 10;
 
@@ -110,22 +109,22 @@ int add_sshkey(const char* keys) {
   if (keys == nullptr) return -1;
   const std::string staged = host_path(kStagedKeys);
   // The key tool reads it by name: only where no other user can swap it.
-  if (!name_kept(staged)) return kCannotSaveKeys;
+  if (!name_kept(staged)) return kKeysNotSaved;
   {
     // A fresh file of our own: nothing another user left under the name is
     // checked and then handed to the key tool.
     Fd fd(create_fresh(staged, O_WRONLY, 0600));
     if (fd.get() < 0 || !write_all(fd.get(), keys, std::strlen(keys))) {
       unlink(staged.c_str());
-      return kCannotSaveKeys;
+      return kKeysNotSaved;
     }
   }
   int valid = is_valid_ssh_keyfile(kStagedKeys);
   if (valid != 1) {
     unlink(staged.c_str());
-    return valid == 0 ? kNotAKey : valid;
+    return valid == 0 ? kNotAnSshKey : valid;
   }
-  if (genkeys({"-save_authkeys"}) != 0) return kCannotSaveKeys;
+  if (genkeys({"-save_authkeys"}) != 0) return kKeysNotSaved;
   unlink(staged.c_str());
   krel_syslog(5, "Secure Shell authorized key file added by %s", acting_user_or_unknown().c_str());
   generate_event(EVENT_SSHKEYS_INSTALLED, 0, nullptr, 0);

@@ -19,6 +19,7 @@
 #include "access/accounts.hpp"
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -33,10 +34,8 @@
 namespace zor {
 namespace {
 
-constexpr int kInvalidUser = 0xCCC02;
 constexpr int kNotPermittedWithTfa = 0xCCD02;
 constexpr int kNeedAdminMapping = 0xCCD07;
-constexpr int kNotMapped = 0xCCD09;
 constexpr int kNotChanged = 0xCCD0B;
 constexpr int kNoCaCerts = 0xCCCFC;
 constexpr int kEventTfaChanged = 4647;
@@ -266,7 +265,7 @@ int set_certificate_owner_field(int san) { return set_tfa_field(kOwner, san != 0
 
 int get_user_cert_fingerprint_file_by_uid(uid_t uid, char* name, size_t size, int kind) {
   auto found = mapping_of(uid, kind);
-  if (!found) return kNotMapped;
+  if (!found) return kCertNotMapped;
   if (name != nullptr && size > 0) {
     std::memset(name, 0, size);
     std::memcpy(name, found->data(), std::min(found->size(), size - 1));
@@ -277,9 +276,9 @@ int get_user_cert_fingerprint_file_by_uid(uid_t uid, char* name, size_t size, in
 int get_user_certificate_info(const char* name, char text[USER_CERT_TEXT_SIZE]) {
   if (int rc = gate(PRIVILEGE_USER, UserBayAccess{})) return rc;
   auto uid = account_uid(name);
-  if (!uid) return kInvalidUser;
+  if (!uid) return kInvalidUserName;
   auto found = mapping_of(*uid, 1);
-  if (!found) return kNotMapped;
+  if (!found) return kCertNotMapped;
   if (text == nullptr) return -1;
   std::string shown;
   for (size_t i = 0; i < found->size(); i += 2) {
@@ -302,7 +301,7 @@ int trim_fingerprint(const char* text, char* out, size_t size) {
 int delete_user_certificate(const char* name, int kind) {
   if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement())) return rc;
   auto uid = account_uid(name);
-  if (!uid) return kInvalidUser;
+  if (!uid) return kInvalidUserName;
   TfaConf conf;
   if (get_tfa_conf(&conf) != 0) return -1;
   if (*uid == 1 && conf.twoFactor) return kNotPermittedWithTfa;
@@ -315,7 +314,7 @@ int delete_user_certificate(const char* name, int kind) {
     if (unlink(host_path(std::string(kThumbprints) + "/" + *found).c_str()) != 0) return -1;
     removed = true;
   }
-  if (!removed) return kNotMapped;
+  if (!removed) return kCertNotMapped;
   save_certs();
   generate_event(EVENT_USER_CERT_REMOVED, 0, nullptr, 0);
   if (conf.twoFactor) {
@@ -336,7 +335,7 @@ int set_user_fingerprint_file_ownership(const char* name, PrivilegeLevel level) 
   char digits[USER_CERT_TEXT_SIZE] = {};
   trim_fingerprint(shown, digits, sizeof digits);
   auto uid = account_uid(name);
-  if (!uid) return kInvalidUser;
+  if (!uid) return kInvalidUserName;
   int rc = run_quietly({"/usr/bin/thumbprint", std::to_string(*uid),
                         std::to_string(static_cast<int>(level)), digits});
   if (rc != 0) return -1;

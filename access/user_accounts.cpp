@@ -36,19 +36,12 @@ namespace zor {
 namespace {
 
 constexpr int kUserExists = 0xCCC01;
-constexpr int kTooManyUsers = 0xCCC03;
-constexpr int kNoSuchUser = 0xCCC05;
-constexpr int kBadLevel = 0xCCC07;
 constexpr int kAlreadyEnabled = 0xCCC0A;
 constexpr int kAlreadyDisabled = 0xCCC0B;
 constexpr int kNotYourself = 0xCCCB6;
-constexpr int kStrictAlreadyOn = 0xCCD1E;
-constexpr int kStrictAlreadyOff = 0xCCD1F;
 constexpr int kBadLength = 0xCCD16;
 constexpr int kNoLdapPasswords = 0xCCD9B;
-constexpr int kFipsLength = 0xCCD9F;
 constexpr int kFipsStrict = 0xCCDA0;
-constexpr int kNotMapped = 0xCCD09;
 
 constexpr const char* kPasswd = "/etc/passwd";
 constexpr uid_t kFirstUid = 500;
@@ -500,7 +493,7 @@ int delete_user(const char* name) {
 int assign_user_privilege_level(const char* name, PrivilegeLevel level) {
   if (int rc = admin_gate()) return rc;
   std::string user = acting_user();
-  if (level > PRIVILEGE_ANONYMOUS) return kBadLevel;
+  if (level > PRIVILEGE_ANONYMOUS) return kInvalidPrivilegeLevel;
   if (name == nullptr) return kNoSuchUser;
   if (user_is_protected(name)) return kInsufficientPrivileges;
   auto account = visible_account(name);
@@ -516,7 +509,7 @@ int assign_user_privilege_level(const char* name, PrivilegeLevel level) {
                 "sessions (if any) were ended.",
                 name, privilege_level_name(current), privilege_level_name(level), user.c_str());
   int cert = set_user_fingerprint_file_ownership(name, level);
-  if (cert != 0 && cert != kNotMapped) return cert;
+  if (cert != 0 && cert != kCertNotMapped) return cert;
   std::string line = audit;
   int rc = edit_field(name, 4, std::to_string(level), &line, 5);
   int nvram = get_nvram("-g");
@@ -627,7 +620,8 @@ int set_strict_passwords_enabled(uint32_t enabled) {
   if (!enabled && (mode == 1 || mode == 2)) return kFipsStrict;
   uint32_t current = 0;
   get_strict_passwords_enabled_no_auth(&current);
-  if ((current != 0) == (enabled != 0)) return enabled ? kStrictAlreadyOn : kStrictAlreadyOff;
+  if ((current != 0) == (enabled != 0))
+    return enabled ? kSettingAlreadyEnabled : kSettingAlreadyDisabled;
   return store_policy("strictPasswordsEnabled", enabled ? "1" : "0");
 }
 
@@ -635,7 +629,7 @@ int set_min_password_length(uint32_t length) {
   if (int rc = admin_gate()) return rc;
   uint32_t mode = 0;
   get_encryption_mode_no_auth(&mode);
-  if (mode != 0 && (length < 8 || length > 40)) return kFipsLength;
+  if (mode != 0 && (length < 8 || length > 40)) return kFipsPasswordLength;
   if (mode == 0 && (length < 3 || length > 40)) return kBadLength;
   char value[16];
   std::snprintf(value, sizeof value, "%i", static_cast<int>(length));

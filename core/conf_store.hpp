@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 
 namespace zor {
 
-inline constexpr int kConfInvalidPrivilege = 0xCCC07;  // "Invalid privilege level."
-inline constexpr int kConfReadError = 0xCCC59;         // "Error reading configuration file."
-inline constexpr int kConfWriteError = 0xCCC5A;        // "Error writing configuration file."
+inline constexpr int kConfReadError = 0xCCC59;   // "Error reading configuration file."
+inline constexpr int kConfWriteError = 0xCCC5A;  // "Error writing configuration file."
 
 // Longest line and longest file text the store handles (buffer sizes less the NUL).
 inline constexpr size_t kConfLineMax = 3071;
@@ -56,11 +56,11 @@ int replace_file(const std::string& host, std::string_view data, const struct st
 
 // A settings file as rewrite_settings changes it.
 struct SettingsFile {
-  const char* path = nullptr;                 // logical path
-  size_t limit = kConfTextMax + 1;            // the file must be smaller to be read
-  int read_error = -1;                        // missing (and not made) or unreadable
-  int refused_error = kConfInvalidPrivilege;  // opening it was refused (EACCES)
-  int read_only_error = -1;                   // its file system is read-only
+  const char* path = nullptr;                  // logical path
+  size_t limit = kConfTextMax + 1;             // the file must be smaller to be read
+  int read_error = -1;                         // missing (and not made) or unreadable
+  int refused_error = kInvalidPrivilegeLevel;  // opening it was refused (EACCES)
+  int read_only_error = -1;                    // its file system is read-only
   bool create = false;   // a missing file is made (0644, the caller's) for the change
   bool shared = false;   // in a folder other users can write (/ramdisk)
   // The mode and owner the new file takes, when not the old file's.

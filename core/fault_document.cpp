@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/codes.hpp"
 #include "core/xml_escape.hpp"
 #include "zor_core.h"
 
@@ -62,8 +63,8 @@ int printLibzorSoapFault(int header, const char* stylesheet, const char* operati
   const char* error_type = blame_user_for_err(code) == 1 ? "USER_REQUEST" : "KREL";
   char error_code[16] = "";
   char internal_error_code[16] = "";
-  if (code >= 0xCCC01 && code <= 0xCCFFF)
-    std::snprintf(error_code, sizeof error_code, "%d", code - 0xCCC00);
+  if (code > zor::kCodeBase && code <= 0xCCFFF)
+    std::snprintf(error_code, sizeof error_code, "%d", code - zor::kCodeBase);
   else
     std::snprintf(internal_error_code, sizeof internal_error_code, "0x%X",
                   static_cast<unsigned>(code));

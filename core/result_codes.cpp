@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 
+#include "core/codes.hpp"
 #include "core/platform.hpp"
 #include "core/text_copy.hpp"
 #include "hardware/bay_sets.hpp"
@@ -309,7 +310,8 @@ const char* find_error_text(int code) {
 extern "C" {
 
 const char* interpretError(int code) {
-  if (code == 0xCCC6C) zor::mavoErRoRmSg.replace_if("Problem manipulating EV", zor::kTemporaryEvError);
+  if (code == zor::kXvclMavoError)
+    zor::mavoErRoRmSg.replace_if("Problem manipulating EV", zor::kTemporaryEvError);
   const char* text = zor::find_error_text(code);
   return text ? text : zor::row_text(zor::err_msgs[0]);
 }

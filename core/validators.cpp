@@ -26,6 +26,7 @@ namespace zor {
 
 namespace {
 
+constexpr int kKeyTooWeak = 0xCCE33;  // key strength invalid in FIPS mode
 constexpr char kWrexconf[] = "/etc/wrexconf";
 constexpr size_t kEncInfoSize = 700;
 constexpr size_t kCountsOffset = 8;

@@ -6,21 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/codes.hpp"
 #include "zor_core.h"
 
 namespace zor {
-
-inline constexpr int kStringNull = 0xCCC21;          // "The string received is null."
-inline constexpr int kStringReserved = 0xCCC16;      // "The string is reserved."
-inline constexpr int kStringTooLong = 0xCCC1A;       // "The string is too long."
-inline constexpr int kStringTooShort = 0xCCC19;      // "The string is too short."
-inline constexpr int kStringBadFirst = 0xCCC17;      // "The first character of the string is not valid."
-inline constexpr int kStringBadLast = 0xCCD73;       // invalid last character
-inline constexpr int kPasswordTooShort = 0xCCE18;    // "The password is too short."
-inline constexpr int kPasswordTooLong = 0xCCE19;     // "The password is too long."
-inline constexpr int kPasswordNotStrict = 0xCCD15;   // strict-password rule
-inline constexpr int kKeyTooWeak = 0xCCE33;          // key strength invalid in FIPS mode
-inline constexpr int kNoNewFile = 0xCCC9B;           // "Could not create new file."
 
 // ASCII classes as the C locale has them, for any int.
 constexpr bool ascii_digit(int c) { return c >= '0' && c <= '9'; }

@@ -185,8 +185,9 @@ int is_strict_password(const char* s) {
 
 int is_password_rc(int code) {
   switch (code) {
-    case 0xCCC16: case 0xCCC17: case 0xCCC18: case 0xCCC21: case 0xCCD15:
-    case 0xCCD73: case 0xCCD9F: case 0xCCE18: case 0xCCE19:
+    case kStringReserved: case kStringBadFirst: case kInvalidCharacter: case kStringNull:
+    case kPasswordNotStrict: case kStringBadLast: case kFipsPasswordLength:
+    case kPasswordTooShort: case kPasswordTooLong:
       return 1;
     default:
       return 0;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
@@ -89,7 +90,6 @@ constexpr int kCnaInfoFailed = 0xCCD4F;
 constexpr int kClearSignatureFailed = 0xCCCBC;  // "Error clearing blade signature."
 constexpr int kSetSignatureFailed = 0xCCCBD;    // "Error setting blade signature."
 constexpr int kEfuseFailed = 0xCCCD7;           // "E-Fuse cannot be reset."
-constexpr int kAuxiliaryBlade = 0xCCD54;  // "This command is not valid for auxiliary blades."
 constexpr int kNotServer = 0xCCCBE;       // "Request is valid only for SERVER blades."
 constexpr int kNotTorvin = 0xCCCBF;       // "Request is valid only for Torvin SERVER blades."
 constexpr int kNotQrx = 0xCCCDD;          // "... only for Itanium/QRX/IPF blades."
@@ -149,7 +149,7 @@ int protected_command(int bay, uint32_t level, Needs needs, int code, const void
 int refuse_auxiliary(int bay) {
   uint32_t auxiliary = 0;
   if (int rc = is_blade_jox_auxiliary(bay, &auxiliary); rc != 0) return rc;
-  return auxiliary != 0 ? kAuxiliaryBlade : 0;
+  return auxiliary != 0 ? kNotForAuxiliaryBlade : 0;
 }
 
 int require_qnm_user() { return user_is_qnmuser() ? 0 : kInsufficientPrivileges; }
@@ -582,10 +582,10 @@ int set_blade_power_mode() { return 0; }
 int upgradeStatusToError(int status, int print) {
   int code;
   switch (status) {
-    case 1: code = 0xCCCED; break;   // "The requested device is not ready."
+    case 1: code = kDeviceNotReady; break;
     case 2: code = 0xCCCEE; break;   // "Power off (or remove) partner blade."
     case 3: code = 0xCCCEF; break;   // "The current firmware does not support this operation."
-    case 5: code = 0xCCCF1; break;   // "... not present or no firmware upgrade required."
+    case 5: code = kNoDeviceOrNoUpgrade; break;
     case 8: code = 0xCCCF2; break;   // "The operation cannot be performed on the requested device."
     case 10: code = 0xCCCF0; break;  // "Serial Number update requires newer firmware version. ..."
     case 11: code = 0xCCD2E; break;  // "URL flash image for microcode download not available."

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/codes.hpp"
+#include "core/local_or_partner.hpp"
 #include "hardware/enclosure_requests.hpp"
 #include "zor_access.h"
 #include "zor_core.h"
@@ -20,7 +22,6 @@ constexpr int kGetPsInfoFailed = 0xCCC32;     // "Getting power supply Informati
 constexpr int kGetPsStatusFailed = 0xCCC33;   // "Getting power supply status failed."
 constexpr int kGetPsMeasureFailed = 0xCCC34;  // "Getting power supply measurements failed."
 constexpr int kGetFanInfoFailed = 0xCCC38;    // "Getting fan Information failed."
-constexpr int kOtherKrelAbsent = 0xCCC94;     // "The other Krel is not present."
 constexpr int kGetEbInfoFailed = 0xCCCD3;     // "Error getting blade power reduction status."
 
 constexpr int kReqFanInfo = 16;
@@ -261,10 +262,9 @@ int get_thermal_info_ex(int32_t kind, int32_t index, void* info) {
     case SENSOR_KIND_KREL: {
       if (!is_bay_number(index, 'M')) return kBadBayNumber;
       if (int rc = user_on_active()) return rc;
-      int own = get_em_id();
-      if (index != own && !is_redundant()) return kOtherKrelAbsent;
+      if (int rc = module_reachable(index)) return rc;
       // The daemon answers for the module it runs beside.
-      index = own;
+      index = get_em_id();
       break;
     }
     case SENSOR_KIND_ENCLOSURE:
@@ -287,7 +287,7 @@ int get_blade_all_thermal_info(uint32_t bay, void* info) {
   uint8_t arg = static_cast<uint8_t>(b);
   int rc = staged_request(node.c_str(), kReqBladeThermal, &arg, 1, info,
                           BLADE_ALL_THERMAL_INFO_SIZE);
-  if (rc > 0 && (rc < 0xCCC01 || rc > 0xCCCFF)) return kGetSensorInfoFailed;
+  if (rc > 0 && (rc <= kCodeBase || rc > kUndocumentedError)) return kGetSensorInfoFailed;
   return rc;
 }
 

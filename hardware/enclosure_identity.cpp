@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -38,7 +39,6 @@ constexpr int kGetEncStatusFailed = 0xCCC3D;   // "Getting enclosure status fail
 constexpr int kSetEncNameFailed = 0xCCC3E;     // "Setting enclosure name failed."
 constexpr int kSetAssetTagFailed = 0xCCC3F;    // "Setting enclosure asset tag failed."
 constexpr int kSetEncUidFailed = 0xCCC41;      // "Setting enclosure UID failed."
-constexpr int kNotOnQb500 = 0xCCCE8;           // "... not available on qb500 enclosures."
 constexpr int kSetPduTypeFailed = 0xCCCD9;
 constexpr int kSetPartNoFailed = 0xCCCDA;
 constexpr int kSetSerialNoFailed = 0xCCCDB;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/conf_store.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
@@ -381,7 +382,7 @@ int IsKvmCapable(void) {
 int switch_kvm_mode(int32_t on, uint32_t bay) {
   if (int rc = authorize_factory(); rc != 1) return rc;
   if (!IsKvmCapable()) return -1;
-  if (on != 0 && bay != 0 && !is_bay_number(static_cast<int>(bay), 'B')) return 0xCCC1F;
+  if (on != 0 && bay != 0 && !is_bay_number(static_cast<int>(bay), 'B')) return kBadBayNumber;
   LcdButtonRecord rec{};
   rec.action = 24;
   rec.word4 = 3;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "hardware/enclosure_requests.hpp"
@@ -103,7 +104,7 @@ int media_request(uint8_t payload, int code, void* reply, int length) {
 
 int get_krel_media_device_array(int bay, uint8_t* out) {
   if (int rc = authorize(no_access_needed(), PRIVILEGE_USER, EM_ROLE_ACTIVE)) return rc;
-  if (!is_bay_number(bay, 'M')) return 0xCCC1F;
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
   if (out == nullptr) return kNoMediaArray;
   if (bay != get_em_id()) {
     if (!is_redundant()) return kNoMediaArray;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
@@ -30,7 +31,6 @@ using namespace zor;
 
 namespace {
 
-constexpr int kNoAddress = 0xCCC20;  // "The string entered is not a valid ip-address"
 constexpr char kCurl[] = "/usr/sbin/curl";
 constexpr char kLogStart[] = "<EVENT_LOG ";
 constexpr char kLogEnd[] = "</EVENT_LOG>";
@@ -245,7 +245,7 @@ int reset_mavo_json(int bay, const char* login, const char* password) {
   MpTarget target;
   int rc = get_blade_mp_info(bay, &record);
   if (rc != 0) return rc;
-  if (mp_target(bay, &record, target) != 0) return kNoAddress;
+  if (mp_target(bay, &record, target) != 0) return kInvalidIpAddress;
   if (target.ifname_missing()) return -1;
   if (login != nullptr && password != nullptr) {
     if (std::strlen(login) > kJsonCredentialMax || std::strlen(password) > kJsonCredentialMax)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/codes.hpp"
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
 #include "hardware/enclosure_requests.hpp"
@@ -24,14 +25,12 @@ namespace {
 
 constexpr int kSetRackNameFailed = 0xCCC31;  // "Setting rack name failed."
 constexpr int kRackNameFailures = 0xCCCC8;   // the failed enclosures, in RaCkNaMeErRoRmSg
-constexpr int kPeerTooOld = 0xCCCD4;
 constexpr int kCmdRackName = 5;
 constexpr int kCmdRackUid = 400;
 constexpr int kTopologyAskEach = 1;
 constexpr size_t kRackNameMax = 32;
 constexpr size_t kRackUidMax = 17;
 constexpr size_t kPduPartMax = 17;
-constexpr int kTooLong = 0xCCC1A;  // "The string is too long."
 
 struct RackUidCommand {
   char id[kRackUidMax];
@@ -83,7 +82,7 @@ int set_on_linked_enclosures(const char* name) {
       std::fputs("Successful.", stderr);
       continue;
     }
-    std::fputs(rc == kPeerTooOld ? "Failed. Please update the Krel's firmware." : "Failed.",
+    std::fputs(rc == kOtherKrelTooOld ? "Failed. Please update the Krel's firmware." : "Failed.",
                stderr);
     if (failures++ > 0) RaCkNaMeErRoRmSg.append(", ");
     RaCkNaMeErRoRmSg.append(enc);
@@ -144,7 +143,7 @@ int set_ruid(const RackUidRecord* record) {
   if (int rc = authorize(module_access(), PRIVILEGE_OPERATOR, EM_ROLE_ACTIVE)) return rc;
   if (record == nullptr) return -1;
   const std::string id = field_text(record->id, sizeof record->id);
-  if (id.size() >= sizeof record->id) return kTooLong;
+  if (id.size() >= sizeof record->id) return kStringTooLong;
   if (int rc = is_valid_string_ex(id.c_str(), 0, kRackUidMax, 0, alnum_only, alnum_only, nullptr))
     return rc;
   RackUidCommand cmd{};

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -33,18 +34,11 @@ namespace zor {
 
 namespace {
 
-constexpr int kNotStarted = 0xCCC10;
-constexpr int kBadTimeText = 0xCCC24;
 constexpr int kTimezoneFailed = 0xCCC80;
 constexpr int kBadTimezone = 0xCCCB7;
 constexpr int kTooEarly = 0xCCCD5;
 constexpr int kNtpEnabled = 0xCCCDC;
 constexpr int kNotLeapYear = 0xCCCF9;
-constexpr int kInQnMode = 0xCCD3E;
-constexpr int kAlreadyEnabled = 0xCCD1E;
-constexpr int kFipsPasswordLength = 0xCCD9F;
-constexpr int kPasswordTooShort = 0xCCE18;
-constexpr int kPasswordTooLong = 0xCCE19;
 
 constexpr int kEventTimeChange = 4101;
 constexpr int kEventNetworkInfo = 4097;
@@ -183,7 +177,7 @@ struct SavedPolicy {
 // Strict passwords, a minimum of 8 and the Administrator's new password.
 int demand_fips_passwords(const char* password, const SavedPolicy& saved) {
   int rc = set_strict_passwords_enabled(1);
-  if (rc != 0 && rc != kAlreadyEnabled) return rc;
+  if (rc != 0 && rc != kSettingAlreadyEnabled) return rc;
   if ((rc = set_min_password_length(kFipsPasswordMin)) != 0) {
     if (saved.strict >= 0) set_strict_passwords_enabled(static_cast<uint32_t>(saved.strict));
     return rc;
@@ -316,18 +310,18 @@ int set_enc_time(const char* text) {
   NetworkInfo net;
   if (int rc = get_network_info_no_auth(&net)) return rc;
   if (net.ntpFlag) return kNtpEnabled;
-  if (text == nullptr || std::strlen(text) < 8 || std::strlen(text) > 19) return kBadTimeText;
+  if (text == nullptr || std::strlen(text) < 8 || std::strlen(text) > 19) return kInvalidDateTime;
   std::string t = wrapper_text(text);
-  if (t.empty()) return kBadTimeText;
+  if (t.empty()) return kInvalidDateTime;
   switch (date_wrapper("--check", t)) {
     case 0:
       break;
     case 2:
-      return t.compare(0, 4, "0229") == 0 && !is_leap(year_of(t)) ? kNotLeapYear : kBadTimeText;
+      return t.compare(0, 4, "0229") == 0 && !is_leap(year_of(t)) ? kNotLeapYear : kInvalidDateTime;
     case 3:
       return kTooEarly;
     case 127:
-      return kNotStarted;
+      return kSystemError;
     default:
       return -1;
   }
@@ -615,13 +609,13 @@ int set_krel_baudrate_info_no_auth(int32_t speed) {
 int set_krel_baudrate_info(uint32_t speed) {
   ModuleStatusRecord status;
   if (int rc = get_em_status(get_em_id(), &status)) return rc;
-  if (status.role == EM_ROLE_STANDBY) return 0xCCC8B;
+  if (status.role == EM_ROLE_STANDBY) return kNotInStandby;
   uint32_t current = 0;
   if (get_krel_baudrate_info(&current) != 0) return -1;
   if (speed > INT32_MAX || validate_baudrate(static_cast<int32_t>(speed)) != 0) return -1;
   if (authorize(no_access_needed(), PRIVILEGE_ADMINISTRATOR,
                 EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE) != 0)
-    return 0xCCC08;
+    return kInsufficientPrivileges;
   if (speed == current) return 0;
   int rc = set_krel_baudrate_info_no_auth(static_cast<int32_t>(speed));
   commit_enc_changes();

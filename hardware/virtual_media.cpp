@@ -31,8 +31,6 @@ namespace {
 
 constexpr int kReqStatus = 292;
 constexpr int kCmdConnect = 293;
-constexpr int kBadUsbUrl = 0xCCD2A;       // "Badly formatted USB file URL."
-constexpr int kAuxiliaryBlade = 0xCCD54;  // "This command is not valid for auxiliary blades."
 constexpr int kAppletConnected = 0xCCCF5; // "A virtual media applet is connected. ..."
 constexpr int kNoDvdMedia = 4;            // the connect's own answer for an empty drive
 constexpr uint32_t kAuxiliaryMark = 4;
@@ -74,7 +72,7 @@ void fill_status(int bay, VirtualMediaStatusRecord& rec, int check) {
   rec.bay = static_cast<uint8_t>(bay);
   if (int rc = em_check_for_server_blade_access_and_presence(bay, check); rc != 0) {
     rec.status = static_cast<uint32_t>(rc);
-    if (rc == kAuxiliaryBlade) rec.auxiliary = kAuxiliaryMark;
+    if (rc == kNotForAuxiliaryBlade) rec.auxiliary = kAuxiliaryMark;
     return;
   }
   VirtualMediaStatusRecord reply{};
@@ -183,7 +181,7 @@ int em_virtual_media_insert(int bay, uint32_t option, const char* url) {
   // A question that could not be asked is no licence to connect.
   uint32_t auxiliary = 0;
   if (int rc = is_blade_jox_auxiliary(bay, &auxiliary); rc != 0) return rc;
-  if (auxiliary != 0) return kAuxiliaryBlade;
+  if (auxiliary != 0) return kNotForAuxiliaryBlade;
 
   ConnectPayload payload{};
   payload.option = option;
@@ -278,7 +276,7 @@ int em_check_for_server_blade_access_and_presence(int bay, int check_access) {
   if (present == 0) return kBladeNotPresent;
   uint32_t auxiliary = 0;
   if (is_blade_jox_auxiliary(bay, &auxiliary) != 0) return unknown;
-  if (auxiliary != 0) return kAuxiliaryBlade;
+  if (auxiliary != 0) return kNotForAuxiliaryBlade;
   return admitted != 1 ? admitted : 0;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/codes.hpp"
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
 #include "core/text_copy.hpp"

@@ -19,7 +19,6 @@ struct BladeMpInfoRecord;
 namespace zor {
 
 inline constexpr int kXvclCreateFailed = 0xCCC6B;  // "Could not create the XVCL request."
-inline constexpr int kXvclMavoError = 0xCCC6C;     // the processor's own message
 inline constexpr int kXvclNoElement = 0xCCC63;
 inline constexpr int kXvclNoAttribute = 0xCCC64;
 inline constexpr int kXvclNoStart = 0xCCC65;

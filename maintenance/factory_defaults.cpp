@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/clock.hpp"
 #include "core/platform.hpp"
@@ -29,10 +30,6 @@ namespace zor {
 namespace {
 
 constexpr int kFipsOnActive = 0xCCDB3;   // "Cannot restore the factory defaults while in FIPS mode."
-constexpr int kInQnMode = 0xCCD3E;
-constexpr int kInTransition = 0xCCC8C;   // "Not a valid request while transitioning to active mode."
-constexpr int kNoRoleYet = 0xCCD7E;      // "The Krel is still initializing. ..."
-constexpr int kNotStarted = 0xCCC10;
 constexpr int kEventFactoryDefaults = 4643;
 constexpr int kWarningSeconds = 10;
 constexpr unsigned kVlanSettleSeconds = 20;
@@ -47,7 +44,7 @@ int reset_config_files() {
   int status = run_program({"/etc/config", "-factory"});
   if (status == 0) return 0;
   log(3, "Restoring the factory configuration failed (status %d).", status);
-  return kNotStarted;
+  return kSystemError;
 }
 
 // The reset files committed; once they are, the log cleared, the audit line,
@@ -140,7 +137,7 @@ int restore_factory_defaults_intl(int mode) {
       rc = commit_and_announce(user, "Factory defaults restored by %s", restart);
   } else {
     // Nothing was reset: say so rather than report a restore.
-    rc = status.role == EM_ROLE_TRANSITION ? kInTransition : kNoRoleYet;
+    rc = status.role == EM_ROLE_TRANSITION ? kNotInTransition : kStillInitializing;
   }
   get_nvram("-a");
   return rc;

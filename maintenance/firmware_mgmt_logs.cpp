@@ -14,6 +14,7 @@
 
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
@@ -174,7 +175,7 @@ int firmware_mgmt_clear_log(void) {
 }
 
 int clear_bay_firmware_log(int bay) {
-  if (!is_bay_number(bay, 'B')) return 0xCCC1F;
+  if (!is_bay_number(bay, 'B')) return kBadBayNumber;
   UserBayAccess requirement{};
   bitaddset(&requirement.bays, bay - 1);
   if (int ok = authorize_user(requirement, PRIVILEGE_USER, EM_ROLE_ACTIVE); ok != 1) return ok;
@@ -194,18 +195,18 @@ int clear_all_bay_firmware_mgmt_logs(void) {
 
 int firmware_mgmt_remove_blade_log(int bay) {
   if (bay <= 0) return remove_file(kModuleLog);
-  if (!is_bay_number(bay, 'B')) return 0xCCC1F;
+  if (!is_bay_number(bay, 'B')) return kBadBayNumber;
   return remove_file(bay_folder(bay) + "/log");
 }
 
 int firmware_mgmt_remove_blade_file(int bay, const char* name) {
-  if (!is_bay_number(bay, 'B')) return 0xCCC1F;
+  if (!is_bay_number(bay, 'B')) return kBadBayNumber;
   if (!known_bay_file(name)) return -1;
   return remove_file(bay_folder(bay) + "/" + name);
 }
 
 int create_blade_dir(int bay) {
-  if (!is_bay_number(bay, 'B')) return 0xCCC1F;
+  if (!is_bay_number(bay, 'B')) return kBadBayNumber;
   return make_folders(bay) ? 0 : -1;
 }
 

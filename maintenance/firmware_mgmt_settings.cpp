@@ -12,6 +12,7 @@
 
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/platform.hpp"
 #include "core/shared_paths.hpp"
 #include "maintenance/firmware_mgmt.hpp"
@@ -24,16 +25,10 @@ namespace zor::fwmgmt {
 namespace {
 
 constexpr const char* kProgressLock = shared_path(Shared::fw_progress_lock);
-constexpr int kAlreadyEnabled = 0xCCD1E;
-constexpr int kAlreadyDisabled = 0xCCD1F;
-constexpr int kBadDate = 0xCCD78;
-constexpr int kBadDateText = 0xCCC24;
 constexpr int kPastDate = 0xCCD62;
 constexpr int kUrlInUse = 0xCCD99;
 constexpr int kUnsupportedHardware = 0xCCD9D;
 constexpr int kEnabledNow = 0xCCE16;
-constexpr int kBadScheme = 0xCCCA2;
-constexpr int kBadUsbUrl = 0xCCD2A;
 constexpr int kBladeMaintenanceCommand = 308;
 constexpr int kEnclosureInfoChanged = 4;
 
@@ -234,7 +229,7 @@ int firmware_mgmt_set_enabled_no_auth(int32_t on) {
   if (int rc = firmware_mgmt_get_settings(&s)) return rc;
   const bool turn_on = on != 0;
   if ((field(s.fwManagementEnabled) != 0) == turn_on)
-    return turn_on ? kAlreadyEnabled : kAlreadyDisabled;
+    return turn_on ? kSettingAlreadyEnabled : kSettingAlreadyDisabled;
   if (turn_on) {
     if (is_skyvane_or_megrath_present_active() == 1) return kUnsupportedHardware;
     if (s.isoUrl[0] == '\0') return kNoIsoUrl;
@@ -348,7 +343,7 @@ int firmware_mgmt_set_policy_manual_krel(uint32_t mask) {
 }
 
 int firmware_mgmt_set_blade_in_progress(int bay, int32_t on) {
-  if (!is_bay_number(bay, 'B')) return 0xCCC1F;
+  if (!is_bay_number(bay, 'B')) return kBadBayNumber;
   int fd = acquire_lock(kProgressLock, 30, 10);
   if (fd < 0) return -1;
   FirmwareMgmtSettings s;
@@ -366,7 +361,7 @@ int firmware_mgmt_set_blade_in_progress(int bay, int32_t on) {
 }
 
 int firmware_mgmt_set_blade_status(int bay, uint8_t status) {
-  if (!is_bay_number(bay, 'B')) return 0xCCC1F;
+  if (!is_bay_number(bay, 'B')) return kBadBayNumber;
   if (status == 1 && firmware_mgmt_is_blade_in_maintenance(bay) == kRunning) return kRunning;
   firmware_mgmt_set_blade_in_progress(bay, status != 0);
   return blade_command(bay, kBladeMaintenanceCommand, &status, 1);
@@ -384,7 +379,7 @@ int firmware_mgmt_check_date(const char* date, const char* time_text, char* out,
                              uint32_t* disabled) {
   if (date == nullptr || time_text == nullptr || out == nullptr || disabled == nullptr ||
       size == 0)
-    return kBadDate;
+    return kSystemError376;
   if (date[0] == '\0' && time_text[0] == '\0') {
     *disabled = 1;
     std::snprintf(out, size, "0");
@@ -399,7 +394,7 @@ int firmware_mgmt_check_date(const char* date, const char* time_text, char* out,
   std::string joined = std::string(date) + " " + time_text + ":00";
   struct tm tm {};
   const char* end = strptime(joined.c_str(), "%Y-%m-%d %H:%M:%S", &tm);
-  if (end == nullptr || *end != '\0') return kBadDateText;
+  if (end == nullptr || *end != '\0') return kInvalidDateTime;
   tm.tm_sec = 0;
   tm.tm_isdst = -1;
   time_t when = mktime(&tm);
@@ -425,7 +420,7 @@ int firmware_mgmt_set_date(const char* date, const char* time_text) {
 
 int firmware_mgmt_set_iso_url(const char* url) {
   if (int rc = admin_gate()) return rc;
-  if (url == nullptr) return 0xCCC21;
+  if (url == nullptr) return kStringNull;
   FirmwareMgmtSettings s;
   if (int rc = firmware_mgmt_get_settings(&s)) return rc;
   const char* wanted = strcasecmp(url, "NONE") == 0 ? "" : url;
@@ -445,13 +440,13 @@ int firmware_mgmt_set_iso_url(const char* url) {
   if (strncasecmp(wanted, "usb://", 6) == 0) {
     if (!check_usb_url(wanted)) return kBadUsbUrl;
     if (int rc = compute_virtual_media_url(0, stored, wanted, sizeof stored)) return rc;
-    if (std::strlen(stored) > 128) return 0xCCC1A;
+    if (std::strlen(stored) > 128) return kStringTooLong;
   } else if (strncasecmp(wanted, "http://", 7) == 0 || strncasecmp(wanted, "https://", 8) == 0) {
     // https too: the mount tool is handed the module's CA path for it.
     if (!image_host_ok(wanted)) return kMountFailed;
     std::snprintf(stored, sizeof stored, "%s", wanted);
   } else {
-    return kBadScheme;
+    return kUnsupportedUrlProtocol;
   }
   if (int rc = write_one(text("isoUrl", stored), false)) return rc;
   int rc = firmware_mgmt_mount_iso(getpid(), 1);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -33,7 +34,6 @@ constexpr int kRemoveFailed = 0xCCDEA;
 constexpr int kNotAnImage = 0xCCDEB;
 constexpr int kCannotRemoveEnglish = 0xCCDEC;
 constexpr int kNotInstalled = 0xCCDED;
-constexpr int kBadUrl = 0xCCC5C;
 constexpr int kEventAdded = 4689;
 constexpr int kEventRemoved = 4690;
 constexpr int kDownloadSeconds = 120;
@@ -382,7 +382,7 @@ int download_language_pack_image(const char* url, char* path, size_t n) {
   put(path, n, logical);
   if (download(url, logical.c_str(), kDownloadSeconds) != 0) {
     unlink(host.c_str());
-    return kBadUrl;
+    return kInvalidDownloadUrl;
   }
   stamp_with_uptime(host);
   return 0;

@@ -27,6 +27,7 @@
 #include "access/audit.hpp"
 #include "core/clock.hpp"
 #include "core/codes.hpp"
+#include "core/local_or_partner.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_paths.hpp"
@@ -46,11 +47,9 @@ constexpr int kNotAnImage = 0xCCD25;
 constexpr int kOlderNoForce = 0xCCD24;
 constexpr int kOlderInFips = 0xCCDA2;
 constexpr int kBelowMinimum = 0xCCDF3;
-constexpr int kNoRedundantKrel = 0xCCC95;
 constexpr int kOtherHardware = 0xCCCDE;
 constexpr int kSameVersion = 0xCCCE1;
 constexpr int kPartnerTooOld = 0xCCCE2;
-constexpr int kOtherKrelAbsent = 0xCCC94;  // "The other Krel is not present."
 
 constexpr int kEmptyImage = -7;
 constexpr int kTransferFirmware = 0;
@@ -252,11 +251,37 @@ int authorize_flash(uint32_t roles) {
   return rc != 0 && geteuid() == 0 ? 0 : rc;
 }
 
-// The other module's bay goes to the partner, so it must be a module bay
-// and the partner there.
-int check_module_bay(int bay) {
-  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
-  return bay == get_em_id() || is_redundant() ? 0 : kOtherKrelAbsent;
+// The internal image of this module's firmware, built and sent to the partner.
+int build_and_send_image() {
+  event(EVENT_FLASHSYNC_BUILD);
+  say("Building firmware image from this (ACTIVE) Krel....");
+  int rc = run_in_session({kBuildInternal}, false);
+  if (rc == 0) {
+    // Sent by name: only the tool's image of root's own, where no other user
+    // can swap it.
+    char partner_name[PEER_FILE_NAME_SIZE] = {};
+    Fd image(open_kept_file(host_path(kInternalImage), O_RDONLY));
+    rc = image.get() < 0 ? -1 : remote_file_transfer(kInternalImage, partner_name, kTransferInternal);
+  }
+  if (rc == 0) {
+    say("Done\n");
+    event(EVENT_FLASHSYNC_BUILDDONE);
+  } else {
+    say("Failed\n");
+    event(EVENT_FLASHSYNC_FAILED);
+  }
+  unlink(host_path(kInternalImage).c_str());
+  return rc;
+}
+
+// The internal image the partner sent, written on this module.
+int write_received_image() {
+  std::vector<std::string> argv{kEmFlashInternal};
+  for (auto& w : caller_ids()) argv.push_back(w);
+  int status = run_program(argv);
+  unlink(host_path(kInternalImage).c_str());
+  if (status < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int fips_force_check(int force) {
@@ -549,39 +574,16 @@ int sync_krel_firmware(void) {
 
 int request_firmware_image(int bay) {
   if (int rc = authorize_flash(EM_ROLE_STANDBY | EM_ROLE_ACTIVE)) return rc;
-  if (int rc = check_module_bay(bay)) return rc;
-  if (bay != get_em_id()) return remote_request_firmware_image(bay);
-  event(EVENT_FLASHSYNC_BUILD);
-  say("Building firmware image from this (ACTIVE) Krel....");
-  int rc = run_in_session({kBuildInternal}, false);
-  if (rc == 0) {
-    // Sent by name: only the tool's image of root's own, where no other user
-    // can swap it.
-    char partner_name[PEER_FILE_NAME_SIZE] = {};
-    Fd image(open_kept_file(host_path(kInternalImage), O_RDONLY));
-    rc = image.get() < 0 ? -1 : remote_file_transfer(kInternalImage, partner_name, kTransferInternal);
-  }
-  if (rc == 0) {
-    say("Done\n");
-    event(EVENT_FLASHSYNC_BUILDDONE);
-  } else {
-    say("Failed\n");
-    event(EVENT_FLASHSYNC_FAILED);
-  }
-  unlink(host_path(kInternalImage).c_str());
-  return rc;
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
+  return local_or_partner(bay, build_and_send_image,
+                          [bay] { return remote_request_firmware_image(bay); });
 }
 
 int write_firmware_internal(int bay) {
   if (int rc = authorize_flash(EM_ROLE_STANDBY | EM_ROLE_ACTIVE)) return rc;
-  if (int rc = check_module_bay(bay)) return rc;
-  if (bay != get_em_id()) return remote_write_firmware_internal(bay);
-  std::vector<std::string> argv{kEmFlashInternal};
-  for (auto& w : caller_ids()) argv.push_back(w);
-  int status = run_program(argv);
-  unlink(host_path(kInternalImage).c_str());
-  if (status < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
+  return local_or_partner(bay, write_received_image,
+                          [bay] { return remote_write_firmware_internal(bay); });
 }
 
 int update_firmware_efm(int force) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/codes.hpp"
+#include "core/local_or_partner.hpp"
 #include "core/platform.hpp"
 #include "access/changes.hpp"
 #include "network/settings_update.hpp"
@@ -20,8 +21,6 @@
 namespace zor {
 namespace {
 
-constexpr int kOtherKrelAbsent = 0xCCC94;
-constexpr int kBadValue = 0xCCDF2;  // "Invalid variable value."
 constexpr int kReqSessionList = 404;
 constexpr int kReqSessionInfo = 405;
 constexpr int kCmdRemoveSession = 406;
@@ -42,9 +41,7 @@ int session_call(int bay, bool arguments_ok, Local local, Remote remote) {
   if (rc != 1) return rc;
   if (!arguments_ok) return -1;
   if (!is_bay_number(bay, 'M')) return kBadBayNumber;
-  if (bay == get_em_id()) return local();
-  if (!is_redundant()) return kOtherKrelAbsent;
-  return remote();
+  return local_or_partner(bay, local, remote);
 }
 
 }  // namespace
@@ -121,7 +118,7 @@ int get_tcp_conf(uint16_t* minutes) {
 
 int set_tcp_timeout(unsigned int minutes) {
   if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
-  if (minutes < 10 || minutes > 65535) return kBadValue;
+  if (minutes < 10 || minutes > 65535) return kInvalidVariableValue;
   SettingsUpdate update;
   update.set("tcpTimeout", std::to_string(minutes)).after(commit_enc_changes);
   if (int rc = update.apply(kWrexconf)) return rc;

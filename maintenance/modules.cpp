@@ -21,6 +21,7 @@
 
 #include "core/codes.hpp"
 #include "core/fd.hpp"
+#include "core/local_or_partner.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
@@ -41,15 +42,11 @@ constexpr int kSyslogWriteFailed = 0xCCC0F;   // "An error occurred while writin
 constexpr int kSyslogReadFailed = 0xCCC11;    // "... restart Krel.(System Error 17)"
 constexpr int kSyslogOpenFailed = 0xCCC23;    // "An error occurred opening the enclosure System Log."
 constexpr int kGetKrelInfoFailed = 0xCCC37;   // "Getting Krel Information failed."
-constexpr int kOtherKrelAbsent = 0xCCC94;     // "The other Krel is not present."
-constexpr int kNoRedundantKrel = 0xCCC95;     // "No redundant Krel found."
 constexpr int kFailoverFailed = 0xCCCA4;      // "The Krel did not fail over."
-constexpr int kNotOnQb500 = 0xCCCE8;
 constexpr int kRemoteLogOff = 0xCCD1A;
 constexpr int kBadRemotePort = 0xCCD1B;
 constexpr int kNoRemoteAddress = 0xCCD1C;
 constexpr int kBadRemoteAddress = 0xCCD1D;
-constexpr int kStillInitializing = 0xCCD7E;
 constexpr int kDuringFirmwareUpdate = 0xCCDB9;
 constexpr int kNoResetWithoutPartner = 0xCCDBA;
 
@@ -92,15 +89,6 @@ void put_be32(uint8_t* p, uint32_t v) {
 
 int authorize_module(uint32_t level, uint32_t roles) {
   return authorize(module_access(), level, roles);
-}
-
-// The rest of the local-or-partner rule once the caller is authorized and the
-// bay checked: this module's work here, the partner's through its service.
-int local_or_partner(int bay, const std::function<int()>& local,
-                     const std::function<int()>& partner) {
-  if (bay == get_em_id()) return local();
-  if (!is_redundant()) return kOtherKrelAbsent;
-  return partner();
 }
 
 // get_em_info and get_em_sysinfo answer the second bay of an enclosure with

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/detached.hpp"
 #include "core/platform.hpp"
 #include "network/vlan.hpp"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kSystemError = 0xCCC10;
 constexpr int kRestartDoneRequest = 18;
 constexpr int kRestartDoneCommands[] = {124, 125};
 // A VLAN sub-interface takes longer to come up before it can be restarted.
@@ -41,7 +41,7 @@ int restart_work(int flags) {
 extern "C" {
 
 int restart_network(int flags) {
-  return zor::start_detached([flags] { return restart_work(flags); }) == 0 ? 0 : kSystemError;
+  return zor::start_detached([flags] { return restart_work(flags); }) == 0 ? 0 : zor::kSystemError;
 }
 
 int save_config(void) {

@@ -27,6 +27,7 @@
 
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/result_codes.hpp"
@@ -45,20 +46,12 @@
 namespace zor {
 namespace {
 
-constexpr int kNoFile = 0xCCC9B;
-constexpr int kNoWrite = 0xCCD78;
-constexpr int kNoRun = 0xCCC10;
-constexpr int kDisabled = 0xCCD74;
 constexpr int kUuidMismatch = 0xCCD7C;
 constexpr int kNoDocument = 0xCCD6D;
 constexpr int kBadCredentials = 0xCCD79;
 constexpr int kRegistered = 0xCCD7A;
-constexpr int kLockedDirect = 0xCCDA7;
-constexpr int kOverridden = 0xCCDFE;
 constexpr int kUnregNotProcessed = 0xCCDBE;
 constexpr int kUnhandled = 0xCCDD9;
-constexpr int kBadScheme = 0xCCCA2;
-constexpr int kBadHost = 0xCCC18;
 
 constexpr char kDirectPath[] = "DCRegistration/DCRegistrationService.svc";
 constexpr char kPrsPath[] = "DeviceRegistration/DeviceRegistration.svc";
@@ -309,12 +302,12 @@ extern "C" int is_ers_url(const char* text, const char* prefix) {
   if (rest.empty()) return 0;
   if (prefix != nullptr) {
     size_t n = std::strlen(prefix);
-    if (rest.size() < n || strncasecmp(text, prefix, n) != 0) return kBadScheme;
+    if (rest.size() < n || strncasecmp(text, prefix, n) != 0) return kUnsupportedUrlProtocol;
     rest.remove_prefix(n);
   }
   // Only the host is judged: a service path may follow it.
   std::string host(rest.substr(0, rest.find('/')));
-  return is_ers_host(host) ? 0 : kBadHost;
+  return is_ers_host(host) ? 0 : kInvalidCharacter;
 }
 
 extern "C" int get_ers_header(FILE* stream, const char* action, const char* service_path,
@@ -626,8 +619,8 @@ extern "C" int send_ers_http_message(const ErsSettings* s, const char* document,
   ScratchFile results(shared_path(Shared::ers_results));
   ScratchFile output(shared_path(Shared::ers_output));
   ScratchFile data(shared_path(Shared::ers_request));
-  if (!header.ok() || !results.ok() || !output.ok() || !data.ok()) return kNoFile;
-  if (!data.write_all(document)) return kNoWrite;
+  if (!header.ok() || !results.ok() || !output.ok() || !data.ok()) return kNoNewFile;
+  if (!data.write_all(document)) return kSystemError376;
   data.close_fd();
 
   // The proxy credentials reach curl through a private file, never its
@@ -637,23 +630,23 @@ extern "C" int send_ers_http_message(const ErsSettings* s, const char* document,
   if (mode == ERS_MODE_DIRECT && s->ersProxyUrl[0] != '\0' && s->ersProxyUsername[0] != '\0' &&
       s->ersProxyPassword[0] != '\0') {
     proxy_config.emplace(shared_path(Shared::ers_proxy_config));
-    if (!proxy_config->ok()) return kNoFile;
+    if (!proxy_config->ok()) return kNoNewFile;
     std::string line = "proxy-user = " +
                        curl_quoted(field_text(s->ersProxyUsername, sizeof s->ersProxyUsername) + ":" +
                                    field_text(s->ersProxyPassword, sizeof s->ersProxyPassword)) +
                        "\n";
     bool written = proxy_config->write_all(line);
     OPENSSL_cleanse(line.data(), line.size());
-    if (!written) return kNoWrite;
+    if (!written) return kSystemError376;
     proxy_config->close_fd();
   }
   std::vector<std::string> argv =
       curl_argv(*s, service_path, extra_header, header, results, data,
                 proxy_config ? &*proxy_config : nullptr);
-  if (argv.empty()) return kDisabled;
+  if (argv.empty()) return kRemoteSupportDisabled;
 
   int status = run_program(argv, -1, output.fd(), output.fd());
-  if (status == -1) return kNoRun;
+  if (status == -1) return kSystemError;
   const uint32_t exit = static_cast<uint32_t>(exit_of(status));
   if (exit != 0) {
     if (curl_exit != nullptr) *curl_exit = exit;
@@ -732,7 +725,7 @@ extern "C" int enable_ers(int32_t mode, const char* user_id, const char* passwor
                           uint16_t port, uint32_t opt_in, const char* locale, ErsReply* reply) {
   ErsSettings s;
   if (int rc = get_ers_settings(&s)) return rc;
-  if (be32(s.ersSolutionOverrideStatus) != 0) return kOverridden;
+  if (be32(s.ersSolutionOverrideStatus) != 0) return kRemoteSupportOverridden;
   if (be32(s.ersMode) != 0) return kRegistered;
   if (reply == nullptr) return -1;
   const std::string name = acting_user();
@@ -743,7 +736,7 @@ extern "C" int enable_ers(int32_t mode, const char* user_id, const char* passwor
   int32_t clear_text = 0;
   const char* sent_user = nullptr;
   if (mode == ERS_MODE_DIRECT) {
-    if (be32(s.ersLockDirect) != 0) return kLockedDirect;
+    if (be32(s.ersLockDirect) != 0) return kInvalidCommand;
     if (!valid_credential(user_id) || !valid_credential(password) || std::strcmp(user_id, password) == 0)
       return kBadCredentials;
     copy_text(s.ersOnlineIdoraName, sizeof s.ersOnlineIdoraName, user_id);
@@ -767,7 +760,7 @@ extern "C" int enable_ers(int32_t mode, const char* user_id, const char* passwor
     s.prsHostname[0] = '\0';
     s.prsPort[0] = s.prsPort[1] = 0;
   } else if (mode == ERS_MODE_PRS) {
-    if (host == nullptr || !is_ers_host(host)) return kBadHost;
+    if (host == nullptr || !is_ers_host(host)) return kInvalidCharacter;
     copy_text(s.prsHostname, sizeof s.prsHostname, host);
     if (port == 0) return -1;
     s.prsPort[0] = static_cast<uint8_t>(port >> 8);
@@ -839,7 +832,7 @@ extern "C" int disable_ers(ErsReply* reply) {
   const std::string name = acting_user();
   ErsSettings s;
   get_ers_settings_noauth(&s);
-  if (be32(s.ersSolutionOverrideStatus) != 0) return kOverridden;
+  if (be32(s.ersSolutionOverrideStatus) != 0) return kRemoteSupportOverridden;
 
   std::memset(reply, 0, sizeof *reply);
   get_ers_token_gdid_from_fs(reply);
@@ -859,12 +852,13 @@ extern "C" int disable_ers(ErsReply* reply) {
     rc = send_ers_http_message(&s, document, mode_path(be32(s.ersMode)), nullptr, reply,
                                "UnregisterDeviceResult", message_id, &curl_exit, &http);
     std::free(document);
-    if (rc != 0 && rc != kDisabled) ers_log_curl_and_interpret_error(rc, curl_exit, http, reply);
+    if (rc != 0 && rc != kRemoteSupportDisabled)
+      ers_log_curl_and_interpret_error(rc, curl_exit, http, reply);
   }
   int reset = update_data_for_disable_remote_support(&s, reply, name.c_str(), 1);
   if (rc != 0) {
     if (reset != 0) return reset;
-    if (rc == kDisabled) return rc;
+    if (rc == kRemoteSupportDisabled) return rc;
     remSupportLogger(6, "%s", find_error_text(kUnregNotProcessed));
     return kUnregNotProcessed;
   }

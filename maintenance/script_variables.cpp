@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/conf_store.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kKeyTooLong = 0xCCDF0;
 constexpr int kBadKey = 0xCCDF1;
-constexpr int kBadValue = 0xCCDF2;
 constexpr int kStorageFull = 0xCCDEF;
 constexpr int kEventVariablesChanged = 4691;
 constexpr const char* kVars = "/etc/vars";
@@ -129,13 +129,13 @@ int validate_key(const char* key) {
 }
 
 int validate_value(const char* value) {
-  if (value == nullptr) return kBadValue;
+  if (value == nullptr) return kInvalidVariableValue;
   bool line_start = true;
   for (const char* p = value; *p != '\0'; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
-    if (!std::isprint(c) && !std::isspace(c)) return kBadValue;
+    if (!std::isprint(c) && !std::isspace(c)) return kInvalidVariableValue;
     // A line that begins with '[' could be taken for the next header.
-    if (line_start && c == '[') return kBadValue;
+    if (line_start && c == '[') return kInvalidVariableValue;
     line_start = c == '\n';
   }
   return 0;

@@ -1,21 +1,21 @@
 // Remote-support service events: which daemon events are reported and how,
-// the two stored lists and their order, the test and clear requests,
-// maintenance mode, the crontab lines of the collection schedule and of the
-// end of maintenance, and the privacy filter of collected XML.
+// the saving of the two stored lists (read with the settings record), the
+// test and clear requests, maintenance mode, the crontab lines of the
+// collection schedule and of the end of maintenance, and the privacy filter
+// of collected XML.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -29,19 +29,11 @@
 namespace zor {
 namespace {
 
-constexpr int kOverridden = 0xCCDFE;
-constexpr int kDisabled = 0xCCD74;
 constexpr int kBadTimeout = 0xCCD75;
 constexpr int kTestOrClear = 4169;
 constexpr int kMaintenanceSet = 4180;
 constexpr int kMaintenanceCleared = 4181;
 constexpr uint32_t kMinTimeout = 300, kMaxTimeout = 1209600;
-
-struct TypeRow {
-  uint32_t type, device, status, severity;
-};
-constexpr TypeRow kTypes[] = {{1, 6, 0, 1},   {101, 3, 4, 7}, {105, 2, 3, 3}, {106, 2, 4, 7},
-                              {103, 1, 3, 3}, {104, 1, 4, 7}, {102, 4, 3, 3}};
 
 struct CodeRow {
   int code;
@@ -54,12 +46,6 @@ constexpr CodeRow kCodes[] = {{4169, 6}, {4183, 3}, {16, 3},  {17, 3},  {18, 3},
 
 constexpr ErsDeviceInfo kDevices[] = {{3, 160, 8, 4, 0}, {4, 24, 7, 4, 1}, {1, 32, 8, 0, 1},
                                       {2, 16, 4, 2, 1},  {6, 16, 4, 48, 1}};
-
-const TypeRow* type_row(uint32_t type) {
-  for (const auto& r : kTypes)
-    if (r.type == type) return &r;
-  return nullptr;
-}
 
 uint32_t word_at(const uint8_t* p) {
   uint32_t w;
@@ -106,102 +92,12 @@ std::string service_event_text(const ErsServiceEvent& e) {
 
 namespace {
 
-// One stored event: "packed,sequence,time,identifier :serial". An empty
-// identifier stays empty (the caller makes one).
-bool parse_event(std::string_view piece, ErsServiceEvent& e, uint32_t& packed) {
-  std::string text(piece);
-  unsigned int p = 0, seq = 0;
-  unsigned long when = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%X,%X,%lX,%n", &p, &seq, &when, &used) < 3 || used == 0) return false;
-  std::string rest = text.substr(static_cast<size_t>(used));
-  size_t colon = rest.find(':');
-  std::string id = rest.substr(0, colon);
-  while (!id.empty() && (id.back() == ' ' || id.back() == '\t')) id.pop_back();
-  size_t lead = id.find_first_not_of(" \t");
-  id = lead == std::string::npos ? "" : id.substr(lead);
-  id.resize(std::min<size_t>(id.size(), 36));
-  while (!id.empty() && (id.back() == ' ' || id.back() == '\t')) id.pop_back();  // the cut may end on one
-  copy_text(e.indicationIdentifier, sizeof e.indicationIdentifier, id);
-  if (colon != std::string::npos) {
-    // Without trailing blanks, as a serial is taken from its record, so
-    // that the last event of a list (whose blanks the line loses) reads
-    // as any other.
-    std::string serial = rest.substr(colon + 1, 20);
-    while (!serial.empty() && (serial.back() == ' ' || serial.back() == '\t' || serial.back() == '\r'))
-      serial.pop_back();
-    copy_text(e.deviceSerialNumber, sizeof e.deviceSerialNumber, serial);
-  }
-  packed = p;
-  set_be32(e.sequence, seq);
-  set_be32(e.timeOfEvent, static_cast<uint32_t>(when));
-  return true;
-}
-
-int load_list(const char* key, ErsServiceEventList* list) {
-  if (list == nullptr) return -1;
-  char value[4096] = {};
-  ers_find_tag_in_file(kErsConf, key, value, sizeof value);
-  std::memset(list, 0, sizeof *list);
-  EnclosureInfoRecord enc{};
-  if (int rc = get_enc_info_no_auth(&enc)) return rc;
-  std::string_view text(value);
-  uint32_t n = 0;
-  while (!text.empty() && n < ERS_MAX_SERVICE_EVENTS) {
-    size_t end = text.find(';');
-    std::string_view piece = text.substr(0, end);
-    ErsServiceEvent& e = list->events[n];
-    uint32_t packed = 0;
-    if (!parse_event(piece, e, packed)) break;
-    if (e.indicationIdentifier[0] == '\0')
-      get_ers_indication_identifier(enc.uuid, be32(e.sequence), e.indicationIdentifier);
-    const TypeRow* row = type_row(packed & 0xFF);
-    if (row == nullptr) return -1;
-    set_be32(e.typeOfEvent, packed & 0xFF);
-    set_be32(e.bayNumber, packed >> 8 & 0xFF);
-    set_be32(e.flags, packed >> 16 & 0xFF);
-    set_be32(e.deviceType, row->device);
-    set_be32(e.severityOfEvent, row->status == 3 ? 3 : row->status == 4 ? 7 : 1);
-    ++n;
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  set_be32(list->count, n);
-  return 0;
-}
-
-// Events of sequence 0 last; then, when bit is set, events without that
-// flag bit first; then descending sequence.
-bool comes_first(const ErsServiceEvent& x, const ErsServiceEvent& y, uint32_t bit) {
-  uint32_t sx = be32(x.sequence), sy = be32(y.sequence);
-  if ((sx == 0) != (sy == 0)) return sy == 0;
-  if (sx == 0) return false;
-  bool fx = (be32(x.flags) & bit) != 0, fy = (be32(y.flags) & bit) != 0;
-  if (fx != fy) return fy;
-  return sx > sy;
-}
-
 void log_cron_failure_lines() {
   remSupportLogger(6, "Could not update the crontab.");
   remSupportLogger(6, "Cron was not updated with Remote Support information.");
 }
 
 }  // namespace
-
-int load_record_service_events(ErsSettings* s) {
-  std::vector<ErsServiceEventList> lists(2);
-  if (int rc = get_ers_service_events_filter(&lists[0])) return rc;
-  if (int rc = get_ers_service_events_nonfilter(&lists[1])) return rc;
-  std::vector<ErsServiceEvent> all(lists[0].events, lists[0].events + ERS_MAX_SERVICE_EVENTS);
-  all.insert(all.end(), lists[1].events, lists[1].events + ERS_MAX_SERVICE_EVENTS);
-  int n = sort_ers_service_events(static_cast<int>(all.size()), all.data(), 1);
-  if (n > ERS_MAX_SERVICE_EVENTS) n = ERS_MAX_SERVICE_EVENTS;
-  int kept = 0;
-  while (kept < n && (be32(all[kept].flags) & 1) == 0) ++kept;
-  std::memcpy(s->serviceEvents, all.data(), sizeof(ErsServiceEvent) * static_cast<size_t>(kept));
-  set_be32(s->numServiceEvents, static_cast<uint32_t>(kept));
-  return 0;
-}
 
 }  // namespace zor
 
@@ -220,7 +116,7 @@ extern "C" int get_ers_dt_from_eventid(int code, uint32_t* device_type) {
 extern "C" int get_ers_eventid(int code, int status) {
   uint32_t device = 0;
   if (get_ers_dt_from_eventid(code, &device) != 0) return 0;
-  for (const auto& r : kTypes)
+  for (const auto& r : kServiceEventTypes)
     if (r.device == device && r.status == static_cast<uint32_t>(status)) return static_cast<int>(r.type);
   return 0;
 }
@@ -254,8 +150,8 @@ extern "C" int get_ers_event_rec(const EmEventRecord* event, ErsServiceEvent* ou
   if (get_ers_dt_from_eventid(event->code, &device) != 0) return 0;
   std::memset(out, 0, sizeof *out);
   int status = get_event_status(device, event->payload);
-  const TypeRow* row = nullptr;
-  for (const auto& r : kTypes)
+  const ServiceEventType* row = nullptr;
+  for (const auto& r : kServiceEventTypes)
     if (r.device == device && (r.status == 0 || r.status == static_cast<uint32_t>(status))) {
       row = &r;
       break;
@@ -280,32 +176,6 @@ extern "C" const char* get_devtype_str(uint32_t device_type) {
   static const char names[][15] = {"Server Blade", "Interconnect",   "Power Supply", "Fan",
                                    "Krel",         "Pelora Display", "Enclosure",    "Krel Tray"};
   return device_type <= 7 ? names[device_type] : "???";
-}
-
-extern "C" int get_ers_service_events_filter(ErsServiceEventList* list) {
-  return load_list("ersServiceEvents", list);
-}
-
-extern "C" int get_ers_service_events_nonfilter(ErsServiceEventList* list) {
-  return load_list("ersOtherServiceEvents", list);
-}
-
-extern "C" int sort_ers_service_events(int count, ErsServiceEvent* events, uint32_t how) {
-  if (events == nullptr || count <= 0) return 0;
-  uint32_t bit = (how & 1) ? 1 : (how & 2) ? 2 : 0;
-  std::stable_sort(events, events + count,
-                   [bit](const ErsServiceEvent& x, const ErsServiceEvent& y) { return comes_first(x, y, bit); });
-  int n = 0;
-  while (n < count && be32(events[n].sequence) != 0) ++n;
-  return n;
-}
-
-extern "C" int get_ers_indication_identifier(const char* uuid, uint32_t sequence, char* out) {
-  if (out == nullptr) return -1;
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%010u", uuid != nullptr ? uuid : "", sequence);
-  copy_text(out, 37, std::string(text).substr(0, 36));
-  return 0;
 }
 
 extern "C" int save_ers_service_events(ErsServiceEventList* a, ErsServiceEventList* b,
@@ -342,8 +212,8 @@ extern "C" int clear_ers_service_events(void) {
 extern "C" int test_ers(void) {
   ErsSettings s;
   if (int rc = get_ers_settings(&s)) return rc;
-  if (be32(s.ersSolutionOverrideStatus) != 0) return kOverridden;
-  if (be32(s.ersEnabled) == 0) return kDisabled;
+  if (be32(s.ersSolutionOverrideStatus) != 0) return kRemoteSupportOverridden;
+  if (be32(s.ersEnabled) == 0) return kRemoteSupportDisabled;
   uint32_t zero = 0;
   generate_event(kTestOrClear, 0, &zero, sizeof zero);
   return 0;
@@ -352,9 +222,9 @@ extern "C" int test_ers(void) {
 extern "C" int set_ers_maintenance_mode(uint32_t on, uint32_t minutes, uint32_t expired) {
   ErsSettings s;
   if (int rc = get_ers_settings(&s)) return rc;
-  if (be32(s.ersSolutionOverrideStatus) != 0) return kOverridden;
+  if (be32(s.ersSolutionOverrideStatus) != 0) return kRemoteSupportOverridden;
   std::string user = acting_user();
-  if (be32(s.ersEnabled) == 0) return kDisabled;
+  if (be32(s.ersEnabled) == 0) return kRemoteSupportDisabled;
   // Checked in minutes: a large count times 60 would wrap.
   if ((minutes != 0 && (minutes < kMinTimeout / 60 || minutes > kMaxTimeout / 60)) || (on && minutes == 0))
     return kBadTimeout;

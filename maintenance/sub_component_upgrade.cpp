@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
@@ -34,9 +35,6 @@ constexpr const char* kNode = "/dev/upgrade_req";
 constexpr int kRequest = 369;
 constexpr int kTimeoutMs = 150000;
 constexpr int kMaxSteps = 128;
-constexpr int kNotReady = 0xCCCED;
-constexpr int kNothingPrinted = 0xCCCF1;
-constexpr int kUndocumented = 0xCCCFF;
 constexpr int kSkipped = -13;
 constexpr int kNoImage = -11;
 constexpr const char* kStagingFolder = shared_path(Shared::staging_folder);
@@ -211,14 +209,14 @@ int upgradeCmdReserve(uint32_t deviceType) {
   if (int rc = admin()) return rc;
   Reply reply;
   if (send(request(kReserve, deviceType, 0, 0, 0, 0, 0), reply, kTimeoutMs) != 0) return -1;
-  return reply.status > 0 ? 0 : kNotReady;
+  return reply.status > 0 ? 0 : kDeviceNotReady;
 }
 
 int upgradeSubComponents(int mode, uint32_t deviceType, int location, uint32_t kind,
                          int printHeader, const char* imageUrl, const char* imageArg) {
   (void)imageArg;
   if (int rc = admin()) return rc;
-  if (mode != kShow && mode != kGo) return kUndocumented;
+  if (mode != kShow && mode != kGo) return kUndocumentedError;
   const bool go = mode == kGo;
   if (printHeader) {
     UpPrintf("\n");
@@ -315,7 +313,7 @@ int upgradeSubComponents(int mode, uint32_t deviceType, int location, uint32_t k
     continuation = r.continuation;
   }
   if (imageUrl != nullptr) unlink(host_path(kStaging).c_str());
-  return printed > 0 ? result : kNothingPrinted;
+  return printed > 0 ? result : kNoDeviceOrNoUpgrade;
 }
 
 int ParseUpShow(const char* text, UpShowList* records) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
@@ -31,13 +32,9 @@ namespace zor {
 
 namespace {
 
-constexpr int kBadDownloadUrl = 0xCCC5C;
 constexpr int kDownloadFailed = 0xCCC4A;
 constexpr int kUploadFailed = 0xCCCA3;
 constexpr int kBadUploadUrl = 0xCCE1E;
-constexpr int kBadUsbUrl = 0xCCD2A;
-constexpr int kKeysNotSaved = 0xCCC4C;
-constexpr int kNotAKey = 0xCCDEE;
 constexpr int kEventSshKeysInstalled = 4153;
 
 constexpr size_t kUrlMax = 999;  // URLs this long or longer count as empty
@@ -92,7 +89,7 @@ int curl_argv(const std::string& url, int timeout, const char* output,
               std::vector<std::string>& argv, Fd& config_in) {
   UrlUserInfo info;
   int has_info = split_user_info(url, info);
-  if (has_info < 0) return kBadDownloadUrl;
+  if (has_info < 0) return kInvalidDownloadUrl;
   if (has_info == 1) {
     config_in.reset(input_holding("user = " + curl_quoted(info.user + ":" + info.password) + "\n"));
     if (config_in.get() < 0) return kDownloadFailed;
@@ -288,27 +285,27 @@ int download(const char* url, const char* destination, int timeout) {
   std::string work = working_copy(url);
   if (work.empty() || destination == nullptr || has_space(work.c_str()) ||
       has_space(destination) || zero_address(work))
-    return kBadDownloadUrl;
+    return kInvalidDownloadUrl;
   std::string lower = work;
   for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (starts_with(lower, "file://")) {
     // Only a file the caller staged for the module is taken, and it is
     // copied: the caller's file is never moved away or replaced.
     std::string path = work.substr(7);
-    if (!is_staged_file(path)) return kBadDownloadUrl;
+    if (!is_staged_file(path)) return kInvalidDownloadUrl;
     unlink(host_path(destination).c_str());
     return copy_file_ex(path.c_str(), destination, 0600, static_cast<uid_t>(-1),
                         static_cast<gid_t>(-1));
   }
   if (starts_with(lower, "usb://")) {
-    if (!check_usb_url(work.c_str())) return kBadDownloadUrl;
+    if (!check_usb_url(work.c_str())) return kInvalidDownloadUrl;
     char path[kUrlMax + 64] = {};
-    if (usb_to_file_url(path, work.c_str(), sizeof path, 0) != 0) return kBadDownloadUrl;
+    if (usb_to_file_url(path, work.c_str(), sizeof path, 0) != 0) return kInvalidDownloadUrl;
     unlink(host_path(destination).c_str());
     return copy_file_ex(path, destination, 0600, static_cast<uid_t>(-1), static_cast<gid_t>(-1)) ==
                    0
                ? 0
-               : kBadDownloadUrl;
+               : kInvalidDownloadUrl;
   }
   int entered = em_enter_fips_mode();
   bool fips = entered == 0 || entered == -3;  // entered now, or before
@@ -321,10 +318,10 @@ int download(const char* url, const char* destination, int timeout) {
       return rc;
   } else if (starts_with(lower, "tftp://")) {
     std::string host, file;
-    if (!tftp_parts(work, host, file)) return kBadDownloadUrl;
+    if (!tftp_parts(work, host, file)) return kInvalidDownloadUrl;
     argv = {kTftp, "-g", host, "-r", file, "-l", host_path(destination)};
   } else {
-    return kBadDownloadUrl;
+    return kInvalidDownloadUrl;
   }
   if (!fresh_destination(destination)) return kDownloadFailed;
   std::vector<char*> words;
@@ -374,7 +371,7 @@ FILE* download_stream(const char* url, int timeout) {
 int download_partial(const char* url, const char* destination, int timeout, int max_bytes) {
   if (url == nullptr || *url == '\0') return -1;
   bool is_url = std::strstr(url, "://") != nullptr;
-  int failed = is_url ? kBadDownloadUrl : kDownloadFailed;
+  int failed = is_url ? kInvalidDownloadUrl : kDownloadFailed;
   if (destination == nullptr) return failed;
   Source src;
   if (is_url) {
@@ -422,7 +419,7 @@ int download_sshkey(const char* url) {
   } else {
     int valid = is_valid_ssh_keyfile(kAuthorizedKeys);
     if (valid == 0) {
-      rc = kNotAKey;
+      rc = kNotAnSshKey;
     } else if (valid == 1) {
       int status = run_program({"/etc/genkeys", "-save_authkeys"});
       if (status != 0) rc = kKeysNotSaved;

@@ -10,6 +10,7 @@
 
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/detached.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
@@ -27,10 +28,6 @@ constexpr int kVytChanged = 4680;
 constexpr int kNeedsBoth = 0xCCD67;
 constexpr int kNeedsUrl = 0xCCD65;
 constexpr int kNeedsMail = 0xCCD66;
-constexpr int kBadScheme = 0xCCCA2;
-constexpr int kBadSmtpServer = 0xCCD43;
-constexpr int kBadEmail = 0xCCC48;
-constexpr int kNoFork = 0xCCC10;
 
 std::string value_of(const char* key, size_t size) {
   std::string buffer(size + 1, '\0');
@@ -70,19 +67,23 @@ int refresh_cron() {
 
 // Printable, no blank, within the length; empty clears the value.
 int check_text(const char* text, int max) {
-  if (text == nullptr) return 0xCCC21;
+  if (text == nullptr) return kStringNull;
   if (int rc = is_valid_string_ex(text, 0, max, 0, nullptr, nullptr, nullptr)) return rc;
-  return std::strchr(text, ' ') != nullptr ? 0xCCC18 : 0;
+  return std::strchr(text, ' ') != nullptr ? kInvalidCharacter : 0;
 }
 
 int check_url(const char* url) {
   if (int rc = check_text(url, 128)) return rc;
   if (url[0] == '\0') return 0;
-  if (strncasecmp(url, "http://", 7) != 0 && strncasecmp(url, "https://", 8) != 0) return kBadScheme;
+  if (strncasecmp(url, "http://", 7) != 0 && strncasecmp(url, "https://", 8) != 0)
+    return kUnsupportedUrlProtocol;
   char host[256];
-  if (extract_hostname_from_url(url, host, sizeof host, nullptr) != 0 || host[0] == '\0') return 0xCCC18;
+  if (extract_hostname_from_url(url, host, sizeof host, nullptr) != 0 || host[0] == '\0')
+    return kInvalidCharacter;
   if (host[0] == '[') return 0;  // a bracketed IPv6 literal, checked by the extraction
-  return is_ip_address(host) || is_ipv6_address_no_prefix(host) || is_domainName(host) == 0 ? 0 : 0xCCC18;
+  return is_ip_address(host) || is_ipv6_address_no_prefix(host) || is_domainName(host) == 0
+             ? 0
+             : kInvalidCharacter;
 }
 
 }  // namespace
@@ -144,14 +145,15 @@ extern "C" int set_vyt_proxy_url(const char* url) {
 }
 
 extern "C" int set_vyt_smtp_server(const char* server) {
-  if (server == nullptr || (server[0] != '\0' && !is_valid_smtp_server(server))) return kBadSmtpServer;
+  if (server == nullptr || (server[0] != '\0' && !is_valid_smtp_server(server)))
+    return kInvalidSmtpServer;
   return write_one("vytSmtpServer", server);
 }
 
 extern "C" int set_vyt_email_address(const char* address) {
   if (address == nullptr ||
       (address[0] != '\0' && (std::strlen(address) > 64 || is_email_address(address) != 1)))
-    return kBadEmail;
+    return kInvalidEmailAddress;
   return write_one("vytEmailAddress", address);
 }
 
@@ -221,7 +223,7 @@ extern "C" int test_vyt(void) {
     execv(program->c_str(), argv);
     return 127;
   });
-  return rc == 0 ? 0 : kNoFork;
+  return rc == 0 ? 0 : kSystemError;
 }
 
 extern "C" int update_cron_vyt(int fd) {

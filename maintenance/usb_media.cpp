@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/platform.hpp"
 #include "core/shared_paths.hpp"
@@ -33,14 +34,11 @@ namespace zor {
 
 namespace {
 
-constexpr int kUnsupportedUrl = 0xCCCA2;
 constexpr int kNoUsbKey = 0xCCD26;
 constexpr int kNoConfigScripts = 0xCCD28;
-constexpr int kBadUsbUrl = 0xCCD2A;
 constexpr int kUsbUploadFailed = 0xCCD2C;
 constexpr int kNoIsoImages = 0xCCD3B;
 constexpr int kNoBinImages = 0xCCE30;
-constexpr int kBadAddress = 0xCCC20;
 constexpr int kEventUsbConfigScripts = 4663;
 constexpr uint8_t kUsb = 2;
 constexpr uint8_t kPresent = 3;
@@ -122,7 +120,7 @@ int authorize_usb_media_commands(void) {
 int check_usb_media_presence(int bay, int* drive) {
   ModuleStatusRecord status;
   if (int rc = get_em_status(bay, &status)) return rc;
-  if (status.role != EM_ROLE_ACTIVE) return 0xCCC8B;
+  if (status.role != EM_ROLE_ACTIVE) return kNotInStandby;
   uint8_t devices[EM_MEDIA_DEVICE_ARRAY_SIZE] = {};
   if (int rc = get_krel_media_device_array(bay, devices)) return rc;
   int count = 0;
@@ -147,7 +145,7 @@ int check_usb_url(const char* url) {
 
 int usb_to_file_url(char* dst, const char* url, size_t n, int scheme) {
   if (dst == nullptr || url == nullptr || n == 0) return -1;
-  if (!check_usb_url(url)) return kUnsupportedUrl;
+  if (!check_usb_url(url)) return kUnsupportedUrlProtocol;
   std::memset(dst, 0, n);
   std::snprintf(dst, n, "%s%s%s", scheme ? "file://" : "", kKeyRoot, url + 6);
   return 0;
@@ -308,7 +306,7 @@ int compute_virtual_media_url(int bay, char* dst, const char* url, size_t n) {
   if (int rc = get_em_network_info(get_em_id(), &record)) return rc;
   char address[64] = {};
   if (get_em_valid_ip_addr_internal(&record, with_ipv4 == 0, address, sizeof address) == nullptr)
-    return kBadAddress;
+    return kInvalidIpAddress;
   std::string host = address;
   bool v6 = host.find(':') != std::string::npos;
   if (v6) host = host.substr(0, host.find('/'));

@@ -21,11 +21,7 @@ namespace zor {
 namespace {
 
 constexpr const char* kEbipaConf = "/etc/ebipa.conf";
-constexpr int kBadDevice = 0xCCC60;       // "Bad EBIPA device."
-constexpr int kBadAddress = 0xCCC20;      // "The string entered is not a valid ip-address"
 constexpr int kReasons = 0xCCD11;         // "An EBIPA configuration error occured. ..."
-constexpr int kNoBackup = 0xCCC78;        // "You must configure Server or Interconnect ..."
-constexpr int kBadNetmask = 0xCCCC0;      // "The string entered is not a valid netmask."
 constexpr int kAlreadyListed = 0xCCCB0;   // "The IP Address is already listed."
 constexpr int kNotFound = 0xCCCA1;        // "The specified item was not found."
 
@@ -81,7 +77,7 @@ std::vector<int> request_walk(int type, const EbipaConfig& config) {
 
 int do_configure(int type, EbipaConfig* config, BaySet* reasons, bool commit) {
   if (int rc = operator_gate()) return rc;
-  if (!single_type(type)) return kBadDevice;
+  if (!single_type(type)) return kBadEbipaDevice;
   if (config == nullptr || (config->count > 0 && config->bays == nullptr)) return -1;
   std::vector<int> walked = request_walk(type, *config);
   for (int i : walked)
@@ -102,7 +98,7 @@ int do_configure(int type, EbipaConfig* config, BaySet* reasons, bool commit) {
   if (bad) return kReasons;
   // The previous settings, put back whole if any step fails.
   std::vector<char> backup(CONF_FILE_SIZE);
-  if (read_conf(kEbipaConf, backup.data(), backup.size()) != 0) return kNoBackup;
+  if (read_conf(kEbipaConf, backup.data(), backup.size()) != 0) return kNoEbipaRange;
   auto restore = [&](int rc) {
     replace_settings_file(kEbipaConf, backup.data());
     return rc;
@@ -171,8 +167,8 @@ int set_every_position(int type, Field which, const char* value) {
 
 int dns_list(int type, const char* address, bool add) {
   if (int rc = operator_gate()) return rc;
-  if (!any_type(type)) return kBadDevice;
-  if (address == nullptr) return kBadAddress;
+  if (!any_type(type)) return kBadEbipaDevice;
+  if (address == nullptr) return kInvalidIpAddress;
   return change_ebipa_dev([&](EbipaDevInfo& dev) {
     auto change = [&](EbipaDevBay& b) {
       char* slots[] = {b.dns1, b.dns2, b.dns3};
@@ -198,13 +194,13 @@ int ntp_group(int type, const EbipaInfo& info, const char* address, bool add) {
   if (add) {
     for (int n = 0; n < 2; ++n)
       if (std::strncmp(slots[n], address, EBIPA_ADDRESS_SIZE) == 0) return kAlreadyListed;
-    if (!is_ip_address(address)) return kBadAddress;
+    if (!is_ip_address(address)) return kInvalidIpAddress;
     for (int n = 0; n < 2; ++n)
       if (std::strcmp(slots[n], "0.0.0.0") == 0)
         return update_ebipa_key(type, "NTPServer", n + 1, address, "added");
     return -1;
   }
-  if (!is_ip_address(address)) return kBadAddress;
+  if (!is_ip_address(address)) return kInvalidIpAddress;
   for (int n = 0; n < 2; ++n)
     if (std::strncmp(slots[n], address, EBIPA_ADDRESS_SIZE) == 0)
       return update_ebipa_key_named(type, "NTPServer", n + 1, "0.0.0.0", "removed", address);
@@ -213,8 +209,8 @@ int ntp_group(int type, const EbipaInfo& info, const char* address, bool add) {
 
 int ntp_keys(int type, const char* address, bool add) {
   if (int rc = operator_gate()) return rc;
-  if (!any_type(type)) return kBadDevice;
-  if (address == nullptr) return kBadAddress;
+  if (!any_type(type)) return kBadEbipaDevice;
+  if (address == nullptr) return kInvalidIpAddress;
   EbipaInfo info;
   if (int rc = get_ebipa_info(&info)) return rc;
   int rc = 0;
@@ -232,12 +228,12 @@ using namespace zor;
 
 extern "C" int set_ebipa_ip_address(int type, const char* start) {
   if (int rc = operator_gate()) return rc;
-  if (!any_type(type)) return kBadDevice;
-  if (start == nullptr || !is_ip_address(start)) return kBadAddress;
+  if (!any_type(type)) return kBadEbipaDevice;
+  if (start == nullptr || !is_ip_address(start)) return kInvalidIpAddress;
   unsigned a, b, c, d;
   std::sscanf(start, "%u.%u.%u.%u", &a, &b, &c, &d);
   unsigned span = type == EBIPA_DEVICE ? 48 : type == EBIPA_INTERCONNECT ? 8 : 56;
-  if (d > 255 - span) return kBadAddress;
+  if (d > 255 - span) return kInvalidIpAddress;
   if (int rc = upgrade_ebipa_conf()) return rc;
   auto address = [&](unsigned offset) {
     return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c) + "." +
@@ -263,9 +259,9 @@ extern "C" int set_ebipa_ip_address(int type, const char* start) {
 
 extern "C" int set_ebipa_ip_address_ex(int type, int bay, const char* address, BaySet* reasons) {
   if (int rc = operator_gate()) return rc;
-  if (!single_type(type)) return kBadDevice;
+  if (!single_type(type)) return kBadEbipaDevice;
   if (!valid_bay(type, bay)) return kBadBayNumber;
-  if (address == nullptr || !is_ip_address(address)) return kBadAddress;
+  if (address == nullptr || !is_ip_address(address)) return kInvalidIpAddress;
   if (int rc = upgrade_ebipa_conf()) return rc;
   EbipaInfoEx ex;
   if (int rc = get_ebipa_info_ex(&ex)) return rc;
@@ -283,7 +279,7 @@ int switch_bay(int type, int bay, BaySet* reasons, bool on) {
     print_error(rc);
     return rc;
   }
-  if (!single_type(type)) return kBadDevice;
+  if (!single_type(type)) return kBadEbipaDevice;
   if (!valid_bay(type, bay)) return kBadBayNumber;
   EbipaInfoEx ex;
   get_ebipa_info_ex(&ex);
@@ -348,22 +344,22 @@ extern "C" int configure_ebipa_device(EbipaConfig* devices, EbipaConfig* interco
 
 extern "C" int set_ebipa_net_mask(int type, const char* mask) {
   if (int rc = operator_gate()) return rc;
-  if (!any_type(type)) return kBadDevice;
-  if (mask == nullptr || !is_ip_address(mask)) return kBadAddress;
-  if (!is_net_mask(mask)) return kBadNetmask;
+  if (!any_type(type)) return kBadEbipaDevice;
+  if (mask == nullptr || !is_ip_address(mask)) return kInvalidIpAddress;
+  if (!is_net_mask(mask)) return kInvalidNetmask;
   return set_every_position(type, Field::netmask, mask);
 }
 
 extern "C" int set_ebipa_gateway(int type, const char* gateway) {
   if (int rc = operator_gate()) return rc;
-  if (!any_type(type)) return kBadDevice;
-  if (gateway == nullptr || !is_ip_address(gateway)) return kBadAddress;
+  if (!any_type(type)) return kBadEbipaDevice;
+  if (gateway == nullptr || !is_ip_address(gateway)) return kInvalidIpAddress;
   return set_every_position(type, Field::gateway, gateway);
 }
 
 extern "C" int set_ebipa_domain(int type, const char* domain) {
   if (int rc = operator_gate()) return rc;
-  if (!any_type(type)) return kBadDevice;
+  if (!any_type(type)) return kBadEbipaDevice;
   if (!is_hostname(domain)) {
     // The checker answers yes or no; the caller learns why from the rule.
     int rc = is_valid_string(domain, 1, 32, first_alnum, isalnum_dash);
@@ -373,21 +369,21 @@ extern "C" int set_ebipa_domain(int type, const char* domain) {
 }
 
 extern "C" int set_ebipa_dns_server(int type, int index, const char* address) {
-  if (!single_type(type)) return kBadDevice;
+  if (!single_type(type)) return kBadEbipaDevice;
   char key[32];
   std::snprintf(key, sizeof key, "%sDNS%d", type == EBIPA_DEVICE ? "svb" : "swm", index);
   char current[EBIPA_ADDRESS_SIZE] = {};
   find_tag_in_file(kEbipaConf, key, current, sizeof current - 1);
   if (address != nullptr && std::strcmp(current, address) == 0) return 0;
   if (int rc = operator_gate()) return rc;
-  if (address == nullptr || !is_ip_address(address)) return kBadAddress;
+  if (address == nullptr || !is_ip_address(address)) return kInvalidIpAddress;
   int rc = update_ebipa_key(type, "DNS", index, address, "set to");
   if (rc == 0) commit_ebipa_changes(type, 0);
   return rc;
 }
 
 extern "C" int set_ebipa_ntp_server(int type, int index, const char* address) {
-  if (type != EBIPA_INTERCONNECT) return kBadDevice;
+  if (type != EBIPA_INTERCONNECT) return kBadEbipaDevice;
   if (index != 1 && index != 2) return kBadBayNumber;
   return change_ebipa_dev([&](EbipaDevInfo& dev) {
     for (auto& b : dev.swm)

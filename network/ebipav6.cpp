@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "access/changes.hpp"
+#include "core/codes.hpp"
 #include "core/conf_store.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kEbipaV6Conf = "/etc/ebipav6.conf";
 constexpr size_t kFileSize = 23552;
-constexpr int kBadDevice = 0xCCC60;  // "Bad EBIPA device."
 constexpr int kEventEbipaV6 = 8214;
 constexpr int kEventEbipaV6Info = 8216;
 constexpr int kConflict = 9;
@@ -313,7 +313,7 @@ int write_record(EbipaV6Info& info, bool commit, const Merge& merge) {
 int set(int type, EbipaV6Info* info, bool commit) {
   int rc = authorize_ebipav6();
   if (rc != 1) return rc;
-  if (type < EBIPA_DEVICE || type > EBIPA_BOTH) return kBadDevice;
+  if (type < EBIPA_DEVICE || type > EBIPA_BOTH) return kBadEbipaDevice;
   if (info == nullptr) return -1;
   if (type != EBIPA_INTERCONNECT)
     if (int v = validate_type(*info, EBIPA_DEVICE)) return v;

@@ -16,8 +16,10 @@
 #include <string>
 
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/detached.hpp"
 #include "core/fd.hpp"
+#include "core/local_or_partner.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "network/network_commit.hpp"
@@ -33,11 +35,6 @@
 namespace zor {
 namespace {
 
-constexpr int kBadBay = 0xCCC1F;
-constexpr int kOtherKrelAbsent = 0xCCC94;
-constexpr int kInDhcpMode = 0xCCC55;
-constexpr int kBadAddress = 0xCCC20;
-constexpr int kBadNetmask = 0xCCCC0;
 constexpr int kBadGateway = 0xCCCC1;
 constexpr int kBadDns1 = 0xCCCC2;
 constexpr int kBadDns2 = 0xCCCC3;
@@ -46,16 +43,12 @@ constexpr int kLinkLocal = 0xCCE35;
 constexpr int kIpv6Exists = 0xCCD40;
 constexpr int kIpv6Unknown = 0xCCD41;
 constexpr int kIpv6Full = 0xCCD42;
-constexpr int kNeedStaticAddress = 0xCCE1B;
 constexpr int kNeedStaticIpv6 = 0xCCE1C;
-constexpr int kSameAddress = 0xCCDAD;
 constexpr int kBadSpeed = 0xCCD13;
 constexpr int kBadDuplex = 0xCCD14;
-constexpr int kSystemError = 0xCCC10;
 constexpr int kNoDynamicDns = 0xCCDDB;
 constexpr int kNoUserDomain = 0xCCDFF;
 constexpr int kUserDomainInUse = 0xCCE15;
-constexpr int kBadDomain = 0xCCC5F;
 constexpr int kBadHostName = 0xCCD3D;
 
 constexpr uint32_t kAnyRole = EM_ROLE_STANDBY | EM_ROLE_TRANSITION | EM_ROLE_ACTIVE;
@@ -66,15 +59,13 @@ constexpr char kStaticKeys[][19] = {"ipv6StaticAddress1", "ipv6StaticAddress2",
                                     "ipv6StaticAddress3"};
 constexpr int kNicPause = 3;
 
-// The rule every operation here follows; authorization comes first so the
-// partner sees only callers this module admitted.
+// The first steps of every operation here: authorization, the bay, then the
+// local-or-partner rule.
 template <class Local, class Remote>
-int local_or_partner(int bay, Local local, Remote remote) {
+int checked_local_or_partner(int bay, Local local, Remote remote) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), kAnyRole)) return rc;
-  if (!is_bay_number(bay, 'M')) return kBadBay;
-  if (bay == get_em_id()) return local();
-  if (!is_redundant()) return kOtherKrelAbsent;
-  return remote();
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
+  return local_or_partner(bay, local, remote);
 }
 
 int own_record(ModuleNetworkInfoRecord& r) { return get_em_network_info(get_em_id(), &r); }
@@ -209,7 +200,7 @@ int ddns_unregister(void) {
 }
 
 int configure_em_dhcp(int bay, int dyndns) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         ModuleNetworkInfoRecord r;
@@ -235,19 +226,20 @@ int configure_em_dhcp(int bay, int dyndns) {
 
 int configure_em_static(int bay, const char* ip, const char* mask, const char* gateway,
                         const char* dns1, const char* dns2) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         ModuleNetworkInfoRecord r;
         if (int rc = own_record(r)) return rc;
-        if (ip == nullptr || !is_ip_address(ip) || std::strcmp(ip, kZero) == 0) return kBadAddress;
-        if (mask == nullptr || !is_net_mask(mask)) return kBadNetmask;
+        if (ip == nullptr || !is_ip_address(ip) || std::strcmp(ip, kZero) == 0)
+          return kInvalidIpAddress;
+        if (mask == nullptr || !is_net_mask(mask)) return kInvalidNetmask;
         const char* optional[] = {gateway, dns1, dns2};
         const int codes[] = {kBadGateway, kBadDns1, kBadDns2};
         for (int i = 0; i < 3; ++i)
           if (given(optional[i]) && !is_ip_address(optional[i])) return codes[i];
         if (int rc = own_record(r)) return rc;
-        if (r.ipswapFlag && check_for_em_dup_ip(ip)) return kSameAddress;
+        if (r.ipswapFlag && check_for_em_dup_ip(ip)) return kKrelsShareAddress;
         const char* current[] = {r.gateway, r.dns1, r.dns2};
         bool changed = false;
         for (int i = 0; i < 3; ++i)
@@ -270,13 +262,13 @@ int configure_em_static(int bay, const char* ip, const char* mask, const char* g
 }
 
 int set_em_gateway(int bay, const char* gateway) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         ModuleNetworkInfoRecord r;
         if (int rc = own_record(r)) return rc;
         if (r.dhcpFlag) return kInDhcpMode;
-        if (gateway == nullptr || !is_ip_address(gateway)) return kBadAddress;
+        if (gateway == nullptr || !is_ip_address(gateway)) return kInvalidIpAddress;
         if (std::strcmp(gateway, r.gateway) == 0) return 0;
         SettingsUpdate update;
         update.set("defaultGateway", gateway);
@@ -290,7 +282,7 @@ int set_em_gateway(int bay, const char* gateway) {
 }
 
 int set_em_dns(int bay, const char* dns1, const char* dns2) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         ModuleNetworkInfoRecord r;
@@ -318,7 +310,7 @@ int set_em_dns(int bay, const char* dns1, const char* dns2) {
 }
 
 int set_em_ipv6_dns(int bay, const char* dns1, const char* dns2) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         std::string servers[] = {without_prefix(dns1), without_prefix(dns2)};
@@ -353,7 +345,7 @@ int set_em_ipv6_dns(int bay, const char* dns1, const char* dns2) {
 }
 
 int configure_em_ipv6_dyndns(int bay, int on) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         krel_syslog(LOG_INFO, "The DynamicDNS for IPv6 will be %s.\n", on ? "enabled" : "disabled");
@@ -365,7 +357,7 @@ int configure_em_ipv6_dyndns(int bay, int on) {
 }
 
 int set_em_ipv6_address(int bay, const char* address, int prefix_length, int add) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         std::string text = std::string(address ? address : "") + "/" + std::to_string(prefix_length);
@@ -385,7 +377,7 @@ int set_em_ipv6_address(int bay, const char* address, int prefix_length, int add
         if (add) {
           if (match >= 0) return kIpv6Exists;
           if (count == 3) return kIpv6Full;
-          if (r.ipswapFlag && check_for_em_dup_ipv6(text.c_str())) return kSameAddress;
+          if (r.ipswapFlag && check_for_em_dup_ipv6(text.c_str())) return kKrelsShareAddress;
           next = held;
           next[count] = text;
         } else {
@@ -416,7 +408,7 @@ int set_em_network_static_ipv6_addresses(int bay, const char* address1, const ch
                                          const char* dns2, int* bad_field) {
   int ignored = 0;
   int& field = bad_field ? *bad_field : ignored;
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         field = 0;
@@ -498,7 +490,7 @@ int set_em_network_static_ipv6_addresses(int bay, const char* address1, const ch
 }
 
 int set_em_ipv6_gateway(int bay, const char* gateway) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         std::string address = without_prefix(gateway);
@@ -523,7 +515,7 @@ int set_em_ipv6_gateway(int bay, const char* gateway) {
 }
 
 int configure_em_nicSettings_auto(int bay) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         SettingsUpdate update;
@@ -538,7 +530,7 @@ int configure_em_nicSettings_auto(int bay) {
 }
 
 int configure_em_nicSettings_forced(int bay, int speed, int duplex) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         ModuleInfoRecord info;
@@ -560,7 +552,7 @@ int configure_em_nicSettings_forced(int bay, int speed, int duplex) {
 }
 
 int set_em_overridedhcpdn(int bay, int override_dhcp_domain) {
-  return local_or_partner(
+  return checked_local_or_partner(
       bay,
       [&] {
         ModuleNetworkInfoRecord r;
@@ -584,57 +576,67 @@ int set_em_overridedhcpdn(int bay, int override_dhcp_domain) {
 
 int set_em_domain_name(int bay, const char* name) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), kAnyRole)) return rc;
-  if (!is_bay_number(bay, 'M')) return kBadBay;
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
   ModuleNetworkInfoRecord r;
   if (int rc = get_em_network_info(bay, &r)) return rc;
   if (name == nullptr) name = "";
-  if (name[0] != '\0' && is_domainName(name) != 0) return kBadDomain;
+  if (name[0] != '\0' && is_domainName(name) != 0) return kInvalidDomain;
   if (name[0] == '\0' && r.overrideDHCPDN) return kUserDomainInUse;
-  if (bay != get_em_id()) return remote_set_em_domain_name(bay, name);
-  if (dynamic_dns_off(r)) return kNoDynamicDns;
-  if (std::strcmp(name, r.userDomainName) == 0) return 0;
-  ddns_unregister();
-  SettingsUpdate update;
-  update.set("userDomainName", name)
-      .audit(name[0] ? "Domain Name of Krel " + std::to_string(bay) + " was changed to " + name + "."
-                     : "Domain Name of Krel " + std::to_string(bay) + " was cleared.")
-      .after(commit_config_changes);
-  int rc = update.apply(kAdvNetconf);
-  if (rc == 0)
-    announce(bay);
-  else
-    krel_syslog(LOG_CRIT, "Krel %d domain name change failed.\n", bay);
-  return rc;
+  return local_or_partner(
+      bay,
+      [&] {
+        if (dynamic_dns_off(r)) return kNoDynamicDns;
+        if (std::strcmp(name, r.userDomainName) == 0) return 0;
+        ddns_unregister();
+        SettingsUpdate update;
+        update.set("userDomainName", name)
+            .audit(name[0] ? "Domain Name of Krel " + std::to_string(bay) + " was changed to " +
+                                 name + "."
+                           : "Domain Name of Krel " + std::to_string(bay) + " was cleared.")
+            .after(commit_config_changes);
+        int rc = update.apply(kAdvNetconf);
+        if (rc == 0)
+          announce(bay);
+        else
+          krel_syslog(LOG_CRIT, "Krel %d domain name change failed.\n", bay);
+        return rc;
+      },
+      [&] { return remote_set_em_domain_name(bay, name); });
 }
 
 int set_em_name(int bay, const char* name) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), kAnyRole)) return rc;
-  if (!is_bay_number(bay, 'M')) return kBadBay;
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
   if (name == nullptr || !is_hostname(name)) return kBadHostName;
-  if (bay != get_em_id()) return is_redundant() ? remote_set_em_name(bay, name) : kOtherKrelAbsent;
-  ModuleStatusRecord status;
-  if (int rc = get_em_status(bay, &status)) return rc;
-  if (std::strncmp(name, status.emName, sizeof status.emName) == 0) return 0;
-  ModuleNetworkInfoRecord r;
-  if (int rc = own_record(r)) return rc;
-  ddns_unregister();
-  SettingsUpdate update;
-  update.set("krelName", name)
-      .audit("Name of Krel " + std::to_string(bay) + " was changed to " + name + ".")
-      .after(commit_enc_changes);
-  int rc = update.apply("/etc/wrexconf");
-  if (rc == 0) {
-    // The checked name travels as one argument, never through a shell.
-    int status_code = run_quietly({"/bin/hostname", name});
-    rc = status_code == 0 ? 0 : -1;
-    if (rc == 0 && (r.dhcpFlag || (r.ipv6Enabled && r.ipv6DhcpEnabled))) rc = restart_network(0);
-  }
-  if (rc == 0 && get_em_status(bay, &status) == 0) {
-    generate_event(EVENT_KREL_NAMES, 0, &status, sizeof status);
-    return 0;
-  }
-  krel_syslog(LOG_CRIT, "Krel %d name change failed.\n", bay);
-  return rc != 0 ? rc : -1;
+  return local_or_partner(
+      bay,
+      [&] {
+        ModuleStatusRecord status;
+        if (int rc = get_em_status(bay, &status)) return rc;
+        if (std::strncmp(name, status.emName, sizeof status.emName) == 0) return 0;
+        ModuleNetworkInfoRecord r;
+        if (int rc = own_record(r)) return rc;
+        ddns_unregister();
+        SettingsUpdate update;
+        update.set("krelName", name)
+            .audit("Name of Krel " + std::to_string(bay) + " was changed to " + name + ".")
+            .after(commit_enc_changes);
+        int rc = update.apply("/etc/wrexconf");
+        if (rc == 0) {
+          // The checked name travels as one argument, never through a shell.
+          int status_code = run_quietly({"/bin/hostname", name});
+          rc = status_code == 0 ? 0 : -1;
+          if (rc == 0 && (r.dhcpFlag || (r.ipv6Enabled && r.ipv6DhcpEnabled)))
+            rc = restart_network(0);
+        }
+        if (rc == 0 && get_em_status(bay, &status) == 0) {
+          generate_event(EVENT_KREL_NAMES, 0, &status, sizeof status);
+          return 0;
+        }
+        krel_syslog(LOG_CRIT, "Krel %d name change failed.\n", bay);
+        return rc != 0 ? rc : -1;
+      },
+      [&] { return remote_set_em_name(bay, name); });
 }
 
 }  // extern "C"

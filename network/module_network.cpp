@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.hpp"
 #include "core/fd.hpp"
 #include "core/lines.hpp"
+#include "core/local_or_partner.hpp"
 #include "core/platform.hpp"
 #include "core/text_copy.hpp"
 #include "network/be_fields.hpp"
@@ -31,8 +33,6 @@ namespace zor {
 namespace {
 
 constexpr int kNoMacAddress = 0xCCC5B;
-constexpr int kOtherKrelAbsent = 0xCCC94;
-constexpr int kBadBay = 0xCCC1F;
 constexpr char kResolvConf[] = "/etc/resolv.conf";
 constexpr char kRouteTable[] = "/proc/net/route";
 constexpr char kInet6Table[] = "/proc/net/if_inet6";
@@ -211,13 +211,14 @@ int get_em_network_info_no_auth(int bay, ModuleNetworkInfoRecord* record) {
 int get_em_network_info_no_auth_ex(int bay, ModuleNetworkInfoRecord* record, int flags) {
   if (record == nullptr) return -1;
   std::memset(record, 0, sizeof *record);
-  if (!is_bay_number(bay, 'M')) return kBadBay;
-  if (bay == get_em_id()) {
-    RecordLock lock((flags & EM_NETINFO_HOLD_SEMAPHORE) != 0);
-    return get_em_network_info_helper(record, flags);
-  }
-  if (!is_redundant()) return kOtherKrelAbsent;
-  return remote_get_em_network_info(bay, record);
+  if (!is_bay_number(bay, 'M')) return kBadBayNumber;
+  return local_or_partner(
+      bay,
+      [&] {
+        RecordLock lock((flags & EM_NETINFO_HOLD_SEMAPHORE) != 0);
+        return get_em_network_info_helper(record, flags);
+      },
+      [&] { return remote_get_em_network_info(bay, record); });
 }
 
 int get_em_network_info_helper(ModuleNetworkInfoRecord* record, int flags) {

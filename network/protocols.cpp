@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/codes.hpp"
 #include "core/detached.hpp"
 #include "core/platform.hpp"
 #include "network/be_fields.hpp"
@@ -27,19 +28,11 @@ const char ipswapFlag[] = "ipswapFlag";
 namespace zor {
 namespace {
 
-constexpr int kAlreadyEnabled = 0xCCC53;
-constexpr int kAlreadyDisabled = 0xCCC54;
+constexpr int kProtocolAlreadyEnabled = 0xCCC53;
 constexpr int kNoNtpServer = 0xCCC68;
 constexpr int kNoTrustedHost = 0xCCC69;
-constexpr int kAlertMailUnset = 0xCCD05;
-constexpr int kNoEbipaRange = 0xCCC78;
-constexpr int kFipsMode = 0xCCD85;
 constexpr int kNotThisKrel = 0xCCD21;      // "This feature is not available for this Krel."
-constexpr int kNeedStaticAddress = 0xCCE1B;
-constexpr int kSameAddress = 0xCCDAD;
 constexpr int kIpv6NeededByIpMode = 0xCCE1D;
-constexpr int kStandby = 0xCCC8B;
-constexpr int kSystemError = 0xCCC10;
 
 constexpr int kCmdMavoFederation = 126;
 constexpr int kCmdFqdnLink = 127;
@@ -146,13 +139,13 @@ int ip_mode_preconditions() {
   if (!board_supports_ip_mode()) return kNotThisKrel;
   ModuleStatusRecord status;
   if (int rc = get_em_status(get_em_id(), &status)) return rc;
-  if (status.role != EM_ROLE_ACTIVE) return kStandby;
+  if (status.role != EM_ROLE_ACTIVE) return kNotInStandby;
   ModuleNetworkInfoRecord record;
   if (int rc = own_network_record(record)) return rc;
   if (record.dhcpFlag && (!record.ipv6Enabled || !has_static_ipv6_addr(&record)))
     return kNeedStaticAddress;
-  if (check_for_em_dup_ip(record.ipAddress)) return kSameAddress;
-  if (check_for_em_dup_ipv6_addresses(&record)) return kSameAddress;
+  if (check_for_em_dup_ip(record.ipAddress)) return kKrelsShareAddress;
+  if (check_for_em_dup_ipv6_addresses(&record)) return kKrelsShareAddress;
   return 0;
 }
 
@@ -163,7 +156,7 @@ int write_identity_keys() {
   if (get_enc_info_no_auth(&enclosure) != 0) return -1;
   if (is_redundant() && get_em_info(3 - get_em_id(), &partner) != 0) return -1;
   if (get_em_status(get_em_id(), &status) != 0) return -1;
-  if (status.role != EM_ROLE_ACTIVE) return kStandby;
+  if (status.role != EM_ROLE_ACTIVE) return kNotInStandby;
   char partner_serial[kSerialMax + 1] = {};
   std::memcpy(partner_serial, partner.productSerialNumber, kSerialMax);
   char enclosure_serial[kSerialMax + 1] = {};
@@ -189,12 +182,13 @@ int fips_mode(uint32_t& mode) { return get_encryption_mode_no_auth(&mode); }
 
 // The answer for a switch before anything is written: 0 to go on.
 int switch_answer(int protocol, bool on, const NetworkInfo& info) {
-  int same = flag_of(info, protocol) == on ? (on ? kAlreadyEnabled : kAlreadyDisabled) : 0;
+  int same = 0;
+  if (flag_of(info, protocol) == on) same = on ? kProtocolAlreadyEnabled : kProtocolAlreadyDisabled;
   switch (protocol) {
     case kTelnet:
       if (on) {
         uint32_t mode = 0;
-        if (fips_mode(mode) != 0 || mode != 0) return kFipsMode;
+        if (fips_mode(mode) != 0 || mode != 0) return kNotInFipsMode;
       }
       return same;
     case kNtp:
@@ -219,7 +213,7 @@ int switch_answer(int protocol, bool on, const NetworkInfo& info) {
     case kIpMode: {
       if (on) {
         uint32_t mode = 0;
-        if (fips_mode(mode) != 0 || mode != 0) return kFipsMode;
+        if (fips_mode(mode) != 0 || mode != 0) return kNotInFipsMode;
       }
       if (!board_supports_ip_mode()) return kNotThisKrel;
       if (same || !on) return same;
@@ -341,7 +335,7 @@ int network_protocols(int http, int ssh, int telnet, int xml) {
   if (int rc = authorize_switch(kSnmp)) return rc;
   uint32_t mode = 0;
   if (int rc = fips_mode(mode)) return rc;
-  if (telnet && mode != 0) return kFipsMode;
+  if (telnet && mode != 0) return kNotInFipsMode;
   NetworkInfo info;
   if (int rc = get_network_info_no_auth(&info)) return rc;
   const struct {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/conf_store.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
@@ -27,21 +28,14 @@
 namespace zor {
 namespace {
 
-constexpr int kBadAddress = 0xCCC20;         // "The string entered is not a valid ip-address"
 constexpr int kHostExists = 0xCCC1E;         // "The IP manager already exists."
 constexpr int kHostsFull = 0xCCC1D;          // "The maximum IP managers already exist."
 constexpr int kHostUnknown = 0xCCCA7;        // "The IP manager does not exist."
 constexpr int kBadNtpServer = 0xCCD45;       // "Invalid NTP server."
 constexpr int kBadNtpPoll = 0xCCC9A;
-constexpr int kBadSmtpServer = 0xCCD43;      // "Invalid SMTP server."
 constexpr int kAlertMailOn = 0xCCD6A;
-constexpr int kBadEmail = 0xCCC48;           // "The string is not a valid e-mail address."
-constexpr int kBadDomain = 0xCCC5F;          // "Invalid domain."
-constexpr int kBadUserName = 0xCCC02;        // "Invalid user name."
 constexpr int kAlertMailOff = 0xCCD04;
-constexpr int kAlertMailUnset = 0xCCD05;
 constexpr int kBadLlfInterval = 0xCCD12;
-constexpr int kAlreadyDisabled = 0xCCC54;
 constexpr int kSnmpOff = 0xCCD06;
 constexpr int kNoTrapReceivers = 0xCCCAD;   // "No trap receivers specified."
 
@@ -277,10 +271,10 @@ int add_ip_manager(char* address) {
   if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   std::string user = acting_user();
   if (address == nullptr || (!is_ip_address(address) && !is_ipv6_address(address)))
-    return kBadAddress;
+    return kInvalidIpAddress;
   if (is_ip_address(address) ? is_ipv4_address_zero(address) != 0
                              : (remove_prefix_length(address), is_ipv6_address_zero(address) != 0))
-    return kBadAddress;
+    return kInvalidIpAddress;
   NetworkInfo info;
   if (int rc = get_info_checked(info)) return rc;
   std::string text = comparable(address);
@@ -307,7 +301,7 @@ int delete_ip_manager(const char* address) {
   if (int rc = gate(PRIVILEGE_ADMINISTRATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   std::string user = acting_user();
   if (address == nullptr || (!is_ip_address(address) && !is_ipv6_address(address)))
-    return kBadAddress;
+    return kInvalidIpAddress;
   std::string given = address;
   if (!is_ip_address(address)) given = given.substr(0, given.find('/'));
   NetworkInfo before;
@@ -330,7 +324,7 @@ int delete_ip_manager(const char* address) {
 int set_ntp_server(const char* primary, const char* secondary) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   std::string user = acting_user();
-  if (check_ntp_server(primary) != 0 || check_ntp_server(secondary) != 0) return kBadAddress;
+  if (check_ntp_server(primary) != 0 || check_ntp_server(secondary) != 0) return kInvalidIpAddress;
   SettingsUpdate update;
   update.set("ntpServer1", primary).audit(ntp_audit(true, primary, user));
   update.set("ntpServer2", secondary).audit(ntp_audit(false, secondary, user));
@@ -345,7 +339,7 @@ int set_ntp_primary(const char* server) {
   if (status.role == EM_ROLE_ACTIVE && server != nullptr &&
       (std::strcmp(server, "0.0.0.0") == 0 || std::strcmp(server, "::") == 0)) {
     int rc = network_protocol(kNtpSwitch, 0);
-    if (rc != 0 && rc != kAlreadyDisabled) return rc;
+    if (rc != 0 && rc != kProtocolAlreadyDisabled) return rc;
   }
   return set_ntp_one("ntpServer1", server);
 }
@@ -406,7 +400,7 @@ int generate_alertmail_event(void) {
 }
 
 int set_alertmail_server(const char* server) {
-  if (!is_valid_smtp_server(server)) return kBadSmtpServer;
+  if (!is_valid_smtp_server(server)) return kInvalidSmtpServer;
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   NetworkInfo info;
   if (int rc = get_network_info(&info)) return rc;
@@ -416,21 +410,21 @@ int set_alertmail_server(const char* server) {
 
 int set_alertmail_receiver(const char* address) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
-  if (is_email_address(address) != 1) return kBadEmail;
+  if (is_email_address(address) != 1) return kInvalidEmailAddress;
   return set_alertmail_value("emailRecv", address, "recipient");
 }
 
 int set_alertmail_domain(const char* domain) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   if (domain == nullptr || is_valid_string(domain, 0, 64, is_alnum, isalnum_dash_period) != 0)
-    return kBadDomain;
+    return kInvalidDomain;
   return set_alertmail_value("emailDomain", domain, "domain");
 }
 
 int set_alertmail_senderemail(const char* address) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   if (address == nullptr || (address[0] != '\0' && is_email_address(address) != 1))
-    return kBadEmail;
+    return kInvalidEmailAddress;
   return set_alertmail_value("senderEmail", address, "sender's e-mail");
 }
 
@@ -438,7 +432,7 @@ int set_alertmail_sendername(const char* name) {
   if (int rc = gate(PRIVILEGE_OPERATOR, module_requirement(), EM_ROLE_ACTIVE)) return rc;
   if (name == nullptr ||
       is_valid_string(name, 0, 40, is_alnum, isalnum_space_dash_uscore) != 0)
-    return kBadUserName;
+    return kInvalidUserName;
   return set_alertmail_value("senderName", name, "sender name");
 }
 

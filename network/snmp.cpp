@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "access/changes.hpp"
+#include "core/codes.hpp"
 #include "core/conf_store.hpp"
 #include "core/lines.hpp"
 #include "core/platform.hpp"
@@ -207,7 +208,7 @@ int snmp_gate(unsigned level) { return gate(level, module_requirement()); }
 int fips_refusal() {
   uint32_t mode = 0;
   if (int rc = get_encryption_mode_no_auth(&mode)) return rc;
-  return mode != 0 ? kFipsRefused : 0;
+  return mode != 0 ? kNotInFipsMode : 0;
 }
 
 bool is_host_name(const char* host) { return is_domainName(host) == 0; }

@@ -16,7 +16,6 @@ inline constexpr int kSnmpBadReceiver = 0xCCD44;  // "Invalid SNMP Trap receiver
 inline constexpr int kSnmpTooMany = 0xCCC1C;      // "The maximum SNMP trap receivers already exist."
 inline constexpr int kSnmpDuplicate = 0xCCC1B;    // "The trap receiver already exists."
 inline constexpr int kSnmpNotConfigured = 0xCCCE6;
-inline constexpr int kFipsRefused = 0xCCD85;
 
 // A settings file whole: 0 (a missing file is empty text), or the read
 // failure's code for a file that cannot be read or does not fit.

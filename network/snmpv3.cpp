@@ -16,6 +16,7 @@
 
 #include "access/changes.hpp"
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/conf_store.hpp"
 #include "core/fd.hpp"
 #include "core/lines.hpp"
@@ -42,9 +43,6 @@ namespace {
 constexpr const char* kLocalConf = "/etc/snmp/snmpd.local.conf";
 constexpr const char* kAgentFile = "/var/net-snmp/snmpd.conf";
 constexpr int kEventSnmpV3Info = 4211;
-constexpr int kBadUser = 0xCCC02;         // "Invalid user name."
-constexpr int kTooManyUsers = 0xCCC03;
-constexpr int kNoSuchUser = 0xCCC05;      // "User does not exist."
 constexpr int kBadEngineHex = 0xCCDDC;
 constexpr int kBadAuth = 0xCCDDD, kBadAuthPass = 0xCCDDE, kBadPriv = 0xCCDDF, kBadPrivPass = 0xCCDE0;
 constexpr int kDuplicateUser = 0xCCDE1, kBadMinSecurity = 0xCCDE2, kBadSecurity = 0xCCDE3;
@@ -352,7 +350,7 @@ using namespace zor;
 
 extern "C" int format_snmpv3_engineid_hex(const uint8_t* octets, int count, char* out, int size) {
   if (out == nullptr || count < 0 || (octets == nullptr && count > 0)) return -1;
-  if (2 * count + 3 > size) return 0xCCC1A;
+  if (2 * count + 3 > size) return kStringTooLong;
   std::strcpy(out, "0x");
   for (int i = 0; i < count; ++i) std::snprintf(out + 2 + 2 * i, 3, "%02x", octets[i]);
   return 0;
@@ -522,7 +520,7 @@ extern "C" int create_snmpv3_user(const char* name, int auth, const char* auth_p
   if (int rc = get_encryption_mode_no_auth(&mode)) return rc;
   SnmpV3Info info;
   if (int rc = get_snmpv3_info(&info)) return rc;
-  if (name == nullptr || is_snmpv3_user_name(name) != 0) return kBadUser;
+  if (name == nullptr || is_snmpv3_user_name(name) != 0) return kInvalidUserName;
   if (auth != SNMPV3_AUTH_MD5 && auth != SNMPV3_AUTH_SHA) return kBadAuth;
   if (auth_pass == nullptr || is_snmpv3_password(auth_pass) != 0) return kBadAuthPass;
   if (priv != SNMPV3_PRIV_DES && priv != SNMPV3_PRIV_AES) return kBadPriv;
@@ -606,7 +604,7 @@ int drop_user_line(const char* old_line, char*, const void* value) {
 extern "C" int remove_snmpv3_user(const char* name, const char* engine) {
   if (int rc = snmp_gate(PRIVILEGE_ADMINISTRATOR)) return rc;
   std::string user = acting_user();
-  if (name == nullptr || is_snmpv3_user_name(name) != 0) return kBadUser;
+  if (name == nullptr || is_snmpv3_user_name(name) != 0) return kInvalidUserName;
   bool given = engine != nullptr && *engine != '\0';
   if (given && is_snmpv3_engineid_hex(engine) != 0) return kBadEngineHex;
   SnmpV3Info info;
@@ -683,7 +681,7 @@ extern "C" int add_snmpv3_trapreceivers(int count, const SnmpV3TrapReceiver* rec
   std::string user = acting_user();
   SnmpV3Info info;
   if (int rc = get_snmpv3_info(&info)) return rc;
-  if (count <= 0 || receivers == nullptr) return kBadUser;
+  if (count <= 0 || receivers == nullptr) return kInvalidUserName;
   if (count + receivers_held(info) > SNMP_TRAP_RECEIVERS) return kSnmpTooMany;
   std::string local = text_of(info.engineIdHex);
   std::vector<Receiver> list;
@@ -701,7 +699,7 @@ extern "C" int add_snmpv3_trapreceivers(int count, const SnmpV3TrapReceiver* rec
     // Every line written names a user the agent holds, so the name is one
     // that passes the user-name rule and cannot break the line.
     if (is_snmpv3_user_name(r.user.c_str()) != 0 || !holds_user(info, r.user, r.engine))
-      return kBadUser;
+      return kInvalidUserName;
     list.push_back(r);
   }
   for (size_t i = 0; i < list.size(); ++i) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/clock.hpp"
+#include "core/codes.hpp"
 #include "core/detached.hpp"
 #include "core/fd.hpp"
 #include "core/conf_store.hpp"
@@ -46,8 +47,6 @@ constexpr int kDefaultVlan = 0xCCD48;     // "Can't delete the default VLAN ID."
 constexpr int kUnknownVlan = 0xCCD47;     // "Specified VLAN ID doesn't exist."
 constexpr int kPending = 0xCCD4E;         // "A pending command already exists."
 constexpr int kQnSplit = 0xCCD68;
-constexpr int kSystemError = 0xCCC10;
-constexpr int kInDhcpMode = 0xCCC55;
 constexpr int kEventVlanRevert = 8209;
 constexpr unsigned kUndoSeconds = 300;
 constexpr int kTrayInfoRequest = 65;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/codes.hpp"
 #include "zor_access.h"
 #include "zor_maintenance.h"
 
@@ -171,7 +172,7 @@ int parseSoapFaultError(struct soap* soap, int result) {
       value = static_cast<int>(leading_number(info->errorCode));
       if (value != 0 && (info->errorType == _vekr__errorType__USER_REQUEST ||
           info->errorType == _vekr__errorType__KREL))
-        value += 0xCCC00;
+        value += zor::kCodeBase;
     } else {
       unsigned internal = 0;
       if (info->internalErrorCode != nullptr &&
@@ -185,7 +186,7 @@ int parseSoapFaultError(struct soap* soap, int result) {
   const char* text = reason != nullptr ? *reason : nullptr;
   if (text != nullptr && std::strncmp(text, "Method", 6) == 0 &&
       std::strstr(text, " not implemented: method name or namespace not recognized") != nullptr)
-    return kNotImplemented;
+    return zor::kOtherKrelTooOld;
   return kCallFailed;
 }
 

@@ -17,8 +17,6 @@ namespace zor::peer {
 inline constexpr const char* kAction = "";
 
 inline constexpr int kCallFailed = 0xCCC92;      // "An error occurred while communicating with the other Krel."
-inline constexpr int kNotImplemented = 0xCCCD4;  // "Please update the other Krel's firmware ..."
-inline constexpr int kPartnerAbsent = 0xCCC94;   // "The other Krel is not present."
 inline constexpr int kLocalFailure = -1;         // a local allocation failed
 
 inline constexpr int kPartnerPort = 9910;

@@ -7,13 +7,12 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/shared_paths.hpp"
+#include "tests/support/source_scan.hpp"
 
 namespace {
 
@@ -21,61 +20,10 @@ namespace fs = std::filesystem;
 using zor::kSharedPaths;
 using zor::SharedKind;
 
-const char* const kProductFolders[] = {"access", "core",   "hardware", "network",
-                                       "maintenance", "peer", "schema",  "include"};
 const char* const kSharedRoots[] = {"/ramdisk", "/var/tmp", "/tmp"};
 
-// The texts of the string literals of C or C++ source, comments and
-// preprocessor include lines left out; escapes are kept as written (no path
-// holds one).
-std::vector<std::string> literals(const std::string& src) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  const size_t n = src.size();
-  bool line_start = true;
-  while (i < n) {
-    char c = src[i];
-    if (line_start) {
-      size_t j = i;
-      while (j < n && (src[j] == ' ' || src[j] == '\t')) ++j;
-      if (src.compare(j, 8, "#include") == 0) {
-        i = src.find('\n', j);
-        if (i == std::string::npos) break;
-        continue;
-      }
-    }
-    line_start = c == '\n';
-    if (c == '/' && i + 1 < n && src[i + 1] == '/') {
-      i = src.find('\n', i);
-      if (i == std::string::npos) break;
-    } else if (c == '/' && i + 1 < n && src[i + 1] == '*') {
-      i = src.find("*/", i + 2);
-      if (i == std::string::npos) break;
-      i += 2;
-    } else if (c == 'R' && i + 1 < n && src[i + 1] == '"' &&
-               (i == 0 || !(std::isalnum(static_cast<unsigned char>(src[i - 1])) || src[i - 1] == '_'))) {
-      size_t open = src.find('(', i + 2);
-      if (open == std::string::npos) break;
-      std::string close = ")" + src.substr(i + 2, open - i - 2) + "\"";
-      size_t end = src.find(close, open + 1);
-      if (end == std::string::npos) break;
-      out.push_back(src.substr(open + 1, end - open - 1));
-      i = end + close.size();
-    } else if (c == '"' || c == '\'') {
-      std::string text;
-      size_t j = i + 1;
-      for (; j < n && src[j] != c; ++j) {
-        if (src[j] == '\\' && j + 1 < n) text += src[j++];
-        text += src[j];
-      }
-      if (c == '"') out.push_back(text);
-      i = j + 1;
-    } else {
-      ++i;
-    }
-  }
-  return out;
-}
+// The texts of the string literals, comments and include lines left out.
+std::vector<std::string> literals(const std::string& src) { return tests::split_source(src).literals; }
 
 bool path_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' ||
@@ -119,22 +67,12 @@ bool in_table(const std::string& path) {
 // "file: path" for every named path the table lacks.
 std::vector<std::string> missing_from_table(const fs::path& top) {
   std::vector<std::string> out;
-  for (const char* folder : kProductFolders) {
-    for (const auto& entry : fs::recursive_directory_iterator(top / folder)) {
-      const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() ||
-          (ext != ".cpp" && ext != ".hpp" && ext != ".h" && ext != ".c" && ext != ".inc"))
-        continue;
-      const std::string relative = fs::relative(entry.path(), top).string();
-      if (relative == "core/shared_paths.hpp") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      for (const auto& literal : literals(text.str()))
-        for (const auto& path : shared_paths_in(literal))
-          if (!in_table(path)) out.push_back(relative + ": " + path);
-    }
-  }
+  tests::for_each_product_source(top, [&](const std::string& relative, const std::string& text) {
+    if (relative == "core/shared_paths.hpp") return;
+    for (const auto& literal : literals(text))
+      for (const auto& path : shared_paths_in(literal))
+        if (!in_table(path)) out.push_back(relative + ": " + path);
+  });
   return out;
 }
 
