@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
     write_file(dir + "/file." + std::to_string(at), text);
     write_file(dir + "/mode." + std::to_string(at), mode);
   }
-  write_file(dir + "/argv", joined_args(argc, argv));
-  write_file(dir + "/stdin", read_input(false));
+  record_run(dir, joined_args(argc, argv), read_input(false));
 
   std::string base = std::string(root) + "/.testbed/script/" + name;
   std::string out = scripted(base, seq, "stdout");

@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
   if (make_run_dir(root, name, dir) == 0) return 125;
   std::string args = joined_args(argc, argv);
   std::string input = read_input(true);
-  write_file(dir + "/argv", args);
-  write_file(dir + "/stdin", input);
+  record_run(dir, args, input);
 
   std::string script = std::string(root) + "/.testbed/script/" + name;
   int delay = atoi(read_all(script + "/delay_ms").c_str());

@@ -144,6 +144,7 @@ std::vector<Call> Root::calls(std::string_view name) const {
   std::sort(seqs.begin(), seqs.end());
   for (int seq : seqs) {
     fs::path d = base / std::to_string(seq);
+    if (!fs::exists(d / "argv")) continue;  // still being recorded
     Call c;
     std::string argv = slurp(d / "argv");
     // Arguments are NUL-separated: n separators stand for n + 1 arguments,

@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
   std::string name = program_name(argv);
   std::string dir;
   if (make_run_dir(root, name, dir) == 0) return 125;
-  write_file(dir + "/argv", joined_args(argc, argv));
-  write_file(dir + "/stdin", "");
+  record_run(dir, joined_args(argc, argv), "");
 
   std::string path = std::string(root) + "/var/net-snmp/snmpd.conf";
   std::string text, out;

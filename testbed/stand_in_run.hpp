@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace testbed {
@@ -84,6 +85,16 @@ inline int make_run_dir(const std::string& root, const std::string& name, std::s
     if (mkdir(dir.c_str(), 0755) == 0) return seq;
     if (errno != EEXIST) return 0;
   }
+}
+
+// Records a run in its folder: the argument list (words separated by NULs)
+// is put in place last and whole, by rename, so a test reading the calls
+// while the run is still being recorded (a detached child's) never sees a
+// half-written one; Root::calls skips a folder without it.
+inline void record_run(const std::string& dir, const std::string& args, const std::string& input) {
+  write_file(dir + "/stdin", input);
+  write_file(dir + "/argv.new", args);
+  rename((dir + "/argv.new").c_str(), (dir + "/argv").c_str());
 }
 
 // The argument list as recorded: the words separated by NULs.
