@@ -12,7 +12,6 @@
 #include <cctype>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,8 +51,13 @@ inline std::vector<std::string> command_lines_seen(const std::string& program,
       if (proc == nullptr) return 3;
       while (dirent* e = readdir(proc)) {
         if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
-        std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline");
-        std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A process that ends between open and read fails the read: the
+        // stream operator takes that as an empty line, where reading the
+        // buffer straight would throw.
+        std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline", std::ios::binary);
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        std::string raw = whole.str();
         std::vector<std::string> args;
         std::istringstream split(raw);
         for (std::string a; std::getline(split, a, '\0');) args.push_back(a);
