@@ -245,10 +245,16 @@ bool account_holds(uid_t uid, gid_t gid, std::string_view text) {
 }
 
 // Not ended and its account still holds: the session may be resumed once
-// its idle time allows.
+// its idle time allows. A process that cannot read another user's
+// single-sign-on file or the root-only uid map cannot tell whether the
+// mapping holds: unless strict, that part is taken as holding, so such a
+// process never ends or hides a session on what it cannot see. The resume,
+// which takes the identity on, is always strict.
 bool can_resume(const char* id, const struct stat& st, int fd,
-                const std::vector<std::string>& names) {
+                const std::vector<std::string>& names, bool strict = false) {
   if (ended(id, st, names)) return false;
+  if (!strict && is_dravo_uid(st.st_uid) && (fd < 0 || !umap_readable()))
+    return sso_trust_mode() > SSO_TRUST_DISABLED;
   std::string text = is_dravo_uid(st.st_uid) ? text_of(fd, kDravoReadMax) : std::string();
   return account_holds(st.st_uid, st.st_gid, text);
 }
@@ -535,7 +541,7 @@ int em_session_resume(const char* id) {
   Fd fd(open_session(id, O_RDONLY, st));
   if (fd.get() < 0) return failed_resume();
   // Checked on the file whose owner and group the process takes on.
-  if (!can_resume(id, st, fd.get(), session_names()) || idle_expired(id, st)) {
+  if (!can_resume(id, st, fd.get(), session_names(), true) || idle_expired(id, st)) {
     LsDbgOutput(__FILE__, __LINE__, LSDBG_INFO, "Session '%s' is expired, deleting!",
                 shown_id(id).c_str());
     fd.reset();

@@ -97,6 +97,11 @@ int32_t sso_trust_mode() {
   return static_cast<int32_t>(v);
 }
 
+bool umap_readable() {
+  Fd fd(open_map(LOCK_SH));
+  return fd.get() >= 0 || errno != EACCES;
+}
+
 }  // namespace zor
 
 using namespace zor;

@@ -426,7 +426,8 @@ int with_lines_held_out(const char* path, bool (*held_out)(std::string_view line
       },
       [&] {
         // Programs that lock the file wait on the one now in place as well.
-        Fd now(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+        Fd now(open(host.c_str(), O_RDWR | O_CLOEXEC));
+        if (now.get() < 0) now.reset(open(host.c_str(), O_RDONLY | O_CLOEXEC));
         if (now.get() >= 0) lock_fd(now.get(), LOCK_EX);
         acted = true;
         action();
@@ -437,7 +438,10 @@ int with_lines_held_out(const char* path, bool (*held_out)(std::string_view line
                          stat(host.c_str(), &path_st) == 0 && now_st.st_ino == path_st.st_ino &&
                          now_st.st_dev == path_st.st_dev && lseek(now.get(), 0, SEEK_SET) == 0 &&
                          read_text(now.get(), file.limit, text) && text == kept;
-        if (untouched && replace_file(host, whole, now_st, TempName::locked) != 0)
+        // The held lines may be their only copy: what no new file can take
+        // goes back into the file in place.
+        if (untouched && replace_file(host, whole, now_st, TempName::locked) != 0 &&
+            !rewrite_in_place(now.get(), whole))
           restored = kConfWriteError;
       });
   if (rc != 0) return rc;

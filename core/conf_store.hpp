@@ -89,8 +89,9 @@ int rewrite_settings(const SettingsFile& file, const TextChange& change,
 // carry them. The file is rewritten without them and, after the action, back
 // as it was, all within one rewrite_settings turn; a file another program
 // rewrote meanwhile is left as that program wrote it. 0 once the action ran
-// (at once, for a file missing or without such lines), or the store's code
-// when the lines could not be taken out (the action not run).
+// (at once, for a file missing or without such lines); the store's code when
+// the lines could not be taken out (the action not run) or, after the
+// action, could not be put back.
 int with_lines_held_out(const char* path, bool (*held_out)(std::string_view line),
                         const std::function<void()>& action);
 

@@ -286,8 +286,13 @@ bool pending_pass_phrases(std::string_view line) {
 // Every change reaches flash; pending pass phrases never do: the agent's
 // file goes there without them, and keeps them for the agent.
 void commit_settings() {
-  if (with_lines_held_out(kAgentFile, pending_pass_phrases, [] { commit_config_changes(); }) != 0)
-    agent_log("SNMPv3 pass phrases could not be held back: commit skipped.");
+  bool committed = false;
+  if (with_lines_held_out(kAgentFile, pending_pass_phrases, [&] {
+        commit_config_changes();
+        committed = true;
+      }) != 0)
+    agent_log(committed ? "SNMPv3 pass phrases could not be put back after the commit."
+                        : "SNMPv3 pass phrases could not be held back: commit skipped.");
 }
 
 void stop_agent() {

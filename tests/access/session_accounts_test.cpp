@@ -327,4 +327,24 @@ TEST_F(SessionAccounts, OnlyTrustedMarksEnd) {
   EXPECT_TRUE(left().empty());
 }
 
+// What a process cannot read it cannot judge: an Administrator's process
+// (not root) sees neither another user's single-sign-on file nor the
+// root-only uid map, so its clean-up and its checks leave that live session,
+// and a local one, as they are; root's resume still takes both on.
+TEST_F(SessionAccounts, AProcessThatCannotSeeTheAccountCheckEndsNothing) {
+  ASSERT_EQ(made_by(kSsoUser, "sso1"), 0);
+  ASSERT_EQ(made_by(kLocal, "own1"), 0);
+  EXPECT_EQ(testbed::as_user(kAdmin, 0, [] {
+              em_session_clean_up();
+              int seen = 0;
+              for (const char* id : {"sso1", "own1"})
+                seen = seen * 10 + em_session_is_expired(id) + 2 * (em_session_exists(id, nullptr) == 0);
+              return seen + (em_session_count() == 2 ? 0 : 100);
+            }),
+            0);
+  EXPECT_EQ(left().size(), 2u);
+  EXPECT_EQ(resume("sso1").uid, kSam);
+  EXPECT_EQ(resume("own1").uid, kCarol);
+}
+
 }  // namespace

@@ -391,6 +391,20 @@ TEST_F(SnmpV3, AnAgentFileStoredDuringTheCommitIsKept) {
   EXPECT_EQ(flashed("/var/net-snmp/snmpd.conf"), "# agent\n");
 }
 
+// A file that cannot be put back by a new file (a folder where the new one
+// would go) gets its held-back lines back in place: the agent has not taken
+// the user over, so they are the only copy of its pass phrases.
+TEST_F(SnmpV3, HeldBackLinesComeBackWhenNoNewFileCanBeMade) {
+  root.stand_in("/etc/restart-snmp");
+  ASSERT_EQ(create_local("near"), 0);
+  const std::string pending = agent();
+  ASSERT_NE(pending.find("createUser"), std::string::npos);
+  flash_model("mkdir \"$ZOR_ROOT/var/net-snmp/.snmpd.conf.new\"\n");
+  ASSERT_EQ(add_snmpv3_trapreceiver("10.0.0.1", "near", nullptr, 2, 0), 0);
+  EXPECT_EQ(agent(), pending);
+  EXPECT_EQ(flashed("/var/net-snmp/snmpd.conf").find("createUser"), std::string::npos);
+}
+
 TEST_F(SnmpV3, UnreadableFilesAndHeldLimits) {
   agent(std::string(CONF_FILE_SIZE, '#'));
   SnmpV3Info i;

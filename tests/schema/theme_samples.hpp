@@ -44,30 +44,31 @@ inline std::string root_tag(const std::string &xml)
 // ---- the families of one type, behind one interface
 
 // Reads an element with the type's reader and writes the record back with
-// its writer, as the message body would hold it.
+// its writer, as the message body would hold it. Plain functions made per
+// type: a theme has hundreds of types, and a wrapper object per function
+// costs the tests minutes of compiling.
 struct Codec {
-    std::function<void *(struct soap *, const char *tag)> read;
-    std::function<int(struct soap *, const char *tag, const void *record)> write;
-    std::function<void *(struct soap *)> make_default;
-    size_t size;
+    void *(*read)(struct soap *, const char *tag) = nullptr;
+    int (*write)(struct soap *, const char *tag, const void *record) = nullptr;
+    void *(*make_default)(struct soap *) = nullptr;
+    size_t size = 0;
 };
 
-template <typename T>
-Codec codec(T *(*in)(struct soap *, const char *, T *, const char *),
-            int (*out)(struct soap *, const char *, int, const T *, const char *), void (*def)(struct soap *, T *))
-{
-    return Codec{
-        [in](struct soap *s, const char *tag) -> void * { return in(s, tag, nullptr, ""); },
-        [out](struct soap *s, const char *tag, const void *r) { return out(s, tag, -1, static_cast<const T *>(r), ""); },
-        [def](struct soap *s) -> void * {
-            T *r = static_cast<T *>(soap_malloc(s, sizeof(T)));
-            def(s, r);
-            return r;
-        },
-        sizeof(T)};
-}
+template <typename T, T *(*In)(struct soap *, const char *, T *, const char *),
+          int (*Out)(struct soap *, const char *, int, const T *, const char *), void (*Def)(struct soap *, T *)>
+struct CodecOf {
+    static void *read(struct soap *s, const char *tag) { return In(s, tag, nullptr, ""); }
+    static int write(struct soap *s, const char *tag, const void *r) { return Out(s, tag, -1, static_cast<const T *>(r), ""); }
+    static void *make_default(struct soap *s)
+    {
+        T *r = static_cast<T *>(soap_malloc(s, sizeof(T)));
+        Def(s, r);
+        return r;
+    }
+    static constexpr Codec codec{read, write, make_default, sizeof(T)};
+};
 
-#define THEME_CODEC(T) ::theme::codec<T>(soap_in_##T, soap_out_##T, soap_default_##T)
+#define THEME_CODEC(T) (::theme::CodecOf<T, soap_in_##T, soap_out_##T, soap_default_##T>::codec)
 
 // ---- operations: each request as the stub writes it for the arguments
 // the stub test passes, and a full response
