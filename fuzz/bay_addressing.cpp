@@ -200,9 +200,12 @@ void ebipa_dev(const std::string& text) {
   FUZZ_CHECK(same_dev(*a, *b));
 }
 
+// A position without an address line reads as "", the empty value written
+// back as "::/0": both are the zero address, as an empty gateway is "::".
 bool same_v6(const EbipaV6Bay& x, const EbipaV6Bay& y) {
   auto gateway = [](const char* g) { return *g ? std::string(g) : std::string("::"); };
-  return x.enabled == y.enabled && !std::strcmp(x.ipAddress, y.ipAddress) &&
+  auto address = [](const char* a) { return *a ? std::string(a) : std::string("::/0"); };
+  return x.enabled == y.enabled && address(x.ipAddress) == address(y.ipAddress) &&
          !std::strcmp(x.domain, y.domain) && !std::strcmp(x.dns1, y.dns1) &&
          !std::strcmp(x.dns2, y.dns2) && !std::strcmp(x.dns3, y.dns3) &&
          gateway(x.gateway) == gateway(y.gateway);

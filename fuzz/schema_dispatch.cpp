@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int type = 0, again = 0;
   std::string once, twice;
   if (!read_and_write(mode, xml, type, once) || early_time(once)) return 0;
+  // Binary data read without its content writes no element, as the schema
+  // rules for a null __ptr.
+  if (once.empty() && type == SOAP_TYPE_xsd__base64Binary_) return 0;
   if (!read_and_write(SOAP_IO_DEFAULT, once, again, twice)) {
     std::fprintf(stderr, "type %d wrote what reads as nothing:\n%s\n", type, once.c_str());
     FUZZ_CHECK(false);

@@ -91,6 +91,12 @@ bool next_token(const char*& p, std::string& out, bool& hex) {
   return true;
 }
 
+// A user name as a line may hold it: 1 to 32 octets ("0x" decodes to none)
+// and no NUL, which every reader of the name as text would cut it at.
+bool user_name_ok(const std::string& name) {
+  return !name.empty() && name.size() <= 32 && name.find('\0') == std::string::npos;
+}
+
 std::string local_engine_octets(const std::string& text) {
   return std::string(reinterpret_cast<const char*>(kEnterprise), 4) + '\x04' + text;
 }
@@ -107,7 +113,7 @@ bool snmpv3::parse_create_user(const char* value, User& u) {
     u.engine = hex_of(t);
     if (!next_token(p, t, hex)) return false;
   }
-  if (t.empty() || t.size() > 32) return false;  // "0x" decodes to no name
+  if (!user_name_ok(t)) return false;
   u.name = t;
   if (!next_token(p, t, hex)) return false;
   if (same_text(t, "MD5")) u.auth = SNMPV3_AUTH_MD5;
@@ -127,7 +133,7 @@ bool snmpv3::parse_usm_user(const char* value, User& u) {
   bool hex = false;
   for (auto& field : f)
     if (!next_token(p, field, hex)) return false;
-  if (f[2].size() > kMaxOctets || f[3].empty() || f[3].size() > 32) return false;
+  if (f[2].size() > kMaxOctets || !user_name_ok(f[3])) return false;
   u.engine = hex_of(f[2]);
   u.name = f[3];
   if (same_text(f[6], conf_objid_auth_md5)) u.auth = SNMPV3_AUTH_MD5;

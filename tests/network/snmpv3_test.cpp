@@ -411,10 +411,14 @@ TEST_F(SnmpV3, UnreadableFilesAndHeldLimits) {
   EXPECT_EQ(get_snmpv3_info(&i), 0xCCC59);
   unlink(root.path("/var/net-snmp/snmpd.conf").c_str());
   EXPECT_EQ(get_snmpv3_info(&i), 0);  // missing: no users
-  // A user name that decodes to nothing is no user, in either line form.
-  agent("createUser -e " + kLocal + " 0x MD5 \"x\" DES\n" + "usmUser 1 3 " + kLocal +
-        " 0x 0x NULL .1.3.6.1.6.3.10.1.1.3 0x5a .1.3.6.1.6.3.10.1.2.4 0x5a \"\"\n");
-  EXPECT_EQ(be32(info().userCount), 0u);
+  // A user name that decodes to nothing, or to a text holding a NUL (which
+  // reads as another name), is no user, in either line form.
+  for (const char* name : {"0x", "0x6f7700", "0x006f77"}) {
+    SCOPED_TRACE(name);
+    agent("createUser -e " + kLocal + " " + name + " MD5 \"x\" DES\n" + "usmUser 1 3 " + kLocal + " " + name +
+          " 0x NULL .1.3.6.1.6.3.10.1.1.3 0x5a .1.3.6.1.6.3.10.1.2.4 0x5a \"\"\n");
+    EXPECT_EQ(be32(info().userCount), 0u);
+  }
   std::string users;
   for (int n = 0; n < 11; ++n)
     users += "createUser -e " + kLocal + " \"u" + std::to_string(n) + "\" SHA \"x\" AES\n";
