@@ -15,6 +15,7 @@
 
 #include "core/clock.hpp"
 #include "core/fd.hpp"
+#include "core/files.hpp"
 #include "core/platform.hpp"
 #include "core/shared_file.hpp"
 #include "core/shared_paths.hpp"
@@ -89,6 +90,57 @@ int empty_folder(int fd) {
 
 }  // namespace
 
+namespace zor {
+
+int copy_open_file(int in, const char* destination, mode_t mode, uid_t owner, gid_t group) {
+  struct stat src;
+  if (in < 0 || destination == nullptr || fstat(in, &src) != 0) return -1;
+  std::string dest = host(destination);
+  // A new destination gets exactly the mode asked for, whatever the process's
+  // mask: it is set on the descriptor rather than by clearing the mask,
+  // which other threads share.
+  mode_t new_mode = mode != 0 ? mode : src.st_mode & 07777;
+  int fd = open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_mode);
+  bool created = fd >= 0;
+  if (!created && errno == EEXIST) fd = open(dest.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    zor::log(kCopyLog, "Failed to open(%s): %d - %s", destination, err, strerror(err));
+    return -1;
+  }
+  Fd out(fd);
+  if (created && fchmod(fd, new_mode) != 0) return -1;
+  if (owner != static_cast<uid_t>(-1) || group != static_cast<gid_t>(-1)) {
+    if (fchown(fd, owner, group) != 0) {
+      int err = errno;
+      zor::log(kCopyLog, "Failed to fchown (%s, %d, %d): %d - %s", destination,
+               static_cast<int>(owner), static_cast<int>(group), err, strerror(err));
+      return -1;
+    }
+  }
+  if (ftruncate(fd, 0) != 0) {
+    int err = errno;
+    zor::log(kCopyLog, "Failed to ftruncate (%s, 0): %d - %s", destination, err, strerror(err));
+    return -1;
+  }
+  char buf[512];
+  for (;;) {
+    ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    if (!write_all(fd, buf, static_cast<size_t>(n))) {
+      int err = errno;
+      zor::log(kCopyLog, "Write to file '%s' %zd bytes: saveerr(%d) - %s", destination, n, err,
+               strerror(err));
+      return -1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zor
+
 extern "C" {
 
 int read_file(const char* path, char** buffer, size_t* length) {
@@ -151,50 +203,8 @@ int copy_file_ex(const char* source, const char* destination, mode_t mode, uid_t
                  gid_t group) {
   if (source == nullptr || destination == nullptr) return -1;
   Fd in(open(host(source).c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat src;
-  if (in.get() < 0 || fstat(in.get(), &src) != 0) return -1;
-  std::string dest = host(destination);
-  // A new destination gets exactly the mode asked for, whatever the process's
-  // mask: it is set on the descriptor rather than by clearing the mask,
-  // which other threads share.
-  mode_t new_mode = mode != 0 ? mode : src.st_mode & 07777;
-  int fd = open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_mode);
-  bool created = fd >= 0;
-  if (!created && errno == EEXIST) fd = open(dest.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    int err = errno;
-    zor::log(kCopyLog, "Failed to open(%s): %d - %s", destination, err, strerror(err));
-    return -1;
-  }
-  Fd out(fd);
-  if (created && fchmod(fd, new_mode) != 0) return -1;
-  if (owner != static_cast<uid_t>(-1) || group != static_cast<gid_t>(-1)) {
-    if (fchown(fd, owner, group) != 0) {
-      int err = errno;
-      zor::log(kCopyLog, "Failed to fchown (%s, %d, %d): %d - %s", destination,
-               static_cast<int>(owner), static_cast<int>(group), err, strerror(err));
-      return -1;
-    }
-  }
-  if (ftruncate(fd, 0) != 0) {
-    int err = errno;
-    zor::log(kCopyLog, "Failed to ftruncate (%s, 0): %d - %s", destination, err, strerror(err));
-    return -1;
-  }
-  char buf[512];
-  for (;;) {
-    ssize_t n = read(in.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    if (!write_all(fd, buf, static_cast<size_t>(n))) {
-      int err = errno;
-      zor::log(kCopyLog, "Write to file '%s' %zd bytes: saveerr(%d) - %s", destination, n, err,
-               strerror(err));
-      return -1;
-    }
-  }
-  return 0;
+  if (in.get() < 0) return -1;
+  return zor::copy_open_file(in.get(), destination, mode, owner, group);
 }
 
 uint32_t get_file_size(const char* path) {

@@ -189,6 +189,17 @@ inline bool name_kept(const std::string& host) {
   return folder_keeps_names(shared_file_detail::folder_of(host));
 }
 
+// Whether no other user can swap the file at a host path: its name is kept,
+// and where others may write its folder the file is root's or the caller's,
+// since a sticky folder still lets a file's owner rename it.
+inline bool file_kept(const std::string& host) {
+  if (!name_kept(host)) return false;
+  struct stat folder, st;
+  if (stat(shared_file_detail::folder_of(host).c_str(), &folder) != 0) return false;
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  return lstat(host.c_str(), &st) == 0 && (st.st_uid == 0 || st.st_uid == geteuid());
+}
+
 // A folder at a host path inside a folder that keeps names, made (0755)
 // when missing. A name already there counts only when it is a folder, not a
 // link, that keeps names itself: false otherwise, with errno set.
@@ -276,6 +287,18 @@ inline int open_kept_folder(const std::string& host) {
     errno = EPERM;
     return close_keeping_errno(fd);
   }
+  return fd;
+}
+
+// A file a caller staged in a shared folder, whoever owns it, read through
+// one descriptor: no link is followed on the way or at the end, and it is a
+// regular file with one link. -1 with errno set.
+inline int open_staged(const std::string& host) {
+  using namespace shared_file_detail;
+  int dir = open_folder_no_links(folder_of(host));
+  if (dir < 0) return -1;
+  int fd = open_shared_at(dir, name_in_folder(host).c_str(), O_RDONLY, 0, SharedOwner::any);
+  close_keeping_errno(dir);
   return fd;
 }
 

@@ -141,7 +141,7 @@ int check_url(const char* url, bool staged_by_library) {
   if (url[0] == '-') return kFlashFailed;
   if (has_file_scheme(url) && !staged_by_library && !is_staged_file(url + 7)) return kFlashFailed;
   // The tool opens the image by name: only where no other user can swap it.
-  if (has_file_scheme(url) && !name_kept(host_path(url + 7))) return kFlashFailed;
+  if (has_file_scheme(url) && !file_kept(host_path(url + 7))) return kFlashFailed;
   return 0;
 }
 
@@ -295,6 +295,15 @@ int flash(const char* url, int force, bool staged_by_library) {
   ModuleStatusRecord own{};
   if (int rc = get_em_status(get_em_id(), &own)) return rc;
   if (int rc = fips_force_check(force)) return rc;
+  // The tool and the partner's upload open the image by name: a caller's
+  // staged file that its owner could still swap reaches them as the
+  // library's own copy, read once through the shared opener.
+  if (url != nullptr && has_file_scheme(url) && !staged_by_library && is_staged_file(url + 7) &&
+      !file_kept(host_path(url + 7))) {
+    if (download(url, kStagedImage, 0) != 0) return kFlashFailed;
+    url = kStagedUrl;
+    staged_by_library = true;
+  }
   if (int rc = check_url(url, staged_by_library)) return rc;
   bool active = own.role == EM_ROLE_ACTIVE;
   if (is_redundant() && active) {

@@ -17,6 +17,7 @@
 
 #include "core/codes.hpp"
 #include "core/fd.hpp"
+#include "core/files.hpp"
 #include "core/platform.hpp"
 #include "core/runner.hpp"
 #include "core/shared_file.hpp"
@@ -291,11 +292,13 @@ int download(const char* url, const char* destination, int timeout) {
   if (starts_with(lower, "file://")) {
     // Only a file the caller staged for the module is taken, and it is
     // copied: the caller's file is never moved away or replaced.
+    // What is copied is what was checked: read through one descriptor.
     std::string path = work.substr(7);
-    if (!is_staged_file(path)) return kInvalidDownloadUrl;
+    Fd staged(is_staged_file(path) ? open_staged(host_path(path)) : -1);
+    if (staged.get() < 0) return kInvalidDownloadUrl;
     unlink(host_path(destination).c_str());
-    return copy_file_ex(path.c_str(), destination, 0600, static_cast<uid_t>(-1),
-                        static_cast<gid_t>(-1));
+    return copy_open_file(staged.get(), destination, 0600, static_cast<uid_t>(-1),
+                          static_cast<gid_t>(-1));
   }
   if (starts_with(lower, "usb://")) {
     if (!check_usb_url(work.c_str())) return kInvalidDownloadUrl;
@@ -344,9 +347,12 @@ FILE* download_stream(const char* url, int timeout) {
   std::vector<std::string> argv;
   Fd in;
   if (starts_with(lower, "file://")) {
+    // cat reads the file the library opened, never a name it could be led
+    // through.
     std::string path = work.substr(7);
-    if (!is_staged_file(path)) return nullptr;
-    argv = {"/bin/cat", host_path(path)};
+    in.reset(is_staged_file(path) ? open_staged(host_path(path)) : -1);
+    if (in.get() < 0) return nullptr;
+    argv = {"/bin/cat"};
   } else if (starts_with(lower, "usb://")) {
     char path[kUrlMax + 64] = {};
     if (!check_usb_url(work.c_str()) ||
@@ -378,7 +384,9 @@ int download_partial(const char* url, const char* destination, int timeout, int 
     src.stream = download_stream(url, timeout);
     src.pipe = true;
   } else if (is_staged_file(url)) {
-    src.stream = std::fopen(host_path(url).c_str(), "re");
+    Fd staged(open_staged(host_path(url)));
+    if (staged.get() >= 0) src.stream = fdopen(staged.get(), "r");
+    if (src.stream != nullptr) staged.release();
   }
   if (src.stream == nullptr) return failed;
   Fd out(create_fresh(host_path(destination), O_WRONLY, 0600));

@@ -212,6 +212,26 @@ TEST_F(ModuleFlash, EmFlashArgumentsWithAndWithoutForce) {
   EXPECT_EQ(argvs("em_flash"), (std::vector<Argv>{plain, forced}));
 }
 
+// A file another user staged straight in /ramdisk could be renamed by its
+// owner between the check and the tool's open: the tool gets the library's
+// own copy of it, taken through one descriptor, and the copy goes after.
+TEST_F(ModuleFlash, AnotherUsersStagedFileIsFlashedFromTheLibrarysCopy) {
+  chmod(root.path("/ramdisk").c_str(), 01777);
+  root.write("/ramdisk/user.rom", "user image");
+  ASSERT_EQ(chown(root.path("/ramdisk/user.rom").c_str(), 500, 500), 0);
+  unlink(root.path("/sbin/em_flash").c_str());  // the recorder's link: never written through
+  root.write("/sbin/em_flash",
+             "#!/bin/sh\nfor a; do case $a in file://*) image=${a#file://} ;; esac; done\n"
+             "cat \"$ZOR_ROOT/$image\" > \"$ZOR_ROOT/flashed\"\n"
+             "echo \"$image\" > \"$ZOR_ROOT/named\"\n",
+             0755);
+  ASSERT_EQ(update_firmware("file:///ramdisk/user.rom", 0), 0);
+  EXPECT_EQ(root.read("/flashed"), "user image");
+  EXPECT_EQ(root.read("/named"), "/ramdisk/temp.rom\n");  // a name only root can change
+  EXPECT_EQ(root.read("/ramdisk/user.rom"), "user image");
+  EXPECT_FALSE(root.exists("/ramdisk/temp.rom"));
+}
+
 TEST_F(ModuleFlash, ExitStatusMapsOnEitherRole) {
   struct Row {
     int exit_status, active, standby;
